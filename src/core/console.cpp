@@ -1,0 +1,218 @@
+#include "core/console.h"
+
+#include <cstdlib>
+
+namespace morva {
+
+namespace {
+constexpr int64_t kFrameIntervalMs = 16;  // at most ~60 frames a second while running
+constexpr size_t kMaxLineLength = 255;
+}  // namespace
+
+void Console::setMode() {
+  if (!modeSet_ && backend_) backend_->enterScreenMode();
+  modeSet_ = true;
+  drawn_ = 0;
+  shown_ = 0;
+  colour_ = 7;
+  pages_[0].fill(Cell{});
+  pages_[1].fill(Cell{});
+  row_ = 1;
+  column_ = 1;
+  dirty_ = true;
+}
+
+void Console::clearScreen() {
+  pages_[drawn_].fill(Cell{' ', 7});
+  row_ = 1;
+  column_ = 1;
+  touched();
+}
+
+void Console::locate(int row, int column) {
+  row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
+  locateColumn(column);
+}
+
+void Console::locateColumn(int column) {
+  column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
+}
+
+void Console::newLine() {
+  column_ = 1;
+  if (row_ < kRows) {
+    ++row_;
+    return;
+  }
+  Page& p = pages_[drawn_];
+  for (int i = 0; i < (kRows - 1) * kColumns; ++i) p[i] = p[i + kColumns];
+  for (int i = (kRows - 1) * kColumns; i < kRows * kColumns; ++i) p[i] = Cell{};
+  touched();
+}
+
+void Console::putGlyph(uint8_t glyph) {
+  cellAt(pages_[drawn_], row_, column_) = Cell{glyph, colour_};
+  if (++column_ > kColumns) newLine();
+}
+
+void Console::write(const std::string& text) {
+  if (!modeSet_) {
+    if (backend_) backend_->writePlain(text);
+  }
+  if (text.empty()) return;
+  // A text that does not fit into the rest of the row moves to the next row
+  // whole, unless the cursor already stands on column 1.
+  if (column_ != 1 && column_ + static_cast<int>(text.size()) - 1 > kColumns) {
+    if (!modeSet_ && backend_) backend_->writePlain("\n");
+    newLine();
+  }
+  for (unsigned char ch : text) putGlyph(ch);
+  touched();
+}
+
+void Console::writeLine(const std::string& text) {
+  write(text);
+  if (!modeSet_ && backend_) backend_->writePlain("\n");
+  newLine();
+}
+
+void Console::writeNumber(int64_t n) {
+  std::string text = n < 0 ? "-" : " ";
+  const uint64_t magnitude = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1 : static_cast<uint64_t>(n);
+  text += std::to_string(magnitude);
+  text += ' ';
+  write(text);
+}
+
+void Console::tabTo(int column) {
+  if (column < 1) column = 1;
+  if (column > kColumns) column = kColumns;
+  if (column_ > column) newLine();
+  column_ = column;
+}
+
+void Console::present() {
+  if (!backend_ || !modeSet_) return;
+  backend_->present(pages_[shown_], row_, column_);
+  dirty_ = false;
+  lastPresentMs_ = backend_->nowMs();
+}
+
+void Console::flush() {
+  if (dirty_) present();
+}
+
+std::string Console::pollKey() {
+  if (!waiting_.empty()) {
+    std::string key = waiting_.front();
+    waiting_.pop_front();
+    return key;
+  }
+  if (!backend_) return std::string();
+  if (dirty_ && backend_->nowMs() - lastPresentMs_ >= kFrameIntervalMs) present();
+  return backend_->readKey(0);
+}
+
+std::string Console::waitKey() {
+  if (!waiting_.empty()) {
+    std::string key = waiting_.front();
+    waiting_.pop_front();
+    return key;
+  }
+  if (!backend_) return "\x1b";  // nobody can type: behave as if Esc was pressed
+  flush();
+  for (;;) {
+    std::string key = backend_->readKey(-1);
+    if (!key.empty()) return key;
+    flush();  // woken without a key (a resize, say): show the page again
+  }
+}
+
+std::string Console::readLine(const std::string& prompt) {
+  write(prompt);
+  std::string line;
+  for (;;) {
+    const std::string key = waitKey();
+    if (key == "\r" || key == "\n") break;
+    if (key == "\x1b") {
+      line.clear();
+      break;
+    }
+    if (key == "\b" || key == "\x7f") {
+      if (line.empty()) continue;
+      line.pop_back();
+      if (column_ > 1) {
+        --column_;
+      } else if (row_ > 1) {
+        --row_;
+        column_ = kColumns;
+      }
+      cellAt(pages_[drawn_], row_, column_) = Cell{' ', colour_};
+      touched();
+      continue;
+    }
+    if (key.size() != 1) continue;  // extended keys do not edit
+    const unsigned char ch = static_cast<unsigned char>(key[0]);
+    if (ch < 32 || ch == 127) continue;
+    if (line.size() >= kMaxLineLength) continue;
+    line += key;
+    write(key);
+  }
+  writeLine();
+  const size_t first = line.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  const size_t last = line.find_last_not_of(' ');
+  return line.substr(first, last - first + 1);
+}
+
+void Console::sleepOrKey(int seconds) {
+  if (!waiting_.empty() || !backend_) return;
+  flush();
+  if (seconds <= 0) {
+    waiting_.push_back(waitKey());
+    return;
+  }
+  const int64_t deadline = backend_->nowMs() + int64_t{seconds} * 1000;
+  for (;;) {
+    const int64_t left = deadline - backend_->nowMs();
+    if (left <= 0) return;
+    std::string key = backend_->readKey(static_cast<int>(left));
+    if (!key.empty()) {
+      waiting_.push_back(key);
+      return;
+    }
+  }
+}
+
+void Console::setPages(int drawn, int shown) {
+  drawn_ = drawn & 1;
+  if ((shown & 1) != shown_) dirty_ = true;
+  shown_ = shown & 1;
+}
+
+void Console::stop(const std::string& message, int status) {
+  if (backend_) {
+    flush();
+    backend_->stop(message, status);
+  }
+  std::exit(status);
+}
+
+std::string Console::rowText(int pageIndex, int row) const {
+  std::string text(kColumns, ' ');
+  for (int c = 1; c <= kColumns; ++c) text[c - 1] = static_cast<char>(cellAt(pages_[pageIndex & 1], row, c).glyph);
+  return text;
+}
+
+std::string Console::pageText(int pageIndex) const {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string line = rowText(pageIndex, r);
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line;
+    if (r < kRows) out += '\n';
+  }
+  return out;
+}
+
+}  // namespace morva

@@ -1,0 +1,151 @@
+// The state of one MORVA run and the small helpers every subsystem uses.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+
+namespace morva {
+
+// Class of one byte of the C64 address space.
+using ByteClass = uint8_t;
+
+enum : ByteClass {
+  kClassWrong = 0,        // outside the loaded program
+  kClassBasic = 1,
+  kClassAsm = 2,
+  kClassSprite = 3,
+  kClassCharacter = 4,
+  kClassMultiSprite = 5,
+  kClassMultiCharacter = 6,
+  kClassHexDump = 7,
+  kClassAsciiDump = 8,
+  kClassWordDump = 9,
+  kClass32BitDump = 10,
+  kClass16BitDump = 11,
+  kClass8BitDump = 12,
+  kClassHiRes = 13,
+  kClassMultiHiRes = 14,
+  kClassUnknown = 15,
+};
+
+constexpr int32_t kAddressSpace = 65536;
+constexpr int32_t kEmptyLabelAddress = 65536;  // address of an unused label record
+constexpr int kLabelRecords = 3001;             // records 0 to 3000
+constexpr int kLabelNameLength = 16;
+
+struct LabelRecord {
+  int32_t address = kEmptyLabelAddress;
+  std::array<char, kLabelNameLength> name{};  // padded with blanks
+};
+
+struct LabelTable {
+  std::array<LabelRecord, kLabelRecords> records{};
+  int32_t count = 0;
+};
+
+// Addresses waiting to be traced, two bytes each (low, high), first in first out.
+// `head` is the index of the first waiting byte; bytes before it are used up.
+struct SpawnQueue {
+  std::vector<uint8_t> bytes;
+  size_t head = 0;
+};
+
+struct Workspace {
+  std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
+  std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
+
+  int32_t startAddress = 0;
+  int32_t endAddress = 0;  // inclusive; below startAddress when nothing was loaded
+
+  // Options from the command line.
+  std::string commandLine;  // the words after the program name, joined by blanks
+  std::string fileName;
+  int32_t verbosity = 0;
+  int32_t startOption = -1;     // negative: start address from the file's header
+  int32_t launcherOption = -3;  // -3 not given, -2 none, -1 at startAddress, else its address
+  int32_t entryOption = -2;     // -2 ask, -1 at startAddress (+e), -3 given with -e
+
+  LabelTable labels;
+  int32_t lastEntryIndex = -1;
+  SpawnQueue spawnQueue;
+
+  int32_t selectionStart = -1;
+  int32_t selectionEnd = -1;
+  int32_t undoAvailable = 0;
+  int32_t displayPage = 0;
+
+  // Left by drawPage for the browser.
+  int32_t secondRowAddress = 0;
+  int32_t nextPageAddress = 0;
+  int32_t lastRowLength = 0;
+
+  // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
+  std::array<std::string, 8> extendedKeys{
+      std::string("\0K", 2), std::string("\0M", 2), std::string("\0H", 2), std::string("\0P", 2),
+      std::string("\0I", 2), std::string("\0Q", 2), std::string("\0G", 2), std::string("\0O", 2)};
+
+  Console console;
+};
+
+// Extended keys as pollKey returns them.
+inline const std::string kKeyLeft("\0K", 2), kKeyRight("\0M", 2), kKeyUp("\0H", 2),
+    kKeyDown("\0P", 2), kKeyPageUp("\0I", 2), kKeyPageDown("\0Q", 2), kKeyHome("\0G", 2),
+    kKeyEnd("\0O", 2);
+inline const std::string kKeyEnter("\r"), kKeyEsc("\x1b");
+
+// Every image and class access takes the address modulo 65536.
+inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
+
+inline uint8_t readByte(const Workspace& ws, int32_t address) {
+  return ws.memory[wrapAddress(address)];
+}
+inline int32_t readWord(const Workspace& ws, int32_t address) {
+  return readByte(ws, address) + 256 * readByte(ws, address + 1);
+}
+inline void writeByte(Workspace& ws, int32_t address, int32_t value) {
+  ws.memory[wrapAddress(address)] = static_cast<uint8_t>(value & 0xFF);
+}
+inline ByteClass readClass(const Workspace& ws, int32_t address) {
+  return ws.classes[wrapAddress(address)];
+}
+inline void setClass(Workspace& ws, int32_t address, int32_t code) {
+  ws.classes[wrapAddress(address)] = static_cast<ByteClass>(code & 0xFF);
+}
+
+// The 16-character display name of class codes 0 to 15.
+const std::string& className(int code);
+
+// Two / four upper-case hex digits of value AND 255 / modulo 65536.
+std::string hex2(int32_t value);
+std::string hex4(int32_t value);
+
+// "1" + text read as hex up to the first non-digit, minus 65536.
+int32_t parseHex4(const std::string& text);
+
+// Writes the prompt and waits for "y" or "n" (lower case only); echoes " Y" / " N".
+bool askYesNo(Workspace& ws, const std::string& prompt);
+
+// A label name as stored: padded with blanks or cut to 16 characters.
+std::array<char, kLabelNameLength> makeLabelName(const std::string& name);
+// A stored name without its trailing blanks.
+std::string trimmedName(const LabelRecord& record);
+
+// Ends the run from anywhere (tracer stop, file error, missing end flag ...):
+// the backend restores the terminal, shows the message on the normal screen
+// and exits with the status.  The scripted backend throws ProgramStopped.
+[[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
+
+// Exit statuses of MORVA (also listed in the README).
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitFileError = 1,       // program file cannot be opened or read; no terminal
+  kExitTraceStopped = 2,    // Esc during a trace ("STOP")
+  kExitNoEndFlag = 3,       // BASIC launcher without its 00 00 00 end flag
+  kExitSignalBase = 128,    // 128 + signal number for SIGHUP, SIGINT, SIGTERM
+};
+
+}  // namespace morva

@@ -1,0 +1,19 @@
+// Addresses waiting to be traced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+
+namespace morva {
+
+// Queues the address (0 to 65535) and names it prefix + hex4 unless it has a label.
+void pushSpawn(Workspace& ws, int32_t address, const std::string& prefix);
+int32_t popSpawn(Workspace& ws);
+int32_t waitingSpawns(const Workspace& ws);
+// The waiting addresses in queue order, left in the queue.
+std::vector<int32_t> waitingAddresses(const Workspace& ws);
+
+}  // namespace morva
