@@ -1,3 +1,8 @@
+// MORVA: the command line in, the curses terminal attached, the run started.
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
 #include <memory>
 
 #include "core/curses_backend.h"
@@ -6,7 +11,24 @@
 int main(int argc, char** argv) {
   auto ws = std::make_unique<morva::Workspace>();
   ws->commandLine = morva::joinArguments(argc, argv);
+  // Only the usage text ("-?") works without a terminal; everything else
+  // draws the 80x50 screen and reads the keyboard.
+  if (ws->commandLine != "-?" && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+    std::fprintf(stderr,
+                 "morva: standard input and output must be a terminal (80x50 or larger);\n"
+                 "only \"morva -?\" (the usage text) runs without one.\n");
+    return morva::kExitFileError;
+  }
   auto backend = morva::makeCursesBackend();
   ws->console.attach(backend.get());
-  return morva::runMorva(*ws);
+  int status = morva::kExitOk;
+  try {
+    status = morva::runMorva(*ws);
+  } catch (const std::exception& error) {
+    // Never leave the terminal in screen mode, whatever went wrong.
+    backend->stop(std::string("morva: internal error: ") + error.what(), 70);
+  }
+  ws->console.attach(nullptr);
+  backend.reset();  // ends curses: the terminal is as it was before
+  return status;
 }

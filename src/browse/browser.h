@@ -14,6 +14,18 @@ struct BrowserState {
   std::string lineMap;
 };
 
+// Up and page up step back this many rows in all (page up: one drawing).
+constexpr int kPageUpSteps = 49;
+
 void runBrowser(Workspace& ws);
+// The same, on a state the caller keeps (tests read the page position).
+// It starts the page at startAddress with no selection.
+void runBrowser(Workspace& ws, BrowserState& state);
+
+// The top address one row down from the page on screen (key down).
+int32_t rowBelowTop(const Workspace& ws, const BrowserState& state);
+
+// Carries out the command of one key of the browser.
+void browserCommand(Workspace& ws, BrowserState& state, const std::string& key);
 
 }  // namespace morva

@@ -1,6 +1,9 @@
 // The switches of MORVA's command line.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "core/workspace.h"
 
 namespace morva {
@@ -8,5 +11,10 @@ namespace morva {
 // Reads ws.commandLine, sets the options, echoes the switches.  "-?" alone
 // shows the usage text and ends the program with status 0.
 void parseCommandLine(Workspace& ws);
+
+// The decimal value of a switch, read like BASIC's VAL: an optional sign,
+// digits, an optional fraction, rounded to the nearest whole number; a text
+// that does not begin with a number gives 0.  Held within +-1e9.
+int32_t switchDecimalValue(const std::string& text);
 
 }  // namespace morva

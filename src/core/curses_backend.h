@@ -8,7 +8,25 @@
 namespace morva {
 
 // A backend on the process's terminal.  Curses starts only when the screen
-// mode is entered, so text written before that goes to standard output.
+// mode is entered, so text written before that goes to standard output as
+// plain text.  Destroying the backend ends curses and restores the terminal.
+//
+// While the screen is up, SIGINT, SIGTERM and SIGHUP only mark that they
+// came; the next readKey (also the tracer's readKey(0)) ends the run with
+// status 128 + the signal number.  A terminal smaller than 80x50 shows a
+// notice until it is large enough; Esc there ends the run with status 1.
 std::unique_ptr<Backend> makeCursesBackend();
+
+// How a CGA colour (0 to 15) is shown on a terminal: a colour in curses
+// numbering (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
+// 7 white, 8 to 15 their bright forms) and whether it needs bold.  With 16
+// colours or more the bright CGA colours 8 to 15 use terminal colours 8 to
+// 15; with fewer they use colours 0 to 7 in bold.
+struct TerminalColour {
+  int colour;
+  bool bold;
+  bool operator==(const TerminalColour&) const = default;
+};
+TerminalColour terminalColour(int cga, int terminalColours);
 
 }  // namespace morva

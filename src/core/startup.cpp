@@ -1,6 +1,38 @@
 #include "core/startup.h"
 
+#include "browse/browser.h"
+#include "core/builtin_labels.h"
+#include "core/command_line.h"
+#include "core/loader.h"
+#include "entry/entry_points.h"
+#include "entry/launcher.h"
+#include "trace/labels.h"
+#include "trace/tracer.h"
+
 namespace morva {
+
+namespace {
+
+constexpr int32_t kBasicStart = 0x0801;  // where the C64 keeps its BASIC program
+
+void writeBanner(Console& con) {
+  con.writeLine("MORVA  C=64 Native Binary (intelligent?) Disassembler");
+  con.writeLine("~~~~~");
+  con.writeLine();
+  con.writeLine("Follows the machine code of a C64 program file from its entry points");
+  con.writeLine("and lets you sort the rest into BASIC, graphics, text and data.");
+  con.writeLine("Press Esc in the listing to leave.");
+  con.writeLine();
+  con.writeLine();
+  con.writeLine("Initializing...");
+}
+
+std::string withoutLeadingBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+}  // namespace
 
 std::string joinArguments(int argc, char** argv) {
   std::string line;
@@ -8,12 +40,56 @@ std::string joinArguments(int argc, char** argv) {
     if (!line.empty()) line += ' ';
     line += argv[i];
   }
-  const size_t first = line.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : line.substr(first);
+  return withoutLeadingBlanks(line);
 }
 
 int runMorva(Workspace& ws) {
-  ws.console.writeLine("MORVA  C=64 Native Binary (intelligent?) Disassembler");
+  Console& con = ws.console;
+
+  // The run state.
+  ws.spawnQueue = SpawnQueue{};
+  ws.undoAvailable = 0;
+  ws.lastEntryIndex = -1;
+
+  // "-?" alone prints its usage text on the terminal as it is.
+  if (withoutLeadingBlanks(ws.commandLine) != "-?") con.setMode();
+  writeBanner(con);
+
+  // Fixed tables; the instruction and token tables are constant data.
+  ws.memory.fill(0);
+  ws.classes.fill(kClassWrong);
+  clearLabels(ws.labels);
+  loadBuiltinLabels(ws);
+  ws.displayPage = 0;
+  con.writeLine();
+
+  parseCommandLine(ws);
+  if (ws.fileName.empty()) {
+    ws.typedFileName = con.readLine("Filename: ");
+    ws.fileName = upperCase(ws.typedFileName);
+  }
+  openAndLoadProgram(ws);
+  for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
+    setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
+  }
+
+  if (ws.launcherOption == -3 && ws.startAddress == kBasicStart) {
+    ws.launcherOption = askYesNo(ws, "BASIC Launcher?") ? -1 : -2;
+  }
+  if (ws.launcherOption != -2 && ws.launcherOption != -3) {
+    scanLauncher(ws);
+  } else {
+    selectEntries(ws);
+  }
+  con.writeLine();
+
+  if (ws.verbosity >= 2) {
+    con.writeLine("Press any key...");
+    con.waitKey();
+    con.clearScreen();
+  }
+  runTracer(ws);
+  runBrowser(ws);
   return kExitOk;
 }
 

@@ -63,7 +63,8 @@ struct Workspace {
 
   // Options from the command line.
   std::string commandLine;  // the words after the program name, joined by blanks
-  std::string fileName;
+  std::string fileName;       // upper case, as shown
+  std::string typedFileName;  // the name as typed, tried first when the file is opened
   int32_t verbosity = 0;
   int32_t startOption = -1;     // negative: start address from the file's header
   int32_t launcherOption = -3;  // -3 not given, -2 none, -1 at startAddress, else its address

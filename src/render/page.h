@@ -8,10 +8,30 @@
 
 namespace morva {
 
+// Screen rows 1 to 48 hold the listing; a page counts at most 47 rows.
+constexpr int kListingLastRow = 48;
+constexpr int kPageRowCount = 47;
+
+// What one drawPage call keeps while it draws its rows; the row formats
+// read and change it.
+struct PageState {
+  int32_t address = 0;     // the current address
+  int32_t rowAddress = 0;  // where the current row began
+  int prevClass = 0;       // class of the previous row
+  bool flowBreak = false;  // set by a jump or return: an empty row follows
+  int rowCount = 0;        // screen rows counted so far
+  bool stripSet = false;   // stripBase holds a strip of hi-res data
+  int32_t stripBase = 0;   // first address of the hi-res strip being listed
+};
+
 // Draws the page that starts at `top` out of sight, then shows it.  lineMap
 // receives four characters per screen row used: hex4 of the row's address or
 // "----" for a separator.  Leaves secondRowAddress, nextPageAddress,
 // lastRowLength and displayPage in the workspace.
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
+
+// Draws the content of one row (from column 23) by the class of `address`
+// and returns the address after the row.
+int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address);
 
 }  // namespace morva

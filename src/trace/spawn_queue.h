@@ -15,5 +15,8 @@ int32_t popSpawn(Workspace& ws);
 int32_t waitingSpawns(const Workspace& ws);
 // The waiting addresses in queue order, left in the queue.
 std::vector<int32_t> waitingAddresses(const Workspace& ws);
+// The waiting address at position index (0 is the next to be popped);
+// index must lie below waitingSpawns.
+int32_t waitingAddressAt(const Workspace& ws, int32_t index);
 
 }  // namespace morva

@@ -15,6 +15,19 @@ struct TraceCounters {
   int32_t lostTrails = 0;
 };
 
+// What one trail step did.
+enum class StepOutcome {
+  kContinued,       // an instruction was decoded and the trail goes on
+  kEnded,           // an instruction was decoded (or refused) and the trail ends there
+  kOutsideRange,    // pc lies outside the loaded program: an external jump
+  kAlreadyVisited,  // the byte at pc is already code
+};
+
+// Carries out one trail step at pc without touching the screen: marks the
+// instruction as code, queues branch, jump and call targets, updates the
+// counters and moves pc on.  runTracer draws its status block around it.
+StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc);
+
 // Runs until the queue is empty, shows the summary and waits for a key.
 // Esc during the run stops the program ("STOP").  Returns the counters.
 TraceCounters runTracer(Workspace& ws);

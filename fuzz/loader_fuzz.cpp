@@ -1,0 +1,90 @@
+// Fuzz target: the program loader with any file bytes and any start value
+// of the -h switch.
+//
+// Input: 1 byte mode, 4 bytes start value, then the file's bytes.  Mode bit 0
+// clear reads the load address from the file's header; set takes the start
+// value (held within the +-1e9 that the switch parser allows).
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/loader.h"
+#include "fuzz_support.h"
+
+using namespace morva;
+using namespace morva::fuzz;
+
+namespace {
+
+// The file bytes as an open FILE*, kept in memory.
+std::FILE* memoryFile(const uint8_t* data, size_t size) {
+  const int fd = memfd_create("morva-loader-fuzz", 0);
+  if (fd < 0) return nullptr;
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n <= 0) {
+      ::close(fd);
+      return nullptr;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ByteReader in(data, size);
+  const uint8_t mode = in.byte();
+  int32_t startValue = static_cast<int32_t>(in.u32());
+  startValue = std::clamp(startValue, -1000000000, 1000000000);
+
+  const uint8_t* fileBytes = in.rest();
+  const size_t length = in.left();
+
+  Harness h;
+  Workspace& ws = *h.ws;
+  ws.startOption = (mode & 1) ? startValue : -1;
+
+  std::FILE* file = memoryFile(fileBytes, length);
+  if (!file) return 0;
+  try {
+    loadProgram(ws, file, static_cast<long>(length));
+  } catch (const ProgramStopped&) {
+    fail("loadProgram stopped the program");
+  }
+  std::fclose(file);
+
+  const bool header = ws.startOption < 0;
+  const int32_t expectedStart =
+      header ? (length >= 2 ? fileBytes[0] + 256 * fileBytes[1] : 0) : ws.startOption;
+  check(ws.startAddress == expectedStart, "start address from header or switch");
+  check(ws.endAddress == ws.startAddress + static_cast<int32_t>(length) - 3,
+        "end address is start + length - 3");
+  if (header) check(ws.startAddress >= 0 && ws.startAddress <= 0xFFFF, "header start in 0..65535");
+
+  // Every byte of the loaded range holds the file byte meant for it (the
+  // range is smaller than the address space, so nothing overwrites itself).
+  const size_t dataOffset = header ? std::min<size_t>(2, length) : 0;
+  const int64_t rangeLength = int64_t{ws.endAddress} - ws.startAddress + 1;
+  if (rangeLength > 0 && rangeLength + 16 <= kAddressSpace) {
+    for (int64_t i = 0; i < rangeLength; ++i) {
+      const size_t at = dataOffset + static_cast<size_t>(i);
+      const uint8_t want = at < length ? fileBytes[at] : 0;
+      check(readByte(ws, static_cast<int32_t>((ws.startAddress + i) & 0xFFFF)) == want,
+            "loaded byte equals the file byte");
+    }
+  }
+  // The loader touches classes not at all; the start-up sequence marks them.
+  for (int32_t a = 0; a < kAddressSpace; ++a) check(ws.classes[a] == 0, "loader leaves classes alone");
+  return 0;
+}

@@ -1,0 +1,166 @@
+// Fuzz target: the readers of the project file and of the undo file with any
+// bytes.
+//
+// Input: 1 byte mode, 2 bytes start address, 2 bytes length of the loaded
+// range (taken modulo 4097), 1 byte count of labels already in the table
+// (0..63), then the file.  Mode bit 0 clear: a project file, read with
+// loadProject; set: "undo.tmp", read with readUndoFile.  Mode bit 1 clear:
+// the rest of the input is the file as it stands.  Set: the file is built in
+// its layout from a short description (so that label counts up to and past
+// the table's 3001 records fit in a small input): 4 bytes count, 2 bytes
+// first address, 1 byte address step, 1 byte name letter, 2 bytes how many
+// bytes to cut off the end (modulo 64), 2 bytes position and 1 byte mask of
+// a byte to flip, then the class bytes.
+//
+// Checked: a refused file changes nothing (classes, labels, undo state); an
+// accepted one leaves the label table sorted with a count of 0 to 3000, the
+// classes of the loaded range as the file holds them and every other class
+// as it was.  The files live in a private temporary directory.
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "browse/project_file.h"
+#include "browse/spawn_undo.h"
+#include "fuzz_support.h"
+#include "trace/labels.h"
+
+using namespace morva;
+using namespace morva::fuzz;
+
+namespace {
+
+const char kProjectName[] = "fuzz.mrv";
+
+bool sameLabels(const LabelTable& a, const LabelTable& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < kLabelRecords; ++i) {
+    if (a.records[i].address != b.records[i].address || a.records[i].name != b.records[i].name) return false;
+  }
+  return true;
+}
+
+bool writeFile(const char* name, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(name, "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data, 1, size, f) == size;
+  return std::fclose(f) == 0 && ok;
+}
+
+bool fileExists(const char* name) { return ::access(name, F_OK) == 0; }
+
+void appendInt32(std::string& out, int32_t v) {
+  const uint32_t u = static_cast<uint32_t>(v);
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+}
+
+// A file in the project or undo layout, built from the description.
+std::string buildFile(ByteReader& in, bool undo, int32_t length) {
+  const int32_t count = static_cast<int32_t>(in.u32());
+  const int32_t first = in.word();
+  const int32_t step = in.byte();
+  const char letter = static_cast<char>('A' + in.byte() % 26);
+  const size_t cut = in.word() % 64;
+  const size_t flipAt = in.word();
+  const uint8_t flipMask = in.byte();
+
+  std::string out;
+  for (int32_t i = 0; i < length; ++i) out.push_back(static_cast<char>(in.left() ? in.byte() : 2));
+  // Records 0 to count, held to a few more than the table has.
+  const int32_t shownCount = undo ? (count & 0xFFFF) : count;
+  const int64_t records = std::min<int64_t>(int64_t{shownCount < 0 ? 0 : shownCount} + 1, kLabelRecords + 4);
+  const std::string name = std::string(1, letter) + std::string(kLabelNameLength - 1, ' ');
+  if (undo) {
+    out += hex4(shownCount);
+    for (int64_t i = 0; i < records; ++i) out += i + 1 == records ? "0000" : hex4(first + step * static_cast<int32_t>(i));
+    for (int64_t i = 0; i < records; ++i) out += name;
+  } else {
+    appendInt32(out, count);
+    for (int64_t i = 0; i < records; ++i) {
+      appendInt32(out, i + 1 == records ? kEmptyLabelAddress : first + step * static_cast<int32_t>(i));
+      out += name;
+    }
+  }
+  out.resize(out.size() - std::min(cut, out.size()));
+  if (flipAt < out.size()) out[flipAt] = static_cast<char>(out[flipAt] ^ flipMask);
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every file the readers touch stays in a directory of its own.
+  char folder[] = "/tmp/morva-project-fuzz-XXXXXX";
+  if (!::mkdtemp(folder) || ::chdir(folder) != 0) {
+    std::perror("project_fuzz: temporary directory");
+    std::abort();
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ByteReader in(data, size);
+  const uint8_t mode = in.byte();
+  const int32_t start = in.word();
+  const int32_t length = in.word() % 4097;
+  const int presetLabels = in.byte() & 63;
+  const bool undo = (mode & 1) != 0;
+
+  Harness h;
+  Workspace& ws = *h.ws;
+  ws.startAddress = start;
+  ws.endAddress = start + length - 1;
+  for (int32_t i = 0; i < length; ++i) setClass(ws, start + i, 1 + (i * 7) % 14);
+  for (int i = 0; i < presetLabels; ++i) addLabel(ws.labels, (start + i * 37) & 0xFFFF, "");
+  ws.undoAvailable = undo ? 1 : 0;
+
+  std::string file;
+  if (mode & 2) {
+    file = buildFile(in, undo, length);
+  } else {
+    file.assign(reinterpret_cast<const char*>(in.rest()), in.left());
+  }
+  const char* name = undo ? kUndoFileName : kProjectName;
+  if (!writeFile(name, reinterpret_cast<const uint8_t*>(file.data()), file.size())) {
+    fail("cannot write the input file");
+  }
+
+  const auto classesBefore = ws.classes;
+  const auto labelsBefore = ws.labels;
+  const int32_t undoBefore = ws.undoAvailable;
+
+  std::string reason;
+  bool accepted = false;
+  try {
+    accepted = undo ? readUndoFile(ws, reason) : loadProject(ws, kProjectName);
+  } catch (const ProgramStopped&) {
+    fail("reading a file stopped the program");
+  }
+
+  if (!accepted) {
+    if (undo) check(!reason.empty(), "a refused undo gives its reason");
+    check(ws.classes == classesBefore, "a refused file changes no class");
+    check(sameLabels(ws.labels, labelsBefore), "a refused file changes no label");
+    check(ws.undoAvailable == undoBefore, "a refused file keeps the undo state");
+  } else {
+    checkLabelTable(ws.labels);
+    check(file.size() >= static_cast<size_t>(length), "an accepted file holds every class");
+    for (int32_t a = 0; a < kAddressSpace; ++a) {
+      const int32_t offset = (a - wrapAddress(start) + kAddressSpace) % kAddressSpace;
+      const uint8_t want = offset < length ? static_cast<uint8_t>(file[static_cast<size_t>(offset)]) : classesBefore[a];
+      check(ws.classes[a] == want, "classes of the range from the file, the rest unchanged");
+    }
+    if (undo) {
+      check(ws.undoAvailable == 0, "an undo clears undoAvailable");
+      check(!fileExists(kUndoFileName), "an undo deletes the undo file");
+    } else {
+      check(ws.undoAvailable == undoBefore, "a project load keeps the undo state");
+    }
+  }
+  std::remove(kUndoFileName);
+  std::remove(kProjectName);
+  return 0;
+}

@@ -1,0 +1,157 @@
+// Fuzz target: drawPage and stepBack over any memory image, class map (every
+// class value 0 to 255), label table and top address.
+//
+// Input: 2 bytes start address, 2 bytes top offset, 1 byte selection mode,
+// 2 bytes selection offsets, 1 byte label count (0..63) and 3 bytes per
+// label, then the rest split in two halves: the program's bytes, and class
+// runs of 2 bytes each (class, run length 1..32) laid over the program.
+//
+// Checked while paging: paging down from the top (nextPageAddress) stays in
+// the program and ends on a page whose next page is itself; stepping back
+// never moves forward, ends, and never goes below one byte before the
+// start; every page's line map is whole rows of a sane count.
+#include <algorithm>
+#include <string>
+
+#include "fuzz_support.h"
+#include "render/page.h"
+#include "render/step_back.h"
+#include "trace/labels.h"
+
+using namespace morva;
+using namespace morva::fuzz;
+
+namespace {
+
+// A class byte of the input: mostly the classes 0 to 15 (which have row
+// formats), now and then any value a project file could hold.
+ByteClass classOf(uint8_t raw) { return raw < 0xC0 ? static_cast<ByteClass>(raw & 0x0F) : raw; }
+
+// The program address of a line-map entry (which holds it modulo 65536).
+int32_t entryAddress(const Workspace& ws, const std::string& entry) {
+  const int32_t low = std::stoi(entry, nullptr, 16);
+  return ws.startAddress + ((low - wrapAddress(ws.startAddress)) & 0xFFFF);
+}
+
+void checkLineMap(const std::string& lineMap, const Workspace& ws) {
+  check(!lineMap.empty() && lineMap.size() % 4 == 0, "line map of whole entries");
+  check(lineMap.size() / 4 <= 48, "a page has at most 48 rows");
+  for (size_t i = 0; i < lineMap.size(); i += 4) {
+    const std::string entry = lineMap.substr(i, 4);
+    if (entry == "----") {
+      check(i > 0, "the first row is never a separator");
+      continue;
+    }
+    for (char ch : entry) check((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'), "entry is hex4");
+    check(entryAddress(ws, entry) <= ws.endAddress, "no row starts beyond the end");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ByteReader in(data, size);
+  const int32_t start = in.word();
+  const uint16_t topOffset = in.word();
+  const uint8_t selectionMode = in.byte();
+  const uint8_t selA = in.byte();
+  const uint8_t selB = in.byte();
+  const int labelCount = in.byte() & 63;
+
+  Harness h;
+  Workspace& ws = *h.ws;
+  for (int i = 0; i < labelCount; ++i) {
+    const int32_t address = in.word();
+    const uint8_t kind = in.byte();
+    std::string name;
+    switch (kind % 4) {
+      case 0: name = ""; break;                                       // "L" + hex4
+      case 1: name = "S" + hex4(address); break;
+      case 2: name = std::string(16, static_cast<char>('A' + kind % 26)); break;  // full width
+      default: name = "N" + std::to_string(kind); break;
+    }
+    addLabel(ws.labels, address, name);
+  }
+  checkLabelTable(ws.labels);
+
+  const size_t half = in.left() / 2;
+  if (half == 0) return 0;
+  const size_t length = std::min<size_t>(half, 4096);
+  const uint8_t* program = in.rest();
+  const uint8_t* runs = in.rest() + half;
+  const size_t runBytes = std::min(in.left() - half, size_t{2} * length);
+
+  ws.startAddress = start;
+  ws.endAddress = start + static_cast<int32_t>(length) - 1;
+  size_t at = 0;
+  for (size_t r = 0; r + 1 < runBytes && at < length; r += 2) {
+    const ByteClass c = classOf(runs[r]);
+    const size_t runLength = (runs[r + 1] & 31) + 1u;
+    for (size_t k = 0; k < runLength && at < length; ++k, ++at) setClass(ws, start + static_cast<int32_t>(at), c);
+  }
+  for (; at < length; ++at) setClass(ws, start + static_cast<int32_t>(at), kClassHexDump);
+  for (size_t i = 0; i < length; ++i) writeByte(ws, start + static_cast<int32_t>(i), program[i]);
+
+  if (selectionMode & 1) {
+    ws.selectionStart = ws.startAddress + static_cast<int32_t>(selA % length);
+    ws.selectionEnd = std::min(ws.endAddress, ws.selectionStart + selB);
+  }
+
+  const int32_t top = ws.startAddress + static_cast<int32_t>(topOffset % length);
+  const auto memoryBefore = ws.memory;
+  const auto classesBefore = ws.classes;
+  std::string lineMap;
+
+  // Paging down from the top: forward only, inside the program, and it ends.
+  int32_t page = top;
+  for (size_t turn = 0;; ++turn) {
+    check(turn <= length + 1, "paging down ends");
+    const int previousDisplay = ws.displayPage;
+    drawPage(ws, page, lineMap);
+    checkLineMap(lineMap, ws);
+    check(ws.displayPage == 1 - previousDisplay, "each page is drawn on the other display page");
+    check(lineMap.substr(0, 4) == hex4(page), "the first row is the top address");
+    const int32_t next = ws.nextPageAddress;
+    check(next >= ws.startAddress && next <= ws.endAddress, "next page inside the program");
+    if (next == page) break;
+    check(next > page, "paging down moves forward");
+    page = next;
+  }
+
+  // Stepping back: never forward, never more than one byte before the
+  // start, and a chain of steps ends (at the start, or on a row without
+  // width).  Chains run from the top and from the end; every row of the
+  // last page drawn gets a single step.
+  auto stepOnce = [&](int32_t a) {
+    const int32_t back = stepBack(ws, a);
+    check(back <= a, "stepBack never moves forward");
+    check(back >= ws.startAddress - 1, "stepBack stays at most one byte before the start");
+    return std::max(back, ws.startAddress);  // the browser raises it to the start
+  };
+  auto stepBackChain = [&](int32_t from) {
+    int32_t a = from;
+    for (size_t turn = 0;; ++turn) {
+      check(turn <= length + 1, "stepping back ends");
+      const int32_t raised = stepOnce(a);
+      if (raised == a) break;
+      a = raised;
+    }
+  };
+  stepBackChain(top);
+  stepBackChain(ws.endAddress);
+  for (size_t i = 0; i < lineMap.size(); i += 4) {
+    const std::string entry = lineMap.substr(i, 4);
+    if (entry != "----") stepOnce(entryAddress(ws, entry));
+  }
+
+  // A page up (49 steps) from the end, then drawing there, works as well.
+  int32_t up = ws.endAddress;
+  for (int k = 0; k < 49; ++k) up = std::max(stepBack(ws, up), ws.startAddress);
+  drawPage(ws, up, lineMap);
+  checkLineMap(lineMap, ws);
+
+  check(ws.memory == memoryBefore, "drawing changes no byte of the image");
+  check(ws.classes == classesBefore, "drawing changes no class");
+  checkLabelTable(ws.labels);
+  return 0;
+}

@@ -1,0 +1,83 @@
+#include "browse/browser.h"
+
+#include "browse/label_editor.h"
+#include "browse/project_file.h"
+#include "browse/prompt.h"
+#include "browse/selection.h"
+#include "browse/spawn_undo.h"
+#include "render/page.h"
+#include "render/step_back.h"
+#include "trace/reports.h"
+
+namespace morva {
+
+namespace {
+
+void stepBackOnce(Workspace& ws, BrowserState& state) {
+  state.topAddress = stepBack(ws, state.topAddress);
+  if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+}
+
+}  // namespace
+
+int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
+  // A page whose first row already runs past the end leaves secondRowAddress
+  // from an earlier page; the last row of the program stays on top then.
+  const bool onlyLastRow = state.lineMap.size() <= 4 && ws.nextPageAddress == state.topAddress;
+  return onlyLastRow ? state.topAddress : ws.secondRowAddress;
+}
+
+void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
+  if (key == kKeyUp) {
+    stepBackOnce(ws, state);
+  } else if (key == kKeyPageUp) {
+    for (int i = 0; i < kPageUpSteps; ++i) stepBackOnce(ws, state);
+  } else if (key == kKeyDown) {
+    state.topAddress = rowBelowTop(ws, state);
+  } else if (key == kKeyPageDown) {
+    state.topAddress = ws.nextPageAddress;
+  } else if (key == "j") {
+    const int32_t p = promptAddress(ws, "Jump to: ");
+    if (p != -1) state.topAddress = p;
+  } else if (key == "s") {
+    selectRange(ws, state);
+  } else if (key == "c") {
+    classifySelection(ws);
+  } else if (key == "a") {
+    spawnInteractive(ws, state);
+  } else if (key == "u") {
+    undoSpawn(ws);
+  } else if (key == "D") {
+    showLabels(ws);
+    ws.console.sleepOrKey(0);  // the closing key is the next command
+  } else if (key == "S") {
+    showClassRanges(ws);
+    ws.console.sleepOrKey(0);
+  } else if (key == "l") {
+    editLabels(ws);
+  } else if (key == "f") {
+    fileMenu(ws);
+  } else if (key == "T") {
+    showLabelLookups(ws);  // takes its closing key itself
+  }
+}
+
+void runBrowser(Workspace& ws, BrowserState& state) {
+  ws.selectionStart = -1;
+  ws.selectionEnd = -1;
+  state.topAddress = ws.startAddress;
+  for (;;) {
+    drawPage(ws, state.topAddress, state.lineMap);
+    const std::string key = ws.console.waitKey();
+    browserCommand(ws, state, key);
+    if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+    if (key == kKeyEsc) return;
+  }
+}
+
+void runBrowser(Workspace& ws) {
+  BrowserState state;
+  runBrowser(ws, state);
+}
+
+}  // namespace morva

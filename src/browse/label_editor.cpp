@@ -1,0 +1,131 @@
+#include "browse/label_editor.h"
+
+#include <string>
+
+#include "browse/prompt.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+
+constexpr int kColourText = 7;
+constexpr int kColourHot = 15;
+const std::string kFortyBlanks(40, ' ');
+
+void writePart(Console& con, int colour, const std::string& text) {
+  con.setColor(colour);
+  con.write(text);
+}
+
+void clearMenu(Console& con) {
+  con.locate(kPromptRow, 1);
+  con.write(kFortyBlanks);
+  con.locate(kPromptRow, 1);
+}
+
+void refuseAddress(Workspace& ws, const std::string& answer) {
+  showMessage(ws, "Address '" + answer + "' is not four hex digits");
+}
+
+void createLabel(Workspace& ws) {
+  Console& con = ws.console;
+  clearMenu(con);
+  const std::string a = con.readLine("Address: $");
+  if (a.empty()) return;
+  if (!isHex4(a)) {
+    refuseAddress(ws, a);
+    return;
+  }
+  const int32_t address = parseHex4(a);
+  if (findLabelByAddress(ws.labels, address) == -1 && ws.labels.count >= kLabelRecords) {
+    showMessage(ws, "Label table full");
+    return;
+  }
+  const std::string name = con.readLine("Label name: ");
+  if (name.empty()) return;
+  addLabel(ws.labels, address, name);  // an address with a label keeps it
+}
+
+void editLabel(Workspace& ws) {
+  Console& con = ws.console;
+  clearMenu(con);
+  const int32_t p = promptAddress(ws, "Address/Label to edit: ");
+  if (p == -1) return;
+  const int32_t index = findLabelByAddress(ws.labels, p);
+  if (index == -1) return;
+  const std::string name = con.readLine("New name: ");
+  const std::string a = con.readLine("New address: $");
+
+  // Both answers are checked before either is applied.
+  int32_t address = p;
+  if (!a.empty()) {
+    if (!isHex4(a)) {
+      refuseAddress(ws, a);
+      return;
+    }
+    address = parseHex4(a);
+    const int32_t other = findLabelByAddress(ws.labels, address);
+    if (other != -1 && other != index) {
+      showMessage(ws, "Address $" + hex4(address) + " already has a label");
+      return;
+    }
+  }
+  if (!name.empty()) ws.labels.records[static_cast<size_t>(index)].name = makeLabelName(name);
+  if (address != p) moveLabel(ws.labels, index, address);
+}
+
+void deleteLabelAt(Workspace& ws) {
+  Console& con = ws.console;
+  con.locate(kPromptRow, 1);
+  con.writeLine(kFortyBlanks);
+  con.locate(kPromptRow, 1);
+  const int32_t p = promptAddress(ws, "Address/Label to delete: ");
+  if (p != -1) deleteLabel(ws.labels, findLabelByAddress(ws.labels, p));
+}
+
+}  // namespace
+
+bool moveLabel(LabelTable& table, int32_t index, int32_t address) {
+  if (index < 0 || index >= table.count || table.count > kLabelRecords) return false;
+  if (address < 0 || address >= kAddressSpace) return false;
+  const int32_t other = findLabelByAddress(table, address);
+  if (other != -1 && other != index) return false;
+
+  LabelRecord moved = table.records[static_cast<size_t>(index)];
+  moved.address = address;
+  int32_t i = index;
+  // Slide the records between the old and the new place by one.
+  while (i > 0 && table.records[static_cast<size_t>(i) - 1].address > address) {
+    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) - 1];
+    --i;
+  }
+  while (i + 1 < table.count && table.records[static_cast<size_t>(i) + 1].address < address) {
+    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) + 1];
+    ++i;
+  }
+  table.records[static_cast<size_t>(i)] = moved;
+  return true;
+}
+
+void editLabels(Workspace& ws) {
+  Console& con = ws.console;
+  con.locate(kPromptRow, 1);
+  writePart(con, kColourHot, "C");
+  writePart(con, kColourText, "reate ");
+  writePart(con, kColourHot, "E");
+  writePart(con, kColourText, "dit ");
+  writePart(con, kColourHot, "D");
+  writePart(con, kColourText, "elete");
+
+  const std::string key = con.waitKey();
+  if (key == "c") {
+    createLabel(ws);
+  } else if (key == "e") {
+    editLabel(ws);
+  } else if (key == "d") {
+    deleteLabelAt(ws);
+  }
+}
+
+}  // namespace morva

@@ -1,0 +1,153 @@
+#include "browse/label_editor.h"
+
+#include <algorithm>
+
+#include "browse/browse_fixture.h"
+
+namespace morva {
+namespace {
+
+class LabelEditorTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    loadRange(0x0801, 0x0800, kClassHexDump);
+    label(0x080D, "S080D");
+    label(0x0A00, "S0A00");
+    label(0x1000, "S1000");
+    label(0xFFD2, "kCHROUT");
+  }
+  void edit(const std::vector<std::string>& keys) {
+    showPage(ws.startAddress);
+    script(keys);
+    editLabels(ws);
+  }
+  std::vector<std::pair<int32_t, std::string>> table() const {
+    std::vector<std::pair<int32_t, std::string>> out;
+    for (int32_t i = 0; i < ws.labels.count; ++i) {
+      out.emplace_back(ws.labels.records[static_cast<size_t>(i)].address,
+                       trimmedName(ws.labels.records[static_cast<size_t>(i)]));
+    }
+    return out;
+  }
+  void expectSortedAndFound() {
+    for (int32_t i = 0; i < ws.labels.count; ++i) {
+      const int32_t a = ws.labels.records[static_cast<size_t>(i)].address;
+      if (i > 0) {
+        EXPECT_GT(a, ws.labels.records[static_cast<size_t>(i) - 1].address);
+      }
+      EXPECT_EQ(findLabelByAddress(ws.labels, a), i);
+    }
+    EXPECT_EQ(ws.labels.records[static_cast<size_t>(ws.labels.count)].address, kEmptyLabelAddress);
+  }
+};
+
+using Table = std::vector<std::pair<int32_t, std::string>>;
+
+struct EditCase {
+  const char* name;
+  std::vector<std::string> keys;
+  Table after;         // empty: the table as it was
+  const char* row48;   // message, or "" when none is checked
+};
+
+TEST_F(LabelEditorTest, CreateEditDeleteAndRefusals) {
+  const Table base = table();
+  auto changed = [&](int32_t removeAt, std::pair<int32_t, std::string> add) {
+    Table t;
+    for (const auto& e : base) {
+      if (e.first != removeAt) t.push_back(e);
+    }
+    if (add.first >= 0) t.push_back(add);
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  const std::vector<EditCase> cases = {
+      {"create", {"c", "=C000", "=start"}, changed(-1, {0xC000, "start"}), ""},
+      {"create lower-case digits", {"c", "=c001", "=x"}, changed(-1, {0xC001, "x"}), ""},
+      {"create at a labelled address", {"c", "=1000", "=other"}, {}, ""},
+      {"create with an empty name", {"c", "=C000", "="}, {}, ""},
+      {"create with an empty address", {"c", "="}, {}, ""},
+      {"create with three digits", {"c", "=C00"}, {}, "Address 'C00' is not four hex digits"},
+      {"create with a dollar", {"c", "=$C000"}, {}, "Address '$C000' is not four hex digits"},
+      {"rename", {"e", "=S080D", "=main", "="}, changed(0x080D, {0x080D, "main"}), ""},
+      {"rename by address", {"e", "=$080D", "=main", "="}, changed(0x080D, {0x080D, "main"}), ""},
+      {"rename to 20 characters", {"e", "=S080D", "=abcdefghijklmnopqrst", "="},
+       changed(0x080D, {0x080D, "abcdefghijklmnop"}), ""},
+      {"move up the table", {"e", "=S080D", "=", "=0B00"}, changed(0x080D, {0x0B00, "S080D"}), ""},
+      {"move down the table", {"e", "=S0A00", "=", "=0100"}, changed(0x0A00, {0x0100, "S0A00"}), ""},
+      {"rename and move", {"e", "=S0A00", "=tab", "=FFFF"}, changed(0x0A00, {0xFFFF, "tab"}), ""},
+      {"move onto another label", {"e", "=S080D", "=main", "=1000"}, {}, "Address $1000 already has a label"},
+      {"move to a bad address", {"e", "=S080D", "=main", "=9"}, {}, "Address '9' is not four hex digits"},
+      {"edit a label outside the program", {"e", "=kCHROUT"}, {}, "Label 'kCHROUT' (FFD2)is outside program"},
+      {"edit an address without a label", {"e", "=$0900"}, {}, ""},
+      {"delete", {"d", "=S080D"}, changed(0x080D, {-1, ""}), ""},
+      {"delete an address without a label", {"d", "=$0900"}, {}, ""},
+      {"delete outside the program", {"d", "=kCHROUT"}, {}, "Label 'kCHROUT' (FFD2)is outside program"},
+      {"other menu key", {"C"}, {}, ""},
+      {"esc in the menu", {kKeyEsc}, {}, ""},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Start from the same table every time.
+    clearLabels(ws.labels);
+    for (const auto& e : base) label(e.first, e.second);
+    edit(c.keys);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(table(), c.after.empty() ? base : c.after);
+    if (*c.row48) {
+      EXPECT_EQ(row(48), c.row48);
+    }
+    expectSortedAndFound();
+  }
+}
+
+TEST_F(LabelEditorTest, MenuRowAndPromptRows) {
+  edit({"e", "=S080D", "=main", "=0900"});
+  // The answer on row 50 ends with a line break, which scrolls the screen.
+  EXPECT_EQ(row(47), "Address/Label to edit: S080D");
+  EXPECT_EQ(row(48), "New name: main");
+  EXPECT_EQ(row(49), "New address: $0900");
+  edit({"x"});
+  EXPECT_EQ(row(48), "Create Edit Delete");
+  EXPECT_EQ(colours(48, 18), "F777777F7777F77777");
+}
+
+TEST_F(LabelEditorTest, DeletedLabelIsRefusedTheSecondTime) {
+  edit({"d", "=S080D"});
+  EXPECT_EQ(labelName(0x080D), "<none>");
+  edit({"d", "=S080D"});
+  EXPECT_EQ(row(48), "Label 'S080D' not found");
+}
+
+TEST_F(LabelEditorTest, CreateInAFullTable) {
+  clearLabels(ws.labels);
+  for (int32_t i = 0; i < kLabelRecords; ++i) label(i * 2, "");
+  ASSERT_EQ(ws.labels.count, kLabelRecords);
+  edit({"c", "=C001"});
+  EXPECT_EQ(row(48), "Label table full");
+  EXPECT_EQ(ws.labels.count, kLabelRecords);
+  EXPECT_EQ(labelName(0xC001), "<none>");
+}
+
+TEST(MoveLabelTest, KeepsTheTableSorted) {
+  auto ws = std::make_unique<Workspace>();
+  for (int32_t a : {0x1000, 0x2000, 0x3000, 0x4000}) {
+    std::string name(1, 'L');
+    name += hex4(a);
+    addLabel(ws->labels, a, name);
+  }
+  EXPECT_TRUE(moveLabel(ws->labels, 0, 0x3500));
+  EXPECT_TRUE(moveLabel(ws->labels, 3, 0x0500));
+  const std::vector<int32_t> want = {0x0500, 0x2000, 0x3000, 0x3500};
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ws->labels.records[i].address, want[i]);
+  EXPECT_EQ(trimmedName(ws->labels.records[3]), "L1000");
+  EXPECT_EQ(trimmedName(ws->labels.records[0]), "L4000");
+  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x2000));
+  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x10000));
+  EXPECT_FALSE(moveLabel(ws->labels, 0, -1));
+  EXPECT_FALSE(moveLabel(ws->labels, 4, 0x6000));
+}
+
+}  // namespace
+}  // namespace morva

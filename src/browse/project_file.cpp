@@ -1,0 +1,150 @@
+#include "browse/project_file.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "browse/file_store.h"
+#include "browse/prompt.h"
+
+namespace morva {
+
+namespace {
+
+constexpr int kColourText = 7;
+constexpr int kColourHot = 15;
+constexpr size_t kCountSize = 4;
+constexpr size_t kRecordSize = 4 + kLabelNameLength;
+
+size_t loadedLength(const Workspace& ws) {
+  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
+  return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+int32_t labelCount(const LabelTable& table) {
+  if (table.count < 0) return 0;
+  return table.count > kLabelRecords ? kLabelRecords : table.count;
+}
+
+// A full table has no empty record after its last label; it is saved as one.
+LabelRecord savedRecord(const LabelTable& table, int32_t i) {
+  if (i < kLabelRecords) return table.records[static_cast<size_t>(i)];
+  LabelRecord empty;
+  empty.name.fill(' ');
+  return empty;
+}
+
+void appendInt32(std::string& bytes, int32_t value) {
+  const uint32_t v = static_cast<uint32_t>(value);
+  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((v >> shift) & 0xFF);
+}
+
+int32_t readInt32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t k = 0; k < 4; ++k) v |= uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
+  return static_cast<int32_t>(v);
+}
+
+void writePart(Console& con, int colour, const std::string& text) {
+  con.setColor(colour);
+  con.write(text);
+}
+
+}  // namespace
+
+bool saveProject(Workspace& ws, const std::string& name) {
+  const size_t length = loadedLength(ws);
+  const int32_t count = labelCount(ws.labels);
+  std::string bytes;
+  bytes.reserve(length + kCountSize + kRecordSize * (static_cast<size_t>(count) + 1));
+  for (size_t i = 0; i < length; ++i) {
+    bytes += static_cast<char>(readClass(ws, ws.startAddress + static_cast<int32_t>(i)));
+  }
+  appendInt32(bytes, count);
+  for (int32_t i = 0; i <= count; ++i) {
+    const LabelRecord record = savedRecord(ws.labels, i);
+    appendInt32(bytes, record.address);
+    bytes.append(record.name.data(), record.name.size());
+  }
+  std::string reason;
+  if (!replaceFile(name, bytes, reason)) {
+    showMessage(ws, "Cannot save " + name + ": " + reason);
+    return false;
+  }
+  return true;
+}
+
+bool loadProject(Workspace& ws, const std::string& name) {
+  std::string bytes;
+  std::string reason;
+  if (!readWholeFile(name, bytes, reason)) {
+    showMessage(ws, "Cannot load " + name + ": " + reason);
+    return false;
+  }
+  const size_t length = loadedLength(ws);
+  if (bytes.size() < length + kCountSize) {
+    showMessage(ws, "Cannot load " + name + ": too short for this program");
+    return false;
+  }
+  const int32_t count = readInt32(bytes, length);
+  if (count < 0 || count > kLabelRecords) {
+    showMessage(ws, "Cannot load " + name + ": label count " + std::to_string(count) + " is out of range");
+    return false;
+  }
+  const size_t recordsAt = length + kCountSize;
+  const size_t needed = recordsAt + kRecordSize * (static_cast<size_t>(count) + 1);
+  if (bytes.size() < needed) {
+    showMessage(ws, "Cannot load " + name + ": too short for this program");
+    return false;
+  }
+  std::vector<int32_t> addresses(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t a = readInt32(bytes, recordsAt + kRecordSize * static_cast<size_t>(i));
+    const bool ordered = i == 0 || a > addresses[static_cast<size_t>(i) - 1];
+    if (a < 0 || a >= kAddressSpace || !ordered) {
+      showMessage(ws, "Cannot load " + name + ": labels out of order");
+      return false;
+    }
+    addresses[static_cast<size_t>(i)] = a;
+  }
+
+  // The file is sound: take it.
+  for (LabelRecord& record : ws.labels.records) record.address = kEmptyLabelAddress;
+  for (size_t i = 0; i < length; ++i) {
+    setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
+  }
+  ws.labels.count = count;
+  for (int32_t i = 0; i <= count && i < kLabelRecords; ++i) {
+    LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
+    // The record after the last label stays empty whatever the file says.
+    record.address = i < count ? addresses[static_cast<size_t>(i)] : kEmptyLabelAddress;
+    const size_t at = recordsAt + kRecordSize * static_cast<size_t>(i) + 4;
+    for (size_t k = 0; k < static_cast<size_t>(kLabelNameLength); ++k) record.name[k] = bytes[at + k];
+  }
+  if (bytes.size() > needed) {
+    showMessage(ws, "Warning: " + name + " is longer than expected; it may belong to another program");
+  }
+  return true;
+}
+
+void fileMenu(Workspace& ws) {
+  Console& con = ws.console;
+  con.locate(kPromptRow, 1);
+  writePart(con, kColourText, "ASCII export ");
+  writePart(con, kColourHot, "S");
+  writePart(con, kColourText, "ave ");
+  writePart(con, kColourHot, "L");
+  writePart(con, kColourText, "oad");
+
+  const std::string key = con.waitKey();
+  if (key != "s" && key != "l") return;
+  const std::string answer = con.readLine("Filename: ");
+  if (answer.empty()) return;
+  const std::string name = answer + ".mrv";
+  if (key == "s") {
+    saveProject(ws, name);
+  } else {
+    loadProject(ws, name);
+  }
+}
+
+}  // namespace morva

@@ -1,0 +1,186 @@
+#include "browse/project_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "browse/browse_fixture.h"
+
+namespace morva {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void putFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string le32(int32_t v) {
+  std::string out;
+  for (int s = 0; s < 32; s += 8) out += static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF);
+  return out;
+}
+
+class ProjectTest : public BrowseTest {
+ protected:
+  // $0801 to $0A00 with 600 labels.
+  void SetUp() override {
+    BrowseTest::SetUp();
+    loadRange(0x0801, 0x0A00 - 0x0801 + 1, kClassHexDump);
+    classify(0x0801, 0x080C, kClassBasic);
+    classify(0x080D, 0x0820, kClassAsm);
+    for (int i = 0; i < 600; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "N%03d", i);
+      label(0x1000 + 4 * i, name);
+    }
+    showPage(ws.startAddress);
+  }
+  std::string state() const {
+    std::string s(reinterpret_cast<const char*>(ws.classes.data()), ws.classes.size());
+    s += le32(ws.labels.count);
+    for (int32_t i = 0; i < kLabelRecords; ++i) {
+      const LabelRecord& r = ws.labels.records[static_cast<size_t>(i)];
+      s += le32(r.address);
+      if (i < ws.labels.count) s.append(r.name.data(), r.name.size());
+    }
+    return s;
+  }
+  void menu(const std::vector<std::string>& keys) {
+    showPage(ws.startAddress);
+    script(keys);
+    fileMenu(ws);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+  }
+};
+
+TEST_F(ProjectTest, FileLayoutByteForByte) {
+  ASSERT_TRUE(saveProject(ws, "demo.mrv"));
+  const std::string bytes = fileBytes("demo.mrv");
+  ASSERT_EQ(bytes.size(), 12536u);
+  for (int32_t i = 0; i < 512; ++i) ASSERT_EQ(static_cast<uint8_t>(bytes[static_cast<size_t>(i)]), readClass(ws, 0x0801 + i));
+  EXPECT_EQ(bytes.substr(512, 4), std::string("\x58\x02\x00\x00", 4));
+  EXPECT_EQ(bytes.substr(516, 20), le32(0x1000) + "N000            ");
+  EXPECT_EQ(bytes.substr(516 + 599 * 20, 20), le32(0x1000 + 4 * 599) + "N599            ");
+  EXPECT_EQ(bytes.substr(516 + 600 * 20, 4), std::string("\x00\x00\x01\x00", 4));
+  EXPECT_FALSE(std::filesystem::exists("demo.mrv.tmp"));
+}
+
+TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
+  const std::string saved = state();
+  menu({"f"});  // not a menu key: nothing happens
+  EXPECT_FALSE(std::filesystem::exists("demo.mrv"));
+  menu({"s", "=demo"});
+  EXPECT_TRUE(std::filesystem::exists("demo.mrv"));
+  EXPECT_EQ(row(48), "ASCII export Save LoadFilename: demo");
+  EXPECT_EQ(colours(48, 22), "7777777777777F7777F777");
+
+  classify(0x0801, 0x0A00, kClassSprite);
+  clearLabels(ws.labels);
+  label(0x0900, "only");
+  menu({"l", "=demo"});
+  EXPECT_TRUE(state() == saved);
+
+  // Fewer labels in the file than in the table: only the loaded ones remain.
+  clearLabels(ws.labels);
+  label(0x0900, "only");
+  ASSERT_TRUE(saveProject(ws, "small.mrv"));
+  menu({"l", "=demo"});
+  ASSERT_TRUE(loadProject(ws, "small.mrv"));
+  EXPECT_EQ(ws.labels.count, 1);
+  EXPECT_EQ(labelName(0x1000), "<none>");
+  EXPECT_EQ(ws.labels.records[1].address, kEmptyLabelAddress);
+}
+
+TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
+  menu({"s", "=demo.mrv"});
+  EXPECT_TRUE(std::filesystem::exists("demo.mrv.mrv"));
+  for (const char* key : {"S", "L", "a", "\x1b"}) {
+    menu({key});
+  }
+  menu({"s", "="});
+  menu({"l", "="});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(ProjectTest, DamagedFilesChangeNothing) {
+  ASSERT_TRUE(saveProject(ws, "good.mrv"));
+  const std::string good = fileBytes("good.mrv");
+  auto with = [&](size_t at, const std::string& text) {
+    return good.substr(0, at) + text + good.substr(at + text.size());
+  };
+  struct Case {
+    const char* name;
+    bool present;
+    std::string bytes;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, "", "Cannot load bad.mrv: No such file or directory"},
+      {"empty", true, "", "Cannot load bad.mrv: too short for this program"},
+      {"short", true, good.substr(0, 600), "Cannot load bad.mrv: too short for this program"},
+      {"cut in the last record", true, good.substr(0, good.size() - 1),
+       "Cannot load bad.mrv: too short for this program"},
+      {"count 5000", true, with(512, le32(5000)), "Cannot load bad.mrv: label count 5000 is out of range"},
+      {"count -1", true, with(512, le32(-1)), "Cannot load bad.mrv: label count -1 is out of range"},
+      {"addresses out of order", true, with(516, le32(0x2000)), "Cannot load bad.mrv: labels out of order"},
+      {"address above 65535", true, with(516 + 599 * 20, le32(0x10000)), "Cannot load bad.mrv: labels out of order"},
+  };
+  classify(0x0900, 0x09FF, kClassWordDump);
+  deleteLabel(ws.labels, 0);
+  const std::string before = state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("bad.mrv");
+    if (c.present) putFile("bad.mrv", c.bytes);
+    showPage(ws.startAddress);
+    EXPECT_FALSE(loadProject(ws, "bad.mrv"));
+    EXPECT_EQ(row(48), c.message);
+    EXPECT_TRUE(state() == before);
+  }
+}
+
+TEST_F(ProjectTest, LongerFileLoadsWithAWarning) {
+  ASSERT_TRUE(saveProject(ws, "long.mrv"));
+  const std::string saved = state();
+  putFile("long.mrv", fileBytes("long.mrv") + "more");
+  classify(0x0801, 0x0A00, kClassSprite);
+  backend.key("k");
+  EXPECT_TRUE(loadProject(ws, "long.mrv"));
+  EXPECT_EQ(row(48), "Warning: long.mrv is longer than expected; it may belong to another program");
+  EXPECT_EQ(ws.console.waitKey(), "k");
+  EXPECT_TRUE(state() == saved);
+}
+
+TEST_F(ProjectTest, FailedSaveKeepsTheOldFile) {
+  std::filesystem::create_directory("dir.mrv");
+  EXPECT_FALSE(saveProject(ws, "dir.mrv"));
+  EXPECT_EQ(row(48).rfind("Cannot save dir.mrv: ", 0), 0u) << row(48);
+  EXPECT_TRUE(std::filesystem::is_directory("dir.mrv"));
+  EXPECT_FALSE(saveProject(ws, "missing/x.mrv"));
+  EXPECT_EQ(row(48), "Cannot save missing/x.mrv: No such file or directory");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+
+  // A path in the answer is used as given.
+  std::filesystem::create_directory("sub");
+  EXPECT_TRUE(saveProject(ws, "sub/p.mrv"));
+  EXPECT_EQ(fileBytes("sub/p.mrv").size(), 12536u);
+}
+
+TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {
+  clearLabels(ws.labels);
+  for (int32_t i = 0; i < kLabelRecords; ++i) label(i * 3, "");
+  const std::string saved = state();
+  ASSERT_TRUE(saveProject(ws, "full.mrv"));
+  EXPECT_EQ(fileBytes("full.mrv").size(), 512u + 4 + 20 * (kLabelRecords + 1));
+  clearLabels(ws.labels);
+  ASSERT_TRUE(loadProject(ws, "full.mrv"));
+  EXPECT_TRUE(state() == saved);
+}
+
+}  // namespace
+}  // namespace morva

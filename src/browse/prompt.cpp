@@ -1,0 +1,80 @@
+#include "browse/prompt.h"
+
+#include <cctype>
+
+#include "render/asm_row.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+constexpr int kColourText = 7;
+}  // namespace
+
+bool isHex4(const std::string& text) {
+  if (text.size() != 4) return false;
+  for (unsigned char ch : text) {
+    if (!std::isxdigit(ch)) return false;
+  }
+  return true;
+}
+
+// Blanks row 48 (so no rest of the answer stays behind a message) and puts
+// the cursor on its first column.
+void clearPromptRow(Console& con) {
+  con.locate(kPromptRow, 1);
+  con.write(std::string(kColumns, ' '));
+  con.locate(kPromptRow, 1);
+}
+
+void showMessage(Workspace& ws, const std::string& message) {
+  Console& con = ws.console;
+  clearPromptRow(con);
+  con.writeLine(message);
+  con.sleepOrKey(1);
+}
+
+int32_t promptAddress(Workspace& ws, const std::string& prompt) {
+  Console& con = ws.console;
+  int32_t result = -1;
+  con.locate(kPromptRow, 1);
+  con.write(prompt);
+  const std::string answer = con.readLine("");
+
+  if (!answer.empty() && answer[0] == '$') {
+    // Only the last four characters count: "$12345" reads as $2345.
+    const std::string digits = answer.size() > 4 ? answer.substr(answer.size() - 4) : answer;
+    const int32_t value = parseHex4(digits);
+    if (value < ws.startAddress || value > ws.endAddress) {
+      clearPromptRow(con);
+      con.writeLine("Address $" + hex4(value) + " is outside program");
+      con.sleepOrKey(1);
+    } else {
+      result = value;
+    }
+    return result;
+  }
+
+  const int32_t index = findLabelByName(ws.labels, answer);
+  if (index == -1) {
+    clearPromptRow(con);
+    con.writeLine("Label '" + answer + "' not found");
+    con.sleepOrKey(1);
+    return result;
+  }
+  const int32_t address = ws.labels.records[static_cast<size_t>(index)].address;
+  if (address < ws.startAddress || address > ws.endAddress) {
+    clearPromptRow(con);
+    con.write("Label '");
+    operandAddress(ws, address);
+    con.setColor(kColourText);
+    con.write("'");
+    addressNote(ws, address);
+    con.writeLine("is outside program");
+    con.sleepOrKey(1);
+    return result;
+  }
+  return address;
+}
+
+}  // namespace morva

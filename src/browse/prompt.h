@@ -1,0 +1,25 @@
+// The row-48 prompt of the browser: an address typed as "$hhhh" or a label name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/workspace.h"
+
+namespace morva {
+
+// Screen row of every browser prompt and message.
+constexpr int kPromptRow = 48;
+
+// Asks on row 48 and returns an address inside the loaded program, or -1
+// after a refusal (shown on row 48, then a pause of a second or until a key).
+int32_t promptAddress(Workspace& ws, const std::string& prompt);
+
+// True for exactly four hexadecimal digits (either case).
+bool isHex4(const std::string& text);
+
+// Clears row 48, writes the message there and pauses a second or until a
+// key, which stays waiting for the caller.
+void showMessage(Workspace& ws, const std::string& message);
+
+}  // namespace morva

@@ -1,0 +1,245 @@
+#include "browse/selection.h"
+
+#include "browse/prompt.h"
+#include "render/page.h"
+#include "render/step_back.h"
+
+namespace morva {
+
+namespace {
+
+constexpr int kEntryWidth = 4;
+constexpr int kColourText = 7;
+constexpr int kColourHot = 15;
+// A page has at most 48 entries; more moves than this over separators can
+// only mean a page that ends in one, where the cursor then steps back.
+constexpr int kMaxSeparatorMoves = 100;
+
+void redraw(Workspace& ws, BrowserState& state) { drawPage(ws, state.topAddress, state.lineMap); }
+
+int32_t lastEntry(const std::string& lineMap) { return entryCount(lineMap) - 1; }
+
+// Leaves the cursor on a row when the moves over separators gave up.
+void settleOnRow(const std::string& lineMap, RowCursor& cursor) {
+  if (cursor.cursorEntry > lastEntry(lineMap)) cursor.cursorEntry = lastEntry(lineMap);
+  while (cursor.cursorEntry > 0 && isSeparatorEntry(lineMap, cursor.cursorEntry)) --cursor.cursorEntry;
+  if (cursor.cursorEntry < 0) cursor.cursorEntry = 0;
+}
+
+// The entry's address into the highlight of the phase.
+void highlight(Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
+  const int32_t address = entryAddress(state.lineMap, cursor.cursorEntry);
+  if (cursor.phase != CursorPhase::kEnd) ws.selectionStart = address;
+  ws.selectionEnd = address;
+}
+
+// The first entry whose address is at least p; separators are passed over.
+// When the page holds none, the last entry (the page does not move).
+int32_t entryAtOrAfter(const std::string& lineMap, int32_t p) {
+  const int32_t n = entryCount(lineMap);
+  for (int32_t i = 0; i < n; ++i) {
+    if (!isSeparatorEntry(lineMap, i) && entryAddress(lineMap, i) >= p) return i;
+  }
+  return n - 1;
+}
+
+// Key "a" in the cursor: the typed address of the phase.  True when it was
+// accepted and ends the cursor.
+bool typedAddress(Workspace& ws, BrowserState& state, RowCursor& cursor) {
+  switch (cursor.phase) {
+    case CursorPhase::kStart: {
+      const int32_t p = promptAddress(ws, "Start of selection: ");
+      if (p == -1) return false;
+      ws.selectionStart = ws.selectionEnd = p;
+      if (p > ws.nextPageAddress) {
+        state.topAddress = p;
+        redraw(ws, state);
+      }
+      cursor.cursorEntry = entryAtOrAfter(state.lineMap, p);
+      return true;
+    }
+    case CursorPhase::kEnd: {
+      const int32_t p = promptAddress(ws, "End of selection: ");
+      if (p == -1) return false;
+      ws.selectionEnd = p;
+      if (p > ws.nextPageAddress) state.topAddress = p;
+      return true;
+    }
+    case CursorPhase::kSpawn: {
+      const int32_t p = promptAddress(ws, "Start address of spawn: ");
+      if (p == -1) return false;
+      ws.selectionStart = ws.selectionEnd = p;
+      state.topAddress = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The address after the item on the cursor's row.
+int32_t addressAfterCursorRow(const Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
+  const std::string& map = state.lineMap;
+  const int32_t last = lastEntry(map);
+  int32_t next = cursor.cursorEntry + 1;
+  if (next <= last && isSeparatorEntry(map, next)) ++next;
+  if (next <= last) return entryAddress(map, next);
+  if (ws.nextPageAddress != state.topAddress) return ws.nextPageAddress;
+  return entryAddress(map, cursor.cursorEntry) + ws.lastRowLength;
+}
+
+void clearSelection(Workspace& ws) { ws.selectionStart = ws.selectionEnd = -1; }
+
+void writePart(Console& con, int colour, const std::string& text) {
+  con.setColor(colour);
+  con.write(text);
+}
+
+}  // namespace
+
+int32_t entryCount(const std::string& lineMap) {
+  return static_cast<int32_t>(lineMap.size() / kEntryWidth);
+}
+
+bool isSeparatorEntry(const std::string& lineMap, int32_t entry) {
+  if (entry < 0 || entry >= entryCount(lineMap)) return false;
+  return lineMap.compare(static_cast<size_t>(entry) * kEntryWidth, kEntryWidth, "----") == 0;
+}
+
+int32_t entryAddress(const std::string& lineMap, int32_t entry) {
+  if (entry < 0 || entry >= entryCount(lineMap)) return -1;
+  return parseHex4(lineMap.substr(static_cast<size_t>(entry) * kEntryWidth, kEntryWidth));
+}
+
+void cursorUp(Workspace& ws, BrowserState& state, RowCursor& cursor) {
+  int moves = 0;
+  do {
+    --cursor.cursorEntry;
+    if (cursor.cursorEntry < 0) {
+      state.topAddress = stepBack(ws, state.topAddress);
+      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      redraw(ws, state);
+      cursor.cursorEntry = 0;
+    }
+  } while (isSeparatorEntry(state.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
+  settleOnRow(state.lineMap, cursor);
+}
+
+void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margin) {
+  int moves = 0;
+  do {
+    ++cursor.cursorEntry;
+    if ((cursor.cursorEntry + 1 + margin) * kEntryWidth > static_cast<int32_t>(state.lineMap.size())) {
+      state.topAddress = rowBelowTop(ws, state);
+      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      redraw(ws, state);
+      cursor.cursorEntry = lastEntry(state.lineMap);
+    }
+  } while (isSeparatorEntry(state.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
+  settleOnRow(state.lineMap, cursor);
+}
+
+bool runRowCursor(Workspace& ws, BrowserState& state, RowCursor& cursor) {
+  const int margin = cursor.phase == CursorPhase::kEnd ? 1 : 0;
+  cursor.typed = false;
+  for (;;) {
+    highlight(ws, state, cursor);
+    redraw(ws, state);
+    settleOnRow(state.lineMap, cursor);
+    const std::string key = ws.console.waitKey();
+    if (key == kKeyUp) {
+      cursorUp(ws, state, cursor);
+    } else if (key == kKeyDown) {
+      cursorDown(ws, state, cursor, margin);
+    } else if (key == "a") {
+      if (typedAddress(ws, state, cursor)) {
+        cursor.typed = true;
+        return true;
+      }
+    } else if (key == kKeyEnter) {
+      return true;
+    } else if (key == kKeyEsc) {
+      return false;
+    }
+  }
+}
+
+void selectRange(Workspace& ws, BrowserState& state) {
+  RowCursor cursor;
+  cursor.cursorEntry = 0;
+  cursor.phase = CursorPhase::kStart;
+  if (!runRowCursor(ws, state, cursor)) {
+    clearSelection(ws);
+    return;
+  }
+
+  cursor.phase = CursorPhase::kEnd;
+  const bool entered = runRowCursor(ws, state, cursor);
+  if (!entered || ws.selectionStart > ws.selectionEnd) {
+    clearSelection(ws);
+    return;
+  }
+  if (cursor.typed) return;  // a typed end is inclusive
+  ws.selectionEnd = addressAfterCursorRow(ws, state, cursor) - 1;
+}
+
+int classForKey(const std::string& key, ByteClass first) {
+  if (key == "b") return kClassBasic;
+  if (key == "a") return kClassAsm;
+  if (key == "s") return kClassSprite;
+  if (key == "c") return kClassCharacter;
+  if (key == "h") return kClassHexDump;
+  if (key == "i") return kClassAsciiDump;
+  if (key == "w") return kClassWordDump;
+  if (key == "r") return kClassHiRes;
+  if (key == "m") {
+    switch (first) {
+      case kClassCharacter: return kClassMultiCharacter;
+      case kClassMultiCharacter: return kClassCharacter;
+      case kClassSprite: return kClassMultiSprite;
+      case kClassMultiSprite: return kClassSprite;
+      case kClassHiRes: return kClassMultiHiRes;
+      case kClassMultiHiRes: return kClassHiRes;
+      default: return -1;
+    }
+  }
+  return -1;
+}
+
+void classifySelection(Workspace& ws) {
+  Console& con = ws.console;
+  con.locate(kPromptRow, 1);
+  if (ws.selectionStart == -1 || ws.selectionEnd == -1) {
+    con.writeLine("Mark a selection with 's' first");
+    con.sleepOrKey(1);
+    return;
+  }
+  writePart(con, kColourHot, "B");
+  writePart(con, kColourText, "ASIC ");
+  writePart(con, kColourHot, "A");
+  writePart(con, kColourText, "sm ");
+  writePart(con, kColourHot, "S");
+  writePart(con, kColourText, "prite ");
+  writePart(con, kColourHot, "C");
+  writePart(con, kColourText, "har ");
+  writePart(con, kColourHot, "M");
+  writePart(con, kColourText, "ultiColor ");
+  writePart(con, kColourHot, "H");
+  writePart(con, kColourText, "ex ");
+  writePart(con, kColourHot, "W");
+  writePart(con, kColourText, "ord ");
+  writePart(con, kColourText, "ASC");
+  writePart(con, kColourHot, "I");
+  writePart(con, kColourText, "I ");
+  writePart(con, kColourText, "Hi-");
+  writePart(con, kColourHot, "R");
+  writePart(con, kColourText, "es");
+
+  const std::string key = con.waitKey();
+  const int cls = classForKey(key, readClass(ws, ws.selectionStart));
+  if (cls < 0) return;
+  for (int64_t a = ws.selectionStart; a <= ws.selectionEnd; ++a) {
+    setClass(ws, static_cast<int32_t>(a), cls);
+  }
+}
+
+}  // namespace morva

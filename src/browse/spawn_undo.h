@@ -1,0 +1,33 @@
+// Tracing from an address picked in the browser, with one level of undo.
+#pragma once
+
+#include <string>
+
+#include "browse/browser.h"
+#include "core/workspace.h"
+
+namespace morva {
+
+// The undo file, in the current directory.
+inline constexpr char kUndoFileName[] = "undo.tmp";
+
+// Key "a": picks an address with the row cursor (or typed), saves the undo
+// file, queues the address and runs the tracer.
+void spawnInteractive(Workspace& ws, BrowserState& state);
+
+// Key "u": restores the classes and labels saved before the last spawn.
+void undoSpawn(Workspace& ws);
+
+// Saves the classes of the loaded range and the label table to the undo
+// file: L class bytes, hex4(count), hex4 of the addresses of records 0 to
+// count, the 16-character names of records 0 to count.  Writes "." after
+// the classes and a final "." with a line break on the screen.  On failure
+// returns false with the reason; an earlier undo file is then left as it was.
+bool writeUndoFile(Workspace& ws, std::string& reason);
+
+// Reads and checks the whole undo file, then restores classes and labels,
+// deletes the file and clears undoAvailable.  A missing or damaged file
+// changes nothing and gives false with the reason.
+bool readUndoFile(Workspace& ws, std::string& reason);
+
+}  // namespace morva

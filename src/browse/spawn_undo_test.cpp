@@ -1,0 +1,231 @@
+#include "browse/spawn_undo.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "browse/browse_fixture.h"
+
+namespace morva {
+namespace {
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void putFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+// Classes and labels, to compare the state before and after a command.
+struct Snapshot {
+  std::array<ByteClass, kAddressSpace> classes;
+  int32_t count;
+  std::vector<std::pair<int32_t, std::string>> labels;
+  int32_t firstEmpty;
+  bool operator==(const Snapshot&) const = default;
+};
+
+class SpawnTest : public BrowseTest {
+ protected:
+  // $1000 to $11FF hex dump; code at $1100: lda #$01 / jsr $1110 / rts, $1110: rts.
+  void SetUp() override {
+    BrowseTest::SetUp();
+    loadRange(0x1000, 0x200, kClassHexDump);
+    place(0x1100, {0xA9, 0x01, 0x20, 0x10, 0x11, 0x60}, kClassHexDump);
+    place(0x1110, {0x60}, kClassHexDump);
+    label(0x1000, "start");
+    label(0xFFD2, "kCHROUT");
+  }
+
+  Snapshot snapshot() const {
+    Snapshot s{ws.classes, ws.labels.count, {}, 0};
+    for (int32_t i = 0; i < ws.labels.count; ++i) {
+      const LabelRecord& r = ws.labels.records[static_cast<size_t>(i)];
+      s.labels.emplace_back(r.address, std::string(r.name.data(), r.name.size()));
+    }
+    s.firstEmpty = ws.labels.records[static_cast<size_t>(ws.labels.count)].address;
+    return s;
+  }
+
+  // Spawns at a typed address; one key closes the tracer's summary.
+  void spawnAt(const std::string& address) {
+    showPage(ws.startAddress);
+    script({"a", "=" + address, " "});
+    spawnInteractive(ws, state);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+  }
+};
+
+TEST_F(SpawnTest, SpawnTracesAndUndoRestoresEverything) {
+  const Snapshot before = snapshot();
+  spawnAt("$1100");
+  EXPECT_EQ(row(1), "Saving UNDO information...");
+  for (int32_t a = 0x1100; a <= 0x1105; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << a;
+  EXPECT_EQ(readClass(ws, 0x1110), kClassAsm);
+  EXPECT_EQ(labelName(0x1100), "S1100");
+  EXPECT_EQ(labelName(0x1110), "S1110");
+  EXPECT_EQ(ws.undoAvailable, 1);
+  EXPECT_EQ(ws.selectionStart, 0x1100);
+  EXPECT_EQ(ws.selectionEnd, 0x1100);
+  EXPECT_EQ(fileBytes(kUndoFileName).size(), 0x200u + 4 + 20 * (2 + 1));
+
+  // Later changes are taken back as well.
+  classify(0x1000, 0x100F, kClassAsciiDump);
+  label(0x1050, "mine");
+  undoSpawn(ws);
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(ws.undoAvailable, 0);
+  EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
+  // The highest label is still found: the records above count are empty.
+  EXPECT_EQ(labelName(0xFFD2), "kCHROUT");
+
+  showPage(ws.startAddress);
+  backend.key("z");
+  undoSpawn(ws);
+  EXPECT_EQ(row(48), "No UNDO file yet.");
+  EXPECT_EQ(ws.console.waitKey(), "z");
+  EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
+  spawnAt("$1110");
+  const Snapshot between = snapshot();
+  spawnAt("$1100");
+  EXPECT_EQ(readClass(ws, 0x1100), kClassAsm);
+  undoSpawn(ws);
+  EXPECT_TRUE(snapshot() == between);
+  showPage(ws.startAddress);
+  undoSpawn(ws);
+  EXPECT_EQ(row(48), "No UNDO file yet.");
+  EXPECT_TRUE(snapshot() == between);
+}
+
+TEST_F(SpawnTest, SpawnOnCodeOrALabelStillSavesUndo) {
+  spawnAt("$1100");
+  spawnAt("start");  // an existing label keeps its name
+  EXPECT_EQ(labelName(0x1000), "start");
+  EXPECT_EQ(ws.undoAvailable, 1);
+  spawnAt("$1100");  // already code: the trail ends at once
+  EXPECT_EQ(ws.undoAvailable, 1);
+  EXPECT_TRUE(std::filesystem::exists(kUndoFileName));
+}
+
+TEST_F(SpawnTest, CursorPicksTheRowAndEscLeavesItSelected) {
+  const Snapshot before = snapshot();
+  showPage(ws.startAddress);
+  script({kKeyDown, kKeyDown, kKeyEsc});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(ws.selectionStart, 0x1020);
+  EXPECT_EQ(ws.selectionEnd, 0x1020);
+  EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
+  EXPECT_EQ(ws.undoAvailable, 0);
+  EXPECT_TRUE(snapshot() == before);
+
+  // Enter on a row traces from it.  The program has 32 rows: after 31 downs
+  // the cursor is on the last one, and each further down scrolls one row.
+  showPage(ws.startAddress);
+  script(std::vector<std::string>(47, kKeyDown));
+  script({kKeyEnter, " "});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(state.topAddress, 0x1100);
+  EXPECT_EQ(ws.selectionStart, 0x11F0);
+  EXPECT_EQ(labelName(0x11F0), "S11F0");
+  EXPECT_EQ(ws.undoAvailable, 1);
+}
+
+TEST_F(SpawnTest, UnwritableUndoFileStopsTheSpawn) {
+  std::filesystem::create_directory(kUndoFileName);
+  const Snapshot before = snapshot();
+  showPage(ws.startAddress);
+  script({"a", "=$1100"});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(row(48).rfind("Cannot save undo.tmp: ", 0), 0u) << row(48);
+  EXPECT_NE(row(48).find("; nothing traced"), std::string::npos);
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(ws.undoAvailable, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(kUndoFileName));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
+  loadRange(0x0801, 0x0A00 - 0x0801 + 1, kClassHexDump);
+  classify(0x0801, 0x080C, kClassBasic);
+  for (int i = 0; i < 600; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "N%03d", i);
+    label(0x1000 + 4 * i, name);
+  }
+  showPage(ws.startAddress);
+  ws.console.clearScreen();
+  std::string reason;
+  ASSERT_TRUE(writeUndoFile(ws, reason)) << reason;
+  EXPECT_EQ(row(1), "..");
+  const std::string bytes = fileBytes(kUndoFileName);
+  ASSERT_EQ(bytes.size(), 12536u);
+  for (int32_t i = 0; i < 512; ++i) ASSERT_EQ(bytes[static_cast<size_t>(i)], static_cast<char>(readClass(ws, 0x0801 + i)));
+  EXPECT_EQ(bytes.substr(512, 4), "0258");
+  EXPECT_EQ(bytes.substr(516, 8), "10001004");
+  EXPECT_EQ(bytes.substr(516 + 599 * 4, 4), hex4(0x1000 + 4 * 599));
+  EXPECT_EQ(bytes.substr(516 + 600 * 4, 4), "0000");  // the empty record's 65536
+  const size_t names = 516 + 601 * 4;
+  EXPECT_EQ(bytes.substr(names, 16), "N000            ");
+  EXPECT_EQ(bytes.substr(names + 599 * 16, 16), "N599            ");
+
+  // Read back over a changed state.
+  classify(0x0801, 0x0A00, kClassAsm);
+  label(0x0900, "extra");
+  ws.undoAvailable = 1;
+  ASSERT_TRUE(readUndoFile(ws, reason)) << reason;
+  EXPECT_EQ(ws.labels.count, 600);
+  EXPECT_EQ(readClass(ws, 0x0801), kClassBasic);
+  EXPECT_EQ(readClass(ws, 0x0A00), kClassHexDump);
+  EXPECT_EQ(labelName(0x0900), "<none>");
+  EXPECT_EQ(labelName(0x1000 + 4 * 599), "N599");
+  EXPECT_EQ(ws.labels.records[600].address, kEmptyLabelAddress);
+}
+
+TEST_F(SpawnTest, DamagedOrMissingUndoFileChangesNothing) {
+  spawnAt("$1100");
+  const std::string good = fileBytes(kUndoFileName);
+  const size_t countAt = 0x200;
+  auto with = [&](size_t at, const std::string& text) {
+    return good.substr(0, at) + text + good.substr(at + text.size());
+  };
+  struct Case {
+    const char* name;
+    bool present;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, ""},
+      {"empty", true, ""},
+      {"cut in the classes", true, good.substr(0, 100)},
+      {"cut in the names", true, good.substr(0, good.size() - 1)},
+      {"count not hex", true, with(countAt, "ZZZZ")},
+      {"count above the table", true, with(countAt, "0BBA")},
+      {"addresses out of order", true, with(countAt + 4, "FFFF")},
+  };
+  classify(0x1000, 0x10FF, kClassAsciiDump);
+  const Snapshot now = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(kUndoFileName);
+    if (c.present) putFile(kUndoFileName, c.bytes);
+    showPage(ws.startAddress);
+    undoSpawn(ws);
+    EXPECT_EQ(row(48).rfind("Cannot undo: undo.tmp", 0), 0u) << row(48);
+    EXPECT_TRUE(snapshot() == now);
+    EXPECT_EQ(ws.undoAvailable, 1);
+  }
+  // The good file still works afterwards.
+  putFile(kUndoFileName, good);
+  undoSpawn(ws);
+  EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
+  EXPECT_EQ(readClass(ws, 0x1000), kClassHexDump);
+}
+
+}  // namespace
+}  // namespace morva

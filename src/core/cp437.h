@@ -1,0 +1,31 @@
+// Code page 437, the character set of the PC text screen MORVA draws on,
+// and its Unicode glyphs for showing it on a modern terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morva {
+
+// The Unicode glyph of a code page 437 code.  Every code gets a printable
+// glyph one column wide: the control codes 1 to 31 and 127 show the PC's
+// symbols (smileys, card suits, arrows ...), code 0 a blank.
+char32_t cp437ToUnicode(uint8_t code);
+
+// The code whose glyph is ch, or -1 when code page 437 has none.
+int unicodeToCp437(char32_t ch);
+
+// A character typed on the terminal as a code the program may receive:
+// ASCII 32 to 126 as itself, another character as its code 128 to 255 when
+// code page 437 has it, else -1.  Codes below 32 and 127 are never given,
+// so a typed symbol cannot pose as Enter, Esc or Backspace.
+int typedCharacterToCp437(char32_t ch);
+
+// UTF-8 of one code point.
+void appendUtf8(std::string& out, char32_t ch);
+
+// Text of code page 437 bytes as UTF-8 for plain output; a newline stays a
+// newline, every other byte shows its glyph.
+std::string cp437TextToUtf8(const std::string& text);
+
+}  // namespace morva

@@ -1,0 +1,273 @@
+#include "core/loader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/scripted_backend.h"
+
+namespace morva {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// Header (low, high) followed by `count` bytes 1, 2, 3 ... (mod 256, never 0).
+Bytes program(uint8_t low, uint8_t high, size_t count) {
+  Bytes b{low, high};
+  for (size_t i = 0; i < count; ++i) b.push_back(static_cast<uint8_t>(i % 255 + 1));
+  return b;
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    ws->console.setMode();
+    char pattern[] = "/tmp/morva-loader-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    if (!oldCwd.empty()) fs::current_path(oldCwd);
+    fs::remove_all(dir);
+  }
+
+  std::string put(const std::string& name, const Bytes& bytes) {
+    const std::string path = (dir / name).string();
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+  void load(const Bytes& bytes) {
+    const std::string path = put("load.prg", bytes);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    loadProgram(*ws, f, static_cast<long>(bytes.size()));
+    std::fclose(f);
+  }
+  void enterDir() {
+    oldCwd = fs::current_path();
+    fs::current_path(dir);
+  }
+  // Expects openAndLoadProgram to stop the program with a file error.
+  ProgramStopped openFails(const std::string& typed) {
+    ws->typedFileName = typed;
+    try {
+      openAndLoadProgram(*ws);
+    } catch (const ProgramStopped& stop) {
+      return stop;
+    }
+    ADD_FAILURE() << "no stop for " << typed;
+    return {};
+  }
+  std::string row(int r) const {
+    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+
+  ScriptedBackend backend;
+  std::unique_ptr<Workspace> ws;
+  fs::path dir;
+  fs::path oldCwd;
+};
+
+TEST_F(LoaderTest, HeaderGivesStartAndTheDataFollowsIt) {
+  load(program(0x01, 0x08, 100));
+  EXPECT_EQ(ws->startAddress, 0x0801);
+  EXPECT_EQ(ws->endAddress, 0x0864);
+  EXPECT_EQ(readByte(*ws, 0x0801), 1);
+  EXPECT_EQ(readByte(*ws, 0x0864), 100);
+  EXPECT_EQ(readByte(*ws, 0x0865), 0);
+  EXPECT_EQ(readByte(*ws, 0x0800), 0);
+  EXPECT_EQ(row(1), "  Starting address: 0801");
+  EXPECT_EQ(row(2), "  Reading file (102 bytes)");
+  EXPECT_EQ(row(3), "  *");  // $0801 is no multiple of 1024: the star stays
+  EXPECT_EQ(ws->console.cursorRow(), 4);
+  EXPECT_EQ(ws->console.cursorColumn(), 1);
+}
+
+TEST_F(LoaderTest, HighHeaderByteGivesAnAddressAbove32767) {
+  load(program(0x00, 0xC0, 4096));
+  EXPECT_EQ(ws->startAddress, 0xC000);
+  EXPECT_EQ(ws->endAddress, 0xCFFF);
+  EXPECT_EQ(readByte(*ws, 0xCFFF), 4095 % 255 + 1);
+}
+
+struct StarCase {
+  uint8_t low, high;
+  size_t dataBytes;
+  int stars;
+  bool blanked;
+};
+
+class LoaderStarTest : public LoaderTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(LoaderStarTest, OneStarPerKibibyteBlankedOnlyOnAlignedBlocks) {
+  const StarCase c = GetParam();
+  load(program(c.low, c.high, c.dataBytes));
+  if (c.blanked) {
+    EXPECT_EQ(row(3), "");
+    // The blanks went over the stars: the cursor stood on the first one.
+    EXPECT_EQ(ws->console.cursorRow(), 4);
+  } else {
+    EXPECT_EQ(row(3), "  " + std::string(static_cast<size_t>(c.stars), '*'));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stars, LoaderStarTest,
+    ::testing::Values(StarCase{0x00, 0xC0, 4096, 4, true},    // $C000-$CFFF: four stars, all blanked
+                      StarCase{0x01, 0x08, 16384, 16, false},  // $0801-$4800: k = 15
+                      StarCase{0x00, 0x10, 1024, 1, true},     // exactly one KiB at $1000
+                      StarCase{0x00, 0x10, 1025, 2, true},     // one byte into the second KiB
+                      StarCase{0x08, 0x10, 4096, 4, false},    // $1008: blocks never meet a KiB
+                      StarCase{0x01, 0x08, 0, 1, false}));     // empty range: still one star
+
+TEST_F(LoaderTest, TwoByteFileGivesAnEmptyRangeAndReadsNoBlock) {
+  ws->memory.fill(0xEE);
+  load({0x00, 0x20});
+  EXPECT_EQ(ws->startAddress, 0x2000);
+  EXPECT_EQ(ws->endAddress, 0x1FFF);
+  EXPECT_EQ(readByte(*ws, 0x2000), 0xEE);
+  EXPECT_EQ(row(3), "  *");
+}
+
+TEST_F(LoaderTest, FileShorterThanItsHeaderReadsTheHeaderAsZero) {
+  load({0x41});
+  EXPECT_EQ(ws->startAddress, 0);
+  EXPECT_EQ(ws->endAddress, -2);
+  EXPECT_EQ(row(2), "  Reading file (1 bytes)");
+  load({});
+  EXPECT_EQ(ws->startAddress, 0);
+  EXPECT_EQ(ws->endAddress, -3);
+}
+
+TEST_F(LoaderTest, HeaderlessFileLoadsAtTheGivenStartAndEndsThreeShort) {
+  ws->memory.fill(0xEE);
+  ws->startOption = 2049;
+  Bytes data;
+  for (int i = 0; i < 500; ++i) data.push_back(static_cast<uint8_t>(i % 200 + 1));
+  load(data);
+  EXPECT_EQ(ws->startAddress, 0x0801);
+  EXPECT_EQ(ws->endAddress, 0x09F2);
+  EXPECT_EQ(readByte(*ws, 0x0801), data[0]);  // no header bytes taken
+  EXPECT_EQ(readByte(*ws, 0x09F2), data[497]);
+  // The last block still stores the file's last two bytes, then zeros.
+  EXPECT_EQ(readByte(*ws, 0x09F4), data[499]);
+  EXPECT_EQ(readByte(*ws, 0x09F5), 0);
+  EXPECT_EQ(readByte(*ws, 0x0A00), 0);
+  EXPECT_EQ(readByte(*ws, 0x0A01), 0xEE);  // beyond the last block: untouched
+  EXPECT_EQ(row(1), "  Starting address: 0801");
+  EXPECT_EQ(row(2), "  Reading file (500 bytes)");
+}
+
+TEST_F(LoaderTest, ProgramRunningPastFFFFWrapsToZero) {
+  load(program(0xF0, 0xFF, 40));
+  EXPECT_EQ(ws->startAddress, 0xFFF0);
+  EXPECT_EQ(ws->endAddress, 0xFFF0 + 39);  // not clipped
+  EXPECT_EQ(readByte(*ws, 0xFFFF), 16);
+  EXPECT_EQ(readByte(*ws, 0x0000), 17);
+  EXPECT_EQ(readByte(*ws, 0x0017), 40);
+  EXPECT_EQ(readByte(*ws, 0x0018), 0);
+}
+
+TEST_F(LoaderTest, OpenLoadsByTypedNameFirstThenUpperCase) {
+  put("demo.prg", {0x00, 0x10, 0xAA});
+  put("DEMO.PRG", {0x00, 0x20, 0xBB});
+  put("ONLY.PRG", {0x00, 0x30, 0xCC});
+  enterDir();
+
+  ws->typedFileName = "demo.prg";
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0x1000);
+
+  ws->typedFileName = "only.prg";
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0x3000);
+  EXPECT_EQ(readByte(*ws, 0x3000), 0xCC);
+
+  // With a folder in front, the folder keeps its case.
+  ws->typedFileName = (dir / "Only.prg").string();
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0x3000);
+  EXPECT_FALSE(fs::exists(dir / "only.prg"));
+}
+
+TEST_F(LoaderTest, FallsBackToTheUpperCaseNameWhenNoTypedFormIsKept) {
+  put("GAME.PRG", {0x00, 0x40});
+  enterDir();
+  ws->fileName = "GAME.PRG";
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0x4000);
+}
+
+TEST_F(LoaderTest, ReadOnlyFileLoadsAndStaysAsItWas) {
+  const std::string path = put("ro.prg", {0x00, 0x50, 1, 2, 3});
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  ws->typedFileName = path;
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0x5000);
+  EXPECT_EQ(fs::file_size(path), 5u);
+}
+
+TEST_F(LoaderTest, MissingFileStopsWithItsNameAndReasonAndCreatesNothing) {
+  enterDir();
+  const ProgramStopped stop = openFails("nothere.prg");
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_NE(stop.message.find("nothere.prg"), std::string::npos) << stop.message;
+  EXPECT_NE(stop.message.find("No such file or directory"), std::string::npos) << stop.message;
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(LoaderTest, UnusableNamesStopWithAFileError) {
+  fs::create_directory(dir / "sub");
+  struct Case {
+    std::string typed;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(dir / "sub").string(), "Is a directory"},
+      {(dir / "missing" / "x.prg").string(), "No such file or directory"},
+      {"/dev/null", "not a regular file"},
+      {"", "no file name given"},
+  };
+  for (const Case& c : cases) {
+    const ProgramStopped stop = openFails(c.typed);
+    EXPECT_EQ(stop.status, kExitFileError) << c.typed;
+    EXPECT_NE(stop.message.find(c.reason), std::string::npos) << stop.message;
+    EXPECT_NE(stop.message.find("\"" + c.typed + "\""), std::string::npos) << stop.message;
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(LoaderTest, FileAboveSixteenMebibytesIsRefused) {
+  const std::string big = put("big.prg", {});
+  fs::resize_file(big, static_cast<uintmax_t>(kMaxProgramFileSize) + 1);
+  const ProgramStopped stop = openFails(big);
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_NE(stop.message.find("16777217"), std::string::npos) << stop.message;
+  EXPECT_EQ(ws->endAddress, 0);  // nothing was loaded
+
+  fs::resize_file(big, static_cast<uintmax_t>(kMaxProgramFileSize));
+  ws->typedFileName = big;
+  openAndLoadProgram(*ws);
+  EXPECT_EQ(ws->startAddress, 0);
+  EXPECT_EQ(ws->endAddress, kMaxProgramFileSize - 3);
+}
+
+TEST(UpperCaseTest, OnlyAsciiLettersChange) {
+  EXPECT_EQ(upperCase("game-1.prg"), "GAME-1.PRG");
+  EXPECT_EQ(upperCase("\xc3\xa4x"), "\xc3\xa4X");
+}
+
+}  // namespace
+}  // namespace morva

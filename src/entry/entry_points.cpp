@@ -1,0 +1,52 @@
+#include "entry/entry_points.h"
+
+#include <string>
+
+#include "trace/labels.h"
+#include "trace/spawn_queue.h"
+
+namespace morva {
+
+namespace {
+
+void refuse(Workspace& ws, const std::string& shown) {
+  ws.console.writeLine("Entry point \"" + shown + "\" refused: not an address from $0000 to $FFFF");
+}
+
+}  // namespace
+
+bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
+  if (address < 0 || address >= kAddressSpace) {
+    refuse(ws, typed.empty() ? std::to_string(address) : typed);
+    return false;
+  }
+  pushSpawn(ws, address, "S");
+  ++ws.lastEntryIndex;
+  // Whatever label stands here (the one just queued, a built-in name, the
+  // launcher, an earlier entry point) takes the entry point's name.
+  const int32_t index = findLabelByAddress(ws.labels, address);
+  if (index >= 0) {
+    ws.labels.records[static_cast<size_t>(index)].name =
+        makeLabelName("Entry" + hex2(ws.lastEntryIndex));
+  }
+  return true;
+}
+
+void selectEntries(Workspace& ws) {
+  if (ws.entryOption == -1) {
+    addEntryPoint(ws, ws.startAddress);
+  } else if (ws.entryOption == -2) {
+    if (askYesNo(ws, "Entry point at SA?")) {
+      addEntryPoint(ws, ws.startAddress);
+    } else {
+      const std::string answer = ws.console.readLine("Entry point: $");
+      if (answer.empty()) {
+        refuse(ws, answer);  // nothing typed (or Esc): no address at all
+      } else {
+        addEntryPoint(ws, parseHex4(answer), answer);
+      }
+    }
+  }
+}
+
+}  // namespace morva

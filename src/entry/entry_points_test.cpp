@@ -1,0 +1,144 @@
+#include "entry/entry_points.h"
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/builtin_labels.h"
+#include "core/scripted_backend.h"
+#include "trace/labels.h"
+#include "trace/spawn_queue.h"
+
+namespace morva {
+namespace {
+
+class EntryPointTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    ws->console.setMode();
+    loadBuiltinLabels(*ws);
+  }
+  std::string labelAt(int32_t address) const {
+    const int32_t i = findLabelByAddress(ws->labels, address);
+    return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
+  }
+  std::string row(int r) const {
+    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+  ScriptedBackend backend;
+  std::unique_ptr<Workspace> ws;
+};
+
+TEST_F(EntryPointTest, QueuesTheAddressAndNamesItEntry) {
+  EXPECT_TRUE(addEntryPoint(*ws, 0x1000));
+  EXPECT_EQ(waitingAddresses(*ws), std::vector<int32_t>{0x1000});
+  EXPECT_EQ(ws->lastEntryIndex, 0);
+  EXPECT_EQ(labelAt(0x1000), "Entry00");
+  EXPECT_EQ(findLabelByName(ws->labels, "S1000"), -1);  // the queue's name never survives
+  EXPECT_EQ(ws->console.cursorRow(), 1);                // no output of its own
+}
+
+TEST_F(EntryPointTest, RenamesWhateverLabelStandsThere) {
+  addLabel(ws->labels, 0x0801, "Launcher");
+  const int32_t before = ws->labels.count;
+  addEntryPoint(*ws, 0xFFD2);  // built-in kCHROUT
+  addEntryPoint(*ws, 0x0801);
+  addEntryPoint(*ws, 0x0801);  // a second entry point at the same address renames again
+  EXPECT_EQ(labelAt(0xFFD2), "Entry00");
+  EXPECT_EQ(labelAt(0x0801), "Entry02");
+  EXPECT_EQ(ws->labels.count, before);
+  EXPECT_EQ(waitingAddresses(*ws), (std::vector<int32_t>{0xFFD2, 0x0801, 0x0801}));
+}
+
+TEST_F(EntryPointTest, NamesCountInHexAndStartAgainAfter256) {
+  for (int32_t i = 0; i < 257; ++i) addEntryPoint(*ws, 0x2000 + i);
+  EXPECT_EQ(labelAt(0x2000 + 10), "Entry0A");
+  EXPECT_EQ(labelAt(0x2000 + 255), "EntryFF");
+  EXPECT_EQ(labelAt(0x2000 + 256), "Entry00");
+  EXPECT_EQ(ws->lastEntryIndex, 256);
+}
+
+TEST_F(EntryPointTest, AddressesOutsideTheC64AreRefusedWithWhatWasTyped) {
+  struct Case {
+    int32_t address;
+    std::string typed;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {-1, "", "-1"},
+      {65536, "", "65536"},
+      {parseHex4("801"), "801", "801"},
+      {parseHex4(""), "", "-65535"},
+      {parseHex4("10000"), "10000", "10000"},
+      {99999, "99999", "99999"},
+  };
+  int r = 1;
+  for (const Case& c : cases) {
+    const int32_t labels = ws->labels.count;
+    EXPECT_FALSE(addEntryPoint(*ws, c.address, c.typed)) << c.address;
+    EXPECT_EQ(row(r++), "Entry point \"" + c.shown + "\" refused: not an address from $0000 to $FFFF");
+    EXPECT_EQ(ws->labels.count, labels);
+  }
+  EXPECT_EQ(waitingSpawns(*ws), 0);
+  EXPECT_EQ(ws->lastEntryIndex, -1);
+  EXPECT_TRUE(addEntryPoint(*ws, 0));
+  EXPECT_TRUE(addEntryPoint(*ws, 0xFFFF));
+  EXPECT_EQ(waitingAddresses(*ws), (std::vector<int32_t>{0x0000, 0xFFFF}));
+}
+
+struct SelectCase {
+  std::string name;
+  int32_t entryOption;
+  int32_t startAddress;
+  std::vector<std::string> keys;
+  std::vector<int32_t> queue;
+  std::vector<std::string> rows;
+};
+
+class SelectEntriesTest : public EntryPointTest, public ::testing::WithParamInterface<SelectCase> {};
+
+TEST_P(SelectEntriesTest, AsksOrTakesTheStartAddress) {
+  const SelectCase& c = GetParam();
+  ws->entryOption = c.entryOption;
+  ws->startAddress = c.startAddress;
+  for (const std::string& k : c.keys) backend.key(k);
+  selectEntries(*ws);
+  EXPECT_EQ(waitingAddresses(*ws), c.queue);
+  EXPECT_EQ(ws->lastEntryIndex, static_cast<int32_t>(c.queue.size()) - 1);
+  if (!c.queue.empty()) {
+    EXPECT_EQ(labelAt(c.queue.front()), "Entry00");
+  }
+  std::vector<std::string> rows;
+  for (int r = 1; r < ws->console.cursorRow(); ++r) rows.push_back(row(r));
+  EXPECT_EQ(rows, c.rows);
+  EXPECT_EQ(backend.keysLeft(), 0u);
+}
+
+const std::string kRefusal = "\" refused: not an address from $0000 to $FFFF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectEntriesTest,
+    ::testing::Values(
+        SelectCase{"Yes", -2, 0x1000, {"y"}, {0x1000}, {"Entry point at SA? Y"}},
+        SelectCase{"NoThenAddress", -2, 0x1000, {"n", "0", "8", "0", "D", "\r"}, {0x080D},
+                   {"Entry point at SA? N", "Entry point: $080D"}},
+        SelectCase{"LowerCaseDigits", -2, 0x1000, {"n", "0", "8", "0", "d", "\r"}, {0x080D},
+                   {"Entry point at SA? N", "Entry point: $080d"}},
+        SelectCase{"OnlyLowerCaseAnswers", -2, 0x2000, {"Y", "N", "\r", kKeyUp, "y"}, {0x2000},
+                   {"Entry point at SA? Y"}},
+        SelectCase{"ThreeDigitsRefused", -2, 0x1000, {"n", "8", "0", "1", "\r"}, {},
+                   {"Entry point at SA? N", "Entry point: $801", "Entry point \"801" + kRefusal}},
+        SelectCase{"EmptyAnswerRefused", -2, 0x1000, {"n", "\r"}, {},
+                   {"Entry point at SA? N", "Entry point: $", "Entry point \"" + kRefusal}},
+        SelectCase{"PlusE", -1, 0xC000, {}, {0xC000}, {}},
+        SelectCase{"PlusEWithStartBeyondFFFF", -1, 70000, {}, {}, {"Entry point \"70000" + kRefusal}},
+        SelectCase{"GivenWithMinusE", -3, 0x1000, {}, {}, {}}),
+    [](const ::testing::TestParamInfo<SelectCase>& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace morva

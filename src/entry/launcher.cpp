@@ -1,0 +1,112 @@
+#include "entry/launcher.h"
+
+#include <algorithm>
+#include <string>
+
+#include "entry/entry_points.h"
+#include "trace/labels.h"
+#include "trace/reports.h"
+
+namespace morva {
+
+namespace {
+
+constexpr uint8_t kTokenSys = 0x9E;
+
+// No walk over memory may go round the 64 KiB more than once: memory that is
+// all BASIC, all digits or all blanks must not keep the scan going for ever.
+constexpr int32_t kWalkLimit = kAddressSpace;
+
+bool isDigitByte(uint8_t b) { return b >= '0' && b <= '9'; }
+
+void announceLine(Console& con, int32_t number) {
+  con.write("Line");
+  con.writeNumber(number);
+  con.writeLine("...");
+}
+
+}  // namespace
+
+void scanLauncher(Workspace& ws) {
+  Console& con = ws.console;
+  const int32_t s = ws.launcherOption == -1 ? ws.startAddress : ws.launcherOption;
+  addLabel(ws.labels, wrapAddress(s), "Launcher");
+
+  // Part one: the end flag 00 00 00, marking the launcher as BASIC on the way.
+  con.writeLine();
+  con.writeLine("Scanning for end of BASIC launcher...");
+  const int row = con.cursorRow();
+  bool found = false;
+  // Past 64 KiB + 2 bytes every triple of the image has been looked at once.
+  const int64_t last = std::min<int64_t>(ws.endAddress, int64_t{s} + kWalkLimit + 2);
+  for (int64_t q = s; q <= last; ++q) {
+    const int32_t p = static_cast<int32_t>(q & 0xFFFF);
+    setClass(ws, p, kClassBasic);
+    con.locate(row, 1);
+    showClassRanges(ws);
+    if (readByte(ws, p - 2) == 0 && readByte(ws, p - 1) == 0 && readByte(ws, p) == 0) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
+    con.writeLine(error);
+    stopProgram(ws, error, kExitNoEndFlag);
+  }
+
+  // Part two: every SYS token followed by a decimal number is an entry point.
+  con.writeLine();
+  con.writeLine("Scanning for SYS entry points...");
+  const int32_t entriesBefore = ws.lastEntryIndex;
+  announceLine(con, readWord(ws, s + 2));
+  int64_t p = int64_t{s} + 4;
+  const int64_t walkEnd = int64_t{s} + kWalkLimit;
+  auto byteAt = [&ws](int64_t a) { return readByte(ws, static_cast<int32_t>(a & 0xFFFF)); };
+  auto classAt = [&ws](int64_t a) { return readClass(ws, static_cast<int32_t>(a & 0xFFFF)); };
+  while (p < walkEnd && classAt(p) == kClassBasic) {
+    if (byteAt(p) == kTokenSys) {
+      con.write("  SYS command found at $");
+      con.writeLine(hex4(static_cast<int32_t>(p & 0xFFFF)));
+      const int64_t limit = p + kWalkLimit;
+      ++p;
+      while (p < limit && (byteAt(p) == '(' || byteAt(p) == ' ')) ++p;
+      std::string digits;
+      while (p < limit && isDigitByte(byteAt(p))) {
+        digits += static_cast<char>(byteAt(p));
+        ++p;
+      }
+      while (p < limit && (byteAt(p) == ' ' || byteAt(p) == ')')) ++p;
+      if (digits.empty()) {
+        con.write("ERROR:  No SYS address found.  '");
+        con.write(std::string(1, static_cast<char>(byteAt(p))));
+        con.writeLine("' found instead.");
+      } else {
+        // Leading zeros aside, more than five digits is beyond $FFFF anyway.
+        const size_t firstDigit = std::min(digits.find_first_not_of('0'), digits.size());
+        const std::string significant = digits.substr(firstDigit);
+        const int32_t value = significant.size() > 5 ? kAddressSpace
+                              : significant.empty()  ? 0
+                                                     : std::stoi(significant);
+        if (value < kAddressSpace) {
+          con.write("  Entry point found as $" + hex4(value) + " (");
+          con.write(digits);
+          con.writeLine(")");
+        }
+        addEntryPoint(ws, value, digits);
+      }
+    } else {
+      ++p;
+    }
+    // End of a line: the next one follows when its header lies in the launcher.
+    if (byteAt(p) == 0 && classAt(p + 3) == kClassBasic && classAt(p + 4) == kClassBasic) {
+      announceLine(con, readWord(ws, static_cast<int32_t>((p + 3) & 0xFFFF)));
+      p += 5;
+    }
+  }
+  if (ws.lastEntryIndex == entriesBefore) {
+    con.writeLine("ERROR:  No SYS command found in BASIC segment.");
+  }
+}
+
+}  // namespace morva

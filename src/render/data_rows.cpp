@@ -1,0 +1,216 @@
+#include "render/data_rows.h"
+
+#include <cstring>
+
+namespace morva {
+
+namespace {
+
+constexpr int kColourText = 7;
+constexpr int kColourChar = 14;
+constexpr int32_t kDumpWidth = 16;
+constexpr int32_t kAsciiWidth = 40;
+constexpr char kPrematureEnd[] = "<Premature end>";
+
+using Pattern = std::string (*)(int);
+
+// Number of bytes from `address` on, at most `limit`, that have class c.
+int32_t runLength(const Workspace& ws, int32_t address, int c, int32_t limit) {
+  int32_t n = 0;
+  while (n < limit && readClass(ws, address + n) == c) ++n;
+  return n;
+}
+
+// As runLength, and never past endAddress.
+int32_t runLengthInProgram(const Workspace& ws, int32_t address, int c, int32_t limit) {
+  int32_t n = 0;
+  while (n < limit && address + n <= ws.endAddress && readClass(ws, address + n) == c) ++n;
+  return n;
+}
+
+}  // namespace
+
+std::string bitRow(int b) {
+  std::string out(8, '.');
+  for (int i = 0; i < 8; ++i) {
+    if (b & (0x80 >> i)) out[static_cast<size_t>(i)] = static_cast<char>(kGlyphFull);
+  }
+  return out;
+}
+
+std::string multiColorRow(int b) {
+  static constexpr char kPair[4] = {'.', static_cast<char>(kGlyphLight),
+                                    static_cast<char>(kGlyphMedium), static_cast<char>(kGlyphFull)};
+  std::string out(8, '.');
+  for (int i = 0; i < 4; ++i) {
+    const char glyph = kPair[(b >> (6 - 2 * i)) & 3];
+    out[static_cast<size_t>(2 * i)] = glyph;
+    out[static_cast<size_t>(2 * i + 1)] = glyph;
+  }
+  return out;
+}
+
+namespace {
+
+// True when the `width` class bytes before `s` all hold the code, read
+// straight from the map where they lie side by side in it.
+template <int32_t width>
+bool blockBeforeIs(const Workspace& ws, int32_t s, uint64_t eight) {
+  if (s - width < ws.startAddress) return false;
+  const uint16_t from = wrapAddress(s - width);
+  if (from > kAddressSpace - width) return false;
+  const uint8_t* bytes = &ws.classes[from];
+  uint64_t diff = 0;
+  for (int32_t i = 0; i < width; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    diff |= word ^ eight;
+  }
+  return diff == 0;
+}
+
+}  // namespace
+
+int32_t classRunStart(const Workspace& ws, int32_t address, int c) {
+  // A hi-res bitmap is 8000 bytes long and a page up walks it 49 times, so
+  // the walk goes 256, 64 and then 8 bytes at a time where it can.
+  const uint8_t code = static_cast<uint8_t>(c);
+  uint64_t eight;
+  std::memset(&eight, code, sizeof eight);
+  int32_t s = address;
+  while (blockBeforeIs<256>(ws, s, eight)) s -= 256;
+  while (blockBeforeIs<64>(ws, s, eight)) s -= 64;
+  while (blockBeforeIs<8>(ws, s, eight)) s -= 8;
+  while (s > ws.startAddress && readClass(ws, s - 1) == code) --s;
+  return s;
+}
+
+int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
+  Console& con = ws.console;
+  const Pattern pattern = multiColour ? multiColorRow : bitRow;
+  const int c = readClass(ws, address);
+  con.write(pattern(readByte(ws, address)) + " ");
+  if (readClass(ws, address + 1) != c) {
+    con.writeLine(kPrematureEnd);
+    return address + 1;
+  }
+  con.write(pattern(readByte(ws, address + 1)) + " ");
+  if (readClass(ws, address + 2) != c) {
+    con.writeLine(kPrematureEnd);
+    return address + 2;
+  }
+  con.writeLine(pattern(readByte(ws, address + 2)));
+  return address + 3;
+}
+
+int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
+  const Pattern pattern = multiColour ? multiColorRow : bitRow;
+  ws.console.writeLine(pattern(readByte(ws, address)));
+  return address + 1;
+}
+
+int32_t drawHexDumpRow(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  const int32_t n = runLength(ws, address, kClassHexDump, kDumpWidth);
+  for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
+  con.writeLine();
+  return address + (n > 0 ? n : 1);
+}
+
+int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  const int32_t n = runLength(ws, address, kClassAsciiDump, kAsciiWidth);
+  for (int32_t i = 0; i < n; ++i) {
+    const int t = readByte(ws, address + i);
+    // Screen codes 0 to 39 read best as the letters and signs from "@" on.
+    if (t < 40) {
+      con.setColor(kColourText);
+      con.write(std::string(1, static_cast<char>(t + 64)));
+    } else {
+      con.setColor(kColourChar);
+      con.write(std::string(1, static_cast<char>(t)));
+    }
+  }
+  con.setColor(kColourText);
+  con.writeLine();
+  return address + (n > 0 ? n : 1);
+}
+
+int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  const int c = readClass(ws, address);
+  int32_t p = address;
+  while (p <= address + kDumpWidth - 1) {
+    if (p > ws.endAddress || readClass(ws, p) != c) break;
+    if (readClass(ws, p + 1) == c) {
+      con.write(hex4(readWord(ws, p)) + " ");
+      p += 2;
+    } else {
+      con.write(hex2(readByte(ws, p)));
+      p += 1;
+      break;
+    }
+  }
+  con.writeLine();
+  return p > address ? p : address + 1;
+}
+
+int32_t drawLongDumpRow(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpWidth);
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const int32_t low = readWord(ws, address + i);
+    const int32_t high = readWord(ws, address + i + 2);
+    con.write(hex4(high) + hex4(low) + " ");
+  }
+  for (; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
+  con.writeLine();
+  return address + (n > 0 ? n : 1);
+}
+
+int32_t drawByteDumpRow(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpWidth);
+  for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
+  con.writeLine();
+  return address + (n > 0 ? n : 1);
+}
+
+int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
+  Console& con = ws.console;
+  const int c = readClass(ws, address);
+  const Pattern pattern = c == kClassMultiHiRes ? multiColorRow : bitRow;
+  const int32_t a = address;
+
+  // Strips of 6 cells (48 bytes) are counted from the start of the run.
+  if (!state.stripSet) {
+    int32_t s = classRunStart(ws, a, c);
+    if (s + 7 < a) s += 48 * ((a - s) / 48);
+    state.stripBase = s;
+    state.stripSet = true;
+  }
+
+  // The same pixel row of the six cells, 8 bytes apart.
+  for (int32_t k = 0; k <= 40; k += 8) {
+    if (readClass(ws, a + k) != c) {
+      if (c == kClassMultiHiRes) state.stripSet = false;
+      break;
+    }
+    con.write(pattern(readByte(ws, a + k)) + " ");
+  }
+
+  int32_t p = a + 1;
+  if (state.stripSet && p == state.stripBase + 8) {
+    // The strip's eighth pixel row: cells 1 to 5 are shown, so the next
+    // row starts with the next strip.
+    const int32_t stripEnd = state.stripBase + 48;
+    while (p < stripEnd && readClass(ws, p) == c) ++p;
+    state.stripBase = p;
+  }
+  if (readClass(ws, p) != c) state.stripSet = false;
+  con.writeLine();
+  return p;
+}
+
+}  // namespace morva

@@ -1,0 +1,39 @@
+// Listing rows of graphics and dump data: sprites, characters, their
+// multicolour forms, hex / ASCII / word dumps, hi-res bitmap strips and
+// the wide dumps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/workspace.h"
+#include "render/page.h"
+
+namespace morva {
+
+constexpr uint8_t kGlyphFull = 219;   // a set pixel, pair 11
+constexpr uint8_t kGlyphMedium = 177; // pair 10
+constexpr uint8_t kGlyphLight = 176;  // pair 01
+
+// The eight bits of b, bit 7 first: full block for 1, "." for 0.
+std::string bitRow(int b);
+// The four bit pairs of b, bits 7-6 first, two characters each.
+std::string multiColorRow(int b);
+
+// First address of the unbroken run of class c that ends at `address`,
+// never below startAddress.
+int32_t classRunStart(const Workspace& ws, int32_t address, int c);
+
+// Each writes the row at `address`, ends it and returns the address after it.
+int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour);    // classes 3, 5
+int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour); // classes 4, 6
+int32_t drawHexDumpRow(Workspace& ws, int32_t address);                      // class 7
+int32_t drawAsciiDumpRow(Workspace& ws, int32_t address);                    // class 8
+int32_t drawWordDumpRow(Workspace& ws, int32_t address);                     // classes 9, 11
+int32_t drawLongDumpRow(Workspace& ws, int32_t address);                     // class 10
+// Classes 12 and 15, and codes without a format of their own (0, 16-255):
+// up to 16 bytes of the same class in hex, never past endAddress.
+int32_t drawByteDumpRow(Workspace& ws, int32_t address);
+int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address);      // classes 13, 14
+
+}  // namespace morva

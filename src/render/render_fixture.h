@@ -1,0 +1,113 @@
+// Test fixture of the listing renderer: a workspace on a scripted console,
+// helpers to place bytes, classes and labels, and to read a drawn page.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/scripted_backend.h"
+#include "core/workspace.h"
+#include "render/page.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+// Part of a row: its text and the colour of every character of it.
+struct Segment {
+  std::string text;
+  int colour;
+};
+
+inline std::string joined(const std::vector<Segment>& segments) {
+  std::string out;
+  for (const auto& s : segments) out += s.text;
+  return out;
+}
+
+// One hex digit per character: the colour it is drawn in.
+inline std::string colourDigits(const std::vector<Segment>& segments) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const auto& s : segments) out += std::string(s.text.size(), digits[s.colour & 15]);
+  return out;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.console.attach(&backend);
+    backend.keepFrames = false;
+    ws.console.setMode();
+  }
+
+  // Bytes at `start` with one class; the loaded range becomes start..end.
+  void load(int32_t start, const std::vector<int>& bytes, int cls) {
+    ws.startAddress = start;
+    ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
+    place(start, bytes, cls);
+  }
+  // Bytes at `at` with one class, inside a range loaded before.
+  void place(int32_t at, const std::vector<int>& bytes, int cls) {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      writeByte(ws, at + static_cast<int32_t>(i), bytes[i]);
+      setClass(ws, at + static_cast<int32_t>(i), cls);
+    }
+  }
+  void classify(int32_t from, int32_t to, int cls) {
+    for (int32_t a = from; a <= to; ++a) setClass(ws, a, cls);
+  }
+  void label(int32_t address, const std::string& name) { addLabel(ws.labels, address, name); }
+
+  std::string draw(int32_t top) {
+    drawPage(ws, top, lineMap);
+    return lineMap;
+  }
+
+  const Page& shown() const { return ws.console.page(ws.displayPage); }
+  // Row text of the page on screen without trailing blanks.
+  std::string text(int row) const {
+    std::string t = ws.console.rowText(ws.displayPage, row);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+  // The content of a row: from column 23 on.
+  std::string content(int row) const {
+    const std::string t = text(row);
+    return t.size() > 22 ? t.substr(22) : std::string();
+  }
+  // Colour digits of the first n cells of a row's content.
+  std::string contentColours(int row, size_t n) const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < n && 23 + i <= kColumns; ++i) {
+      out += digits[cellAt(shown(), row, static_cast<int>(23 + i)).colour & 15];
+    }
+    return out;
+  }
+  int colourAt(int row, int column) const { return cellAt(shown(), row, column).colour; }
+  uint8_t glyphAt(int row, int column) const { return cellAt(shown(), row, column).glyph; }
+
+  // The LineMap split into its four-character entries.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) out.push_back(lineMap.substr(i, 4));
+    return out;
+  }
+
+  void expectContent(int row, const std::vector<Segment>& segments) {
+    const std::string want = joined(segments);
+    EXPECT_EQ(content(row), want) << "row " << row;
+    EXPECT_EQ(contentColours(row, want.size()), colourDigits(segments)) << "row " << row;
+  }
+
+  std::unique_ptr<Workspace> owned = std::make_unique<Workspace>();
+  Workspace& ws = *owned;
+  ScriptedBackend backend;
+  std::string lineMap;
+};
+
+}  // namespace morva

@@ -1,0 +1,114 @@
+#include "trace/labels.h"
+
+#include <cstring>
+
+namespace morva {
+
+namespace {
+
+// The number of records in use, kept inside the table even if count was
+// damaged, so that nothing past record 3000 is ever touched.
+int32_t usedCount(const LabelTable& table) {
+  if (table.count < 0) return 0;
+  if (table.count > kLabelRecords) return kLabelRecords;
+  return table.count;
+}
+
+// The address a probe sees: records at or past count are empty.
+int32_t probeAddress(const LabelTable& table, int32_t count, int32_t index) {
+  if (index < 0 || index >= count) return kEmptyLabelAddress;
+  return table.records[static_cast<size_t>(index)].address;
+}
+
+}  // namespace
+
+bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
+  const int32_t count = usedCount(table);
+  // The first record whose address is not below the new one.  The records
+  // are sorted, so a binary search finds the same place as a scan upward.
+  int32_t low = 0;
+  int32_t high = count;
+  while (low < high) {
+    const int32_t mid = low + (high - low) / 2;
+    if (table.records[static_cast<size_t>(mid)].address < address) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  const int32_t i = low;
+  if (i < count && table.records[static_cast<size_t>(i)].address == address) {
+    return true;  // the label already there keeps its name
+  }
+  if (count >= kLabelRecords) return false;  // full: the new label is dropped
+
+  for (int32_t j = count - 1; j >= i; --j) {
+    table.records[static_cast<size_t>(j) + 1] = table.records[static_cast<size_t>(j)];
+  }
+  LabelRecord& record = table.records[static_cast<size_t>(i)];
+  record.address = address;
+  if (name.empty()) {
+    std::string generated(1, 'L');
+    generated += hex4(address);
+    record.name = makeLabelName(generated);
+  } else {
+    record.name = makeLabelName(name);
+  }
+  table.count = count + 1;
+  return true;
+}
+
+int32_t findLabelByAddress(const LabelTable& table, int32_t address) {
+  const int32_t count = usedCount(table);
+  if (count == 0 || table.records[0].address > address ||
+      table.records[static_cast<size_t>(count) - 1].address < address) {
+    return -1;
+  }
+  int32_t step = 1;
+  while (step < count) step *= 2;
+  int32_t i = 0;
+  int zeroRounds = 0;
+  for (;;) {
+    step /= 2;
+    const int32_t probe = probeAddress(table, count, i);
+    if (address == probe) return i;
+    if (address > probe) {
+      i += step;
+    } else {
+      i -= step;
+    }
+    if (step == 0 && ++zeroRounds == 2) return -1;
+  }
+}
+
+int32_t findLabelByName(const LabelTable& table, const std::string& name) {
+  const std::array<char, kLabelNameLength> wanted = makeLabelName(name);
+  const int32_t count = usedCount(table);
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::memcmp(table.records[static_cast<size_t>(i)].name.data(), wanted.data(), kLabelNameLength) ==
+        0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+void deleteLabel(LabelTable& table, int32_t index) {
+  const int32_t count = usedCount(table);
+  if (index < 0 || index >= count) return;
+  for (int32_t j = index; j < count - 1; ++j) {
+    table.records[static_cast<size_t>(j)] = table.records[static_cast<size_t>(j) + 1];
+  }
+  table.count = count - 1;
+  table.records[static_cast<size_t>(table.count)].address = kEmptyLabelAddress;
+}
+
+void clearLabels(LabelTable& table) {
+  for (LabelRecord& record : table.records) {
+    record.address = kEmptyLabelAddress;
+    record.name.fill(' ');
+  }
+  table.count = 0;
+}
+
+}  // namespace morva

@@ -1,0 +1,167 @@
+#include "trace/reports.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/builtin_labels.h"
+#include "core/scripted_backend.h"
+#include "trace/labels.h"
+
+namespace morva {
+namespace {
+
+class ReportsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Workspace> workspace = std::make_unique<Workspace>();
+  Workspace& ws = *workspace;
+  ScriptedBackend backend;
+  void SetUp() override {
+    ws.console.attach(&backend);
+    ws.console.setMode();
+    clearLabels(ws.labels);
+  }
+  void loadRange(int32_t start, int32_t end) {
+    ws.startAddress = start;
+    ws.endAddress = end;
+    for (int32_t a = start; a <= end; ++a) setClass(ws, a, kClassHexDump);
+  }
+  // Rows 1 .. n of the drawn page, each padded to 80 columns.
+  std::vector<std::string> rows(int n) const {
+    std::vector<std::string> out;
+    for (int r = 1; r <= n; ++r) out.push_back(ws.console.rowText(ws.console.drawnPage(), r));
+    return out;
+  }
+  static std::string row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+};
+
+TEST_F(ReportsTest, ClassRanges) {
+  struct Run {
+    int32_t from;
+    int32_t to;
+    ByteClass code;
+  };
+  struct Case {
+    const char* what;
+    int32_t start;
+    int32_t end;
+    std::vector<Run> runs;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one class", 0x0801, 0x0900, {}, {"0801 - 0900: Hex Dump        "}},
+      {"launcher and code",
+       0x0801,
+       0x0830,
+       {{0x0801, 0x080C, kClassBasic}, {0x080D, 0x0820, kClassAsm}},
+       {"0801 - 080C: BASIC           ", "080D - 0820: Asm             ", "0821 - 0830: Hex Dump        "}},
+      {"last address starts a run",
+       0xC000,
+       0xC00F,
+       {{0xC00F, 0xC00F, kClassAsciiDump}},
+       {"C000 - C00E: Hex Dump        ", "C00F - C00F: ASCII Dump      "}},
+      {"first address is its own run",
+       0xC000,
+       0xC00F,
+       {{0xC000, 0xC000, kClassHiRes}},
+       {"C000 - C000: Hi-Res Screen Da", "C001 - C00F: Hex Dump        "}},
+      {"one byte", 0x1000, 0x1000, {}, {"1000 - 1000: Hex Dump        "}},
+      {"empty range", 0x0801, 0x0800, {}, {"0801 - 0800: This is wrong!!!"}},
+      {"codes a project file may bring",
+       0x2000,
+       0x2003,
+       {{0x2000, 0x2000, kClassWrong}, {0x2001, 0x2001, 15}, {0x2002, 0x2003, 200}},
+       {"2000 - 2000: This is wrong!!!", "2001 - 2001: Unknown         ", "2002 - 2003: Unknown         "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.classes.fill(kClassWrong);
+    ws.console.clearScreen();
+    loadRange(c.start, c.end);
+    for (const Run& run : c.runs) {
+      for (int32_t a = run.from; a <= run.to; ++a) setClass(ws, a, run.code);
+    }
+    showClassRanges(ws);
+    std::vector<std::string> expected;
+    for (const std::string& line : c.lines) expected.push_back(row(line));
+    EXPECT_EQ(rows(static_cast<int>(expected.size())), expected);
+    EXPECT_EQ(ws.console.cursorRow(), static_cast<int>(c.lines.size()) + 1);
+    EXPECT_EQ(ws.console.cursorColumn(), 1);
+  }
+}
+
+TEST_F(ReportsTest, ClassRangesWrapAtTheTopOfMemory) {
+  loadRange(0xFFFE, 0x10001);  // the last two bytes live at $0000 and $0001
+  setClass(ws, 0x0000, kClassAsm);
+  setClass(ws, 0x0001, kClassAsm);
+  showClassRanges(ws);
+  EXPECT_EQ(rows(2), (std::vector<std::string>{row("FFFE - FFFF: Hex Dump        "),
+                                                row("0000 - 0001: Asm             ")}));
+}
+
+TEST_F(ReportsTest, ClassRangesWriteAtTheCursor) {
+  loadRange(0x0801, 0x0802);
+  ws.console.locate(5, 1);
+  ws.console.write("ab");
+  showClassRanges(ws);
+  EXPECT_EQ(ws.console.rowText(0, 5), row("ab0801 - 0802: Hex Dump"));
+}
+
+TEST_F(ReportsTest, LabelsInAddressOrder) {
+  loadBuiltinLabels(ws);
+  addLabel(ws.labels, 0x0801, "a very long name indeed");
+  showLabels(ws);
+  // 525 + 1 rows scrolled the screen: the last 49 remain above the cursor.
+  EXPECT_EQ(ws.console.rowText(0, 49), row("FFF3: kIOBASE         "));
+  EXPECT_EQ(ws.console.cursorRow(), 50);
+
+  ws.console.clearScreen();
+  clearLabels(ws.labels);
+  addLabel(ws.labels, 0xD020, "vBorderCol");
+  addLabel(ws.labels, 0x0000, "zD6510");
+  addLabel(ws.labels, 0x0801, "a very long name indeed");
+  showLabels(ws);
+  EXPECT_EQ(rows(4), (std::vector<std::string>{row("0000: zD6510          "), row("0801: a very long name "),
+                                                row("D020: vBorderCol      "), row("")}));
+}
+
+TEST_F(ReportsTest, LabelsOfAnEmptyTableWriteNothing) {
+  ws.console.locate(3, 4);
+  showLabels(ws);
+  EXPECT_EQ(ws.console.cursorRow(), 3);
+  EXPECT_EQ(ws.console.cursorColumn(), 4);
+  EXPECT_EQ(ws.console.pageText(0), std::string(49, '\n'));
+}
+
+TEST_F(ReportsTest, LabelLookupsShowTheFoundIndexThenWaitForAKey) {
+  for (int32_t k = 0; k <= 12; ++k) addLabel(ws.labels, 0xD014 + k, "");
+  backend.key("x");
+  showLabelLookups(ws);
+  EXPECT_EQ(backend.keysLeft(), 0u);
+  EXPECT_EQ(ws.console.rowText(0, 1), row(" 0  D014: 0 D014"));
+  EXPECT_EQ(ws.console.rowText(0, 13), row(" 12  D020: 12 D020"));
+}
+
+TEST_F(ReportsTest, LabelLookupsShowAFailedSearch) {
+  addLabel(ws.labels, 0x1000, "");
+  addLabel(ws.labels, 0x2000, "");
+  addLabel(ws.labels, 0x3000, "");
+  ws.labels.records[1].address = 0x4000;  // out of order: the search misses it
+  backend.key("x");
+  showLabelLookups(ws);
+  EXPECT_EQ(rows(3), (std::vector<std::string>{row(" 0  1000: 0 1000"), row(" 1  4000:-1 ????"),
+                                                row(" 2  3000: 2 3000")}));
+}
+
+TEST_F(ReportsTest, LabelLookupsOfAnEmptyTableStillWait) {
+  backend.key("q");
+  backend.key("r");
+  showLabelLookups(ws);
+  EXPECT_EQ(backend.keysLeft(), 1u);
+  EXPECT_EQ(ws.console.cursorRow(), 1);
+  EXPECT_EQ(ws.console.cursorColumn(), 1);
+}
+
+}  // namespace
+}  // namespace morva

@@ -1,0 +1,106 @@
+// The bundled demo program, loaded and traced as a run does it: the classes
+// and labels must be the ones examples/README.md tells the user to expect.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/builtin_labels.h"
+#include "core/loader.h"
+#include "core/scripted_backend.h"
+#include "entry/launcher.h"
+#include "trace/labels.h"
+#include "trace/spawn_queue.h"
+#include "trace/tracer.h"
+
+namespace morva {
+namespace {
+
+class DemoProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.console.attach(&backend);
+    backend.keepFrames = false;
+    loadBuiltinLabels(ws);
+    const std::string path = std::string(MORVA_SOURCE_DIR) + "/examples/demo.prg";
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << path;
+    std::fseek(file, 0, SEEK_END);
+    const long length = std::ftell(file);
+    std::rewind(file);
+    loadProgram(ws, file, length);
+    std::fclose(file);
+    for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
+  }
+
+  // The start-up path with a yes to "BASIC Launcher?".
+  TraceCounters scanAndTrace() {
+    ws.launcherOption = -1;
+    scanLauncher(ws);
+    backend.key(" ");  // "Press any key..."
+    return runTracer(ws);
+  }
+
+  // Every address of [from, to] has the class.
+  void expectClass(int32_t from, int32_t to, ByteClass c) {
+    for (int32_t a = from; a <= to; ++a) {
+      ASSERT_EQ(readClass(ws, a), c) << "at $" << hex4(a);
+    }
+  }
+
+  std::string labelAt(int32_t address) {
+    const int32_t i = findLabelByAddress(ws.labels, address);
+    return i < 0 ? std::string() : trimmedName(ws.labels.records[static_cast<size_t>(i)]);
+  }
+
+  ScriptedBackend backend;
+  Workspace ws;
+};
+
+TEST_F(DemoProgram, LoadsAtBasicStart) {
+  EXPECT_EQ(ws.startAddress, 0x0801);
+  EXPECT_EQ(ws.endAddress, 0x099F);
+}
+
+TEST_F(DemoProgram, FirstTraceCoversLauncherAndMainCodeOnly) {
+  const TraceCounters counters = scanAndTrace();
+
+  struct Range {
+    int32_t from, to;
+    ByteClass c;
+  };
+  const Range ranges[] = {
+      {0x0801, 0x080C, kClassBasic},    // 10 SYS2061 and its end flag
+      {0x080D, 0x086E, kClassAsm},      // main code and showsprite
+      {0x086F, 0x099F, kClassHexDump},  // unreached routines and all data
+  };
+  for (const Range& r : ranges) expectClass(r.from, r.to, r.c);
+
+  EXPECT_EQ(labelAt(0x0801), "Launcher");
+  EXPECT_EQ(labelAt(0x080D), "Entry00");
+  EXPECT_EQ(labelAt(0x0855), "S0855");  // the local subroutine
+  EXPECT_EQ(labelAt(0x084A), "S084A");  // target of the absolute JMP
+  EXPECT_EQ(labelAt(0x082C), "L082C");  // backward branch
+  EXPECT_EQ(labelAt(0x0837), "L0837");  // forward branch
+  EXPECT_EQ(counters.indeterminants, 1);  // JMP ($08A9)
+  EXPECT_EQ(counters.externalJumps, 3);   // $E544, $FFD2, $FFE4
+  EXPECT_EQ(counters.brksEncountered, 0);
+  EXPECT_EQ(counters.lostTrails, 0);
+  EXPECT_EQ(counters.bytesDiscovered, 0x086E - 0x080D + 1);
+}
+
+TEST_F(DemoProgram, SpawnsAtTheUnreachedRoutinesLeaveOnlyData) {
+  scanAndTrace();
+  for (int32_t spawn : {0x086F, 0x088B, 0x08A5}) pushSpawn(ws, spawn, "S");
+  backend.key(" ");
+  const TraceCounters counters = runTracer(ws);
+
+  expectClass(0x080D, 0x08A8, kClassAsm);   // finish, IRQ handler, NMI handler
+  expectClass(0x08A9, 0x099F, kClassHexDump);  // data from the vector table on
+  EXPECT_EQ(labelAt(0x08A2), "L08A2");         // the IRQ handler's forward branch
+  EXPECT_EQ(counters.externalJumps, 1);        // JMP $EA31
+  EXPECT_EQ(counters.bytesDiscovered, 0x08A8 - 0x086F + 1);
+}
+
+}  // namespace
+}  // namespace morva
