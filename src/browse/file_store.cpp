@@ -103,4 +103,21 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   return ok;
 }
 
+size_t loadedLength(const Workspace& ws) {
+  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
+  return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
+int32_t labelCount(const LabelTable& table) {
+  if (table.count < 0) return 0;
+  return table.count > kLabelRecords ? kLabelRecords : table.count;
+}
+
+LabelRecord savedRecord(const LabelTable& table, int32_t i) {
+  if (i < kLabelRecords) return table.records[static_cast<size_t>(i)];
+  LabelRecord empty;
+  empty.name.fill(' ');
+  return empty;
+}
+
 }  // namespace morva

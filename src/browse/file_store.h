@@ -1,7 +1,11 @@
 // Whole-file reads and replacing writes for the project and undo files.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "core/workspace.h"
 
 namespace morva {
 
@@ -13,5 +17,15 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
 // an existing file is either replaced whole or left as it was.  On failure
 // returns false with the reason; no partial file is left behind.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// What both files save: the classes of the loaded range and label records
+// 0 to count.
+// Bytes of the loaded range (0 when nothing was loaded).
+size_t loadedLength(const Workspace& ws);
+// Labels in use, within 0 to 3001 even for a damaged count.
+int32_t labelCount(const LabelTable& table);
+// Record i of the saved records 0..count.  A full table has no empty record
+// after its last label; it is saved as one (address 65536, blank name).
+LabelRecord savedRecord(const LabelTable& table, int32_t i);
 
 }  // namespace morva

@@ -15,24 +15,6 @@ constexpr int kColourHot = 15;
 constexpr size_t kCountSize = 4;
 constexpr size_t kRecordSize = 4 + kLabelNameLength;
 
-size_t loadedLength(const Workspace& ws) {
-  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return length > 0 ? static_cast<size_t>(length) : 0;
-}
-
-int32_t labelCount(const LabelTable& table) {
-  if (table.count < 0) return 0;
-  return table.count > kLabelRecords ? kLabelRecords : table.count;
-}
-
-// A full table has no empty record after its last label; it is saved as one.
-LabelRecord savedRecord(const LabelTable& table, int32_t i) {
-  if (i < kLabelRecords) return table.records[static_cast<size_t>(i)];
-  LabelRecord empty;
-  empty.name.fill(' ');
-  return empty;
-}
-
 void appendInt32(std::string& bytes, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((v >> shift) & 0xFF);

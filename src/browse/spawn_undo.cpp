@@ -16,36 +16,17 @@ namespace {
 constexpr size_t kCountWidth = 4;
 constexpr size_t kAddressWidth = 4;
 
-int32_t loadedLength(const Workspace& ws) {
-  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return length > 0 ? static_cast<int32_t>(length) : 0;
-}
-
-// Labels in use; the table never holds more than its 3001 records.
-int32_t labelCount(const LabelTable& table) {
-  if (table.count < 0) return 0;
-  return table.count > kLabelRecords ? kLabelRecords : table.count;
-}
-
-// Record i of the saved range 0..count.  A full table has no empty record
-// after its last label; it is saved as one (address 65536, blank name).
-LabelRecord savedRecord(const LabelTable& table, int32_t i) {
-  if (i < kLabelRecords) return table.records[static_cast<size_t>(i)];
-  LabelRecord empty;
-  empty.name.fill(' ');
-  return empty;
-}
-
 }  // namespace
 
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
-  const int32_t length = loadedLength(ws);
+  const size_t length = loadedLength(ws);
   const int32_t count = labelCount(ws.labels);
 
   std::string bytes;
-  bytes.reserve(static_cast<size_t>(length) + kCountWidth + 20 * (static_cast<size_t>(count) + 1));
-  for (int32_t i = 0; i < length; ++i) bytes += static_cast<char>(readClass(ws, ws.startAddress + i));
+  bytes.reserve(length + kCountWidth + 20 * (static_cast<size_t>(count) + 1));
+  for (size_t i = 0; i < length; ++i)
+    bytes += static_cast<char>(readClass(ws, ws.startAddress + static_cast<int32_t>(i)));
   con.write(".");
   bytes += hex4(count);
   for (int32_t i = 0; i <= count; ++i) bytes += hex4(savedRecord(ws.labels, i).address);
@@ -66,7 +47,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     reason = std::string(kUndoFileName) + ": " + why;
     return false;
   }
-  const size_t length = static_cast<size_t>(loadedLength(ws));
+  const size_t length = loadedLength(ws);
   if (bytes.size() < length + kCountWidth) {
     reason = std::string(kUndoFileName) + " is too short";
     return false;
