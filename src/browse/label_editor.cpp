@@ -9,14 +9,7 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourHot = 15;
 const std::string kFortyBlanks(40, ' ');
-
-void writePart(Console& con, int colour, const std::string& text) {
-  con.setColor(colour);
-  con.write(text);
-}
 
 void clearMenu(Console& con) {
   con.locate(kPromptRow, 1);
@@ -111,12 +104,7 @@ bool moveLabel(LabelTable& table, int32_t index, int32_t address) {
 void editLabels(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);
-  writePart(con, kColourHot, "C");
-  writePart(con, kColourText, "reate ");
-  writePart(con, kColourHot, "E");
-  writePart(con, kColourText, "dit ");
-  writePart(con, kColourHot, "D");
-  writePart(con, kColourText, "elete");
+  writeMenu(con, "[C]reate [E]dit [D]elete");
 
   const std::string key = con.waitKey();
   if (key == "c") {

@@ -10,8 +10,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourHot = 15;
 constexpr size_t kCountSize = 4;
 constexpr size_t kRecordSize = 4 + kLabelNameLength;
 
@@ -24,11 +22,6 @@ int32_t readInt32(const std::string& bytes, size_t at) {
   uint32_t v = 0;
   for (size_t k = 0; k < 4; ++k) v |= uint32_t{static_cast<unsigned char>(bytes[at + k])} << (8 * k);
   return static_cast<int32_t>(v);
-}
-
-void writePart(Console& con, int colour, const std::string& text) {
-  con.setColor(colour);
-  con.write(text);
 }
 
 }  // namespace
@@ -111,11 +104,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
 void fileMenu(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);
-  writePart(con, kColourText, "ASCII export ");
-  writePart(con, kColourHot, "S");
-  writePart(con, kColourText, "ave ");
-  writePart(con, kColourHot, "L");
-  writePart(con, kColourText, "oad");
+  writeMenu(con, "ASCII export [S]ave [L]oad");
 
   const std::string key = con.waitKey();
   if (key != "s" && key != "l") return;

@@ -9,6 +9,7 @@ namespace morva {
 
 namespace {
 constexpr int kColourText = 7;
+constexpr int kColourHot = 15;
 }  // namespace
 
 bool isHex4(const std::string& text) {
@@ -75,6 +76,28 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
     return result;
   }
   return address;
+}
+
+void writeMenu(Console& con, const std::string& menu) {
+  std::string run;
+  auto flush = [&](int colour) {
+    if (run.empty()) return;
+    con.setColor(colour);
+    con.write(run);
+    run.clear();
+  };
+  for (size_t i = 0; i < menu.size(); ++i) {
+    if (menu[i] == '[' && i + 2 < menu.size() && menu[i + 2] == ']') {
+      flush(kColourText);
+      run = menu.substr(i + 1, 1);
+      flush(kColourHot);
+      i += 2;
+    } else {
+      run += menu[i];
+    }
+  }
+  flush(kColourText);
+  con.setColor(kColourText);
 }
 
 }  // namespace morva

@@ -22,4 +22,8 @@ bool isHex4(const std::string& text);
 // key, which stays waiting for the caller.
 void showMessage(Workspace& ws, const std::string& message);
 
+// Writes a one-row menu at the cursor: text in colour 7, each hot letter
+// written in brackets ("[S]ave") in colour 15.  Colour 7 stays set.
+void writeMenu(Console& con, const std::string& menu);
+
 }  // namespace morva

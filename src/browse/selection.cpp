@@ -9,8 +9,6 @@ namespace morva {
 namespace {
 
 constexpr int kEntryWidth = 4;
-constexpr int kColourText = 7;
-constexpr int kColourHot = 15;
 // A page has at most 48 entries; more moves than this over separators can
 // only mean a page that ends in one, where the cursor then steps back.
 constexpr int kMaxSeparatorMoves = 100;
@@ -88,11 +86,6 @@ int32_t addressAfterCursorRow(const Workspace& ws, const BrowserState& state, co
 }
 
 void clearSelection(Workspace& ws) { ws.selectionStart = ws.selectionEnd = -1; }
-
-void writePart(Console& con, int colour, const std::string& text) {
-  con.setColor(colour);
-  con.write(text);
-}
 
 }  // namespace
 
@@ -213,26 +206,7 @@ void classifySelection(Workspace& ws) {
     con.sleepOrKey(1);
     return;
   }
-  writePart(con, kColourHot, "B");
-  writePart(con, kColourText, "ASIC ");
-  writePart(con, kColourHot, "A");
-  writePart(con, kColourText, "sm ");
-  writePart(con, kColourHot, "S");
-  writePart(con, kColourText, "prite ");
-  writePart(con, kColourHot, "C");
-  writePart(con, kColourText, "har ");
-  writePart(con, kColourHot, "M");
-  writePart(con, kColourText, "ultiColor ");
-  writePart(con, kColourHot, "H");
-  writePart(con, kColourText, "ex ");
-  writePart(con, kColourHot, "W");
-  writePart(con, kColourText, "ord ");
-  writePart(con, kColourText, "ASC");
-  writePart(con, kColourHot, "I");
-  writePart(con, kColourText, "I ");
-  writePart(con, kColourText, "Hi-");
-  writePart(con, kColourHot, "R");
-  writePart(con, kColourText, "es");
+  writeMenu(con, "[B]ASIC [A]sm [S]prite [C]har [M]ultiColor [H]ex [W]ord ASC[I]I Hi-[R]es");
 
   const std::string key = con.waitKey();
   const int cls = classForKey(key, readClass(ws, ws.selectionStart));
