@@ -91,13 +91,20 @@ std::string buildFile(ByteReader& in, bool undo, int32_t length) {
 
 }  // namespace
 
+// The private directory of this fuzzing process, removed (empty) at exit.
+char workFolder[] = "/tmp/morva-project-fuzz-XXXXXX";
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every file the readers touch stays in a directory of its own.
-  char folder[] = "/tmp/morva-project-fuzz-XXXXXX";
-  if (!::mkdtemp(folder) || ::chdir(folder) != 0) {
+  if (!::mkdtemp(workFolder) || ::chdir(workFolder) != 0) {
     std::perror("project_fuzz: temporary directory");
     std::abort();
   }
+  std::atexit([] {
+    std::remove(kUndoFileName);
+    std::remove(kProjectName);
+    ::rmdir(workFolder);
+  });
   return 0;
 }
 

@@ -110,14 +110,7 @@ size_t loadedLength(const Workspace& ws) {
 
 int32_t labelCount(const LabelTable& table) {
   if (table.count < 0) return 0;
-  return table.count > kLabelRecords ? kLabelRecords : table.count;
-}
-
-LabelRecord savedRecord(const LabelTable& table, int32_t i) {
-  if (i < kLabelRecords) return table.records[static_cast<size_t>(i)];
-  LabelRecord empty;
-  empty.name.fill(' ');
-  return empty;
+  return table.count > kMaxLabels ? kMaxLabels : table.count;
 }
 
 }  // namespace morva

@@ -22,10 +22,8 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
 // 0 to count.
 // Bytes of the loaded range (0 when nothing was loaded).
 size_t loadedLength(const Workspace& ws);
-// Labels in use, within 0 to 3001 even for a damaged count.
+// Labels in use, within 0 to 3000 even for a damaged count.  The saved
+// records are 0 to count: the labels and the empty record after them.
 int32_t labelCount(const LabelTable& table);
-// Record i of the saved records 0..count.  A full table has no empty record
-// after its last label; it is saved as one (address 65536, blank name).
-LabelRecord savedRecord(const LabelTable& table, int32_t i);
 
 }  // namespace morva

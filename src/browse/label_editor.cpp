@@ -31,7 +31,7 @@ void createLabel(Workspace& ws) {
     return;
   }
   const int32_t address = parseHex4(a);
-  if (findLabelByAddress(ws.labels, address) == -1 && ws.labels.count >= kLabelRecords) {
+  if (findLabelByAddress(ws.labels, address) == -1 && ws.labels.count >= kMaxLabels) {
     showMessage(ws, "Label table full");
     return;
   }
@@ -80,7 +80,7 @@ void deleteLabelAt(Workspace& ws) {
 }  // namespace
 
 bool moveLabel(LabelTable& table, int32_t index, int32_t address) {
-  if (index < 0 || index >= table.count || table.count > kLabelRecords) return false;
+  if (index < 0 || index >= table.count || table.count > kMaxLabels) return false;
   if (address < 0 || address >= kAddressSpace) return false;
   const int32_t other = findLabelByAddress(table, address);
   if (other != -1 && other != index) return false;

@@ -122,11 +122,11 @@ TEST_F(LabelEditorTest, DeletedLabelIsRefusedTheSecondTime) {
 
 TEST_F(LabelEditorTest, CreateInAFullTable) {
   clearLabels(ws.labels);
-  for (int32_t i = 0; i < kLabelRecords; ++i) label(i * 2, "");
-  ASSERT_EQ(ws.labels.count, kLabelRecords);
+  for (int32_t i = 0; i < kMaxLabels; ++i) label(i * 2, "");
+  ASSERT_EQ(ws.labels.count, kMaxLabels);
   edit({"c", "=C001"});
   EXPECT_EQ(row(48), "Label table full");
-  EXPECT_EQ(ws.labels.count, kLabelRecords);
+  EXPECT_EQ(ws.labels.count, kMaxLabels);
   EXPECT_EQ(labelName(0xC001), "<none>");
 }
 

@@ -36,7 +36,7 @@ bool saveProject(Workspace& ws, const std::string& name) {
   }
   appendInt32(bytes, count);
   for (int32_t i = 0; i <= count; ++i) {
-    const LabelRecord record = savedRecord(ws.labels, i);
+    const LabelRecord record = ws.labels.records[static_cast<size_t>(i)];
     appendInt32(bytes, record.address);
     bytes.append(record.name.data(), record.name.size());
   }
@@ -61,7 +61,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
     return false;
   }
   const int32_t count = readInt32(bytes, length);
-  if (count < 0 || count > kLabelRecords) {
+  if (count < 0 || count > kMaxLabels) {
     showMessage(ws, "Cannot load " + name + ": label count " + std::to_string(count) + " is out of range");
     return false;
   }
@@ -88,7 +88,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
     setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
   }
   ws.labels.count = count;
-  for (int32_t i = 0; i <= count && i < kLabelRecords; ++i) {
+  for (int32_t i = 0; i <= count; ++i) {
     LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
     // The record after the last label stays empty whatever the file says.
     record.address = i < count ? addresses[static_cast<size_t>(i)] : kEmptyLabelAddress;

@@ -127,6 +127,8 @@ TEST_F(ProjectTest, DamagedFilesChangeNothing) {
        "Cannot load bad.mrv: too short for this program"},
       {"count 5000", true, with(512, le32(5000)), "Cannot load bad.mrv: label count 5000 is out of range"},
       {"count -1", true, with(512, le32(-1)), "Cannot load bad.mrv: label count -1 is out of range"},
+      {"count 3001: no empty record left", true, with(512, le32(3001)),
+       "Cannot load bad.mrv: label count 3001 is out of range"},
       {"addresses out of order", true, with(516, le32(0x2000)), "Cannot load bad.mrv: labels out of order"},
       {"address above 65535", true, with(516 + 599 * 20, le32(0x10000)), "Cannot load bad.mrv: labels out of order"},
   };
@@ -173,12 +175,39 @@ TEST_F(ProjectTest, FailedSaveKeepsTheOldFile) {
 
 TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {
   clearLabels(ws.labels);
-  for (int32_t i = 0; i < kLabelRecords; ++i) label(i * 3, "");
+  for (int32_t i = 0; i < kMaxLabels; ++i) label(i * 3, "");
+  ASSERT_EQ(ws.labels.count, kMaxLabels);
   const std::string saved = state();
   ASSERT_TRUE(saveProject(ws, "full.mrv"));
-  EXPECT_EQ(fileBytes("full.mrv").size(), 512u + 4 + 20 * (kLabelRecords + 1));
+  EXPECT_EQ(fileBytes("full.mrv").size(), 512u + 4 + 20 * (kMaxLabels + 1));
   clearLabels(ws.labels);
   ASSERT_TRUE(loadProject(ws, "full.mrv"));
+  EXPECT_TRUE(state() == saved);
+}
+
+// A save cut short at any length, as a crash or a full disk may leave it,
+// is refused whole: nothing of it is taken until the last byte is there.
+TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
+  ASSERT_TRUE(saveProject(ws, "whole.mrv"));
+  const std::string whole = fileBytes("whole.mrv");
+  const std::string saved = state();
+  ASSERT_EQ(whole.size(), 12536u);
+
+  classify(0x0801, 0x0A00, kClassCharacter);
+  clearLabels(ws.labels);
+  label(0x0805, "other");
+  label(0x2000, "second");
+  const std::string before = state();
+
+  for (size_t length = 0; length < whole.size(); ++length) {
+    putFile("cut.mrv", whole.substr(0, length));
+    showPage(ws.startAddress);
+    ASSERT_FALSE(loadProject(ws, "cut.mrv")) << "loaded at length " << length;
+    ASSERT_EQ(row(48).rfind("Cannot load cut.mrv: ", 0), 0u) << "length " << length << ": " << row(48);
+    ASSERT_TRUE(state() == before) << "changed by a file cut at length " << length;
+  }
+  putFile("cut.mrv", whole);
+  ASSERT_TRUE(loadProject(ws, "cut.mrv"));
   EXPECT_TRUE(state() == saved);
 }
 

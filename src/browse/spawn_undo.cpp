@@ -29,9 +29,9 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
     bytes += static_cast<char>(readClass(ws, ws.startAddress + static_cast<int32_t>(i)));
   con.write(".");
   bytes += hex4(count);
-  for (int32_t i = 0; i <= count; ++i) bytes += hex4(savedRecord(ws.labels, i).address);
+  for (int32_t i = 0; i <= count; ++i) bytes += hex4(ws.labels.records[static_cast<size_t>(i)].address);
   for (int32_t i = 0; i <= count; ++i) {
-    const LabelRecord record = savedRecord(ws.labels, i);
+    const LabelRecord record = ws.labels.records[static_cast<size_t>(i)];
     bytes.append(record.name.data(), record.name.size());
   }
 
@@ -54,7 +54,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   }
   const std::string countText = bytes.substr(length, kCountWidth);
   const int32_t count = parseHex4(countText);
-  if (!isHex4(countText) || count > kLabelRecords) {
+  if (!isHex4(countText) || count > kMaxLabels) {
     reason = std::string(kUndoFileName) + " holds no valid label count";
     return false;
   }
@@ -81,7 +81,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
   }
   ws.labels.count = count;
-  for (int32_t i = 0; i <= count && i < kLabelRecords; ++i) {
+  for (int32_t i = 0; i <= count; ++i) {
     LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
     if (i < count) record.address = addresses[static_cast<size_t>(i)];
     const size_t at = namesAt + kLabelNameLength * static_cast<size_t>(i);

@@ -206,6 +206,7 @@ TEST_F(SpawnTest, DamagedOrMissingUndoFileChangesNothing) {
       {"cut in the names", true, good.substr(0, good.size() - 1)},
       {"count not hex", true, with(countAt, "ZZZZ")},
       {"count above the table", true, with(countAt, "0BBA")},
+      {"count 3001: no empty record left", true, with(countAt, "0BB9")},
       {"addresses out of order", true, with(countAt + 4, "FFFF")},
   };
   classify(0x1000, 0x10FF, kClassAsciiDump);

@@ -42,6 +42,7 @@ constexpr int kEscDelayMs = 25;
 constexpr int kResizeRequestWaitMs = 300;
 constexpr int kStatusTooSmall = 1;
 constexpr int kMaxIdleWakeups = 1000;
+constexpr int64_t kQuickLookIntervalMs = 1;  // readKey(0) asks the terminal at most this often
 
 bool codesetIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -147,6 +148,7 @@ class CursesBackend : public Backend {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   int idleWakeups_ = 0;  // waits that reported input without a key since the last key
+  int64_t lastQuickLookMs_ = -1000;  // when readKey(0) last asked the terminal
 };
 
 void CursesBackend::installSignalHandlers() {
@@ -408,6 +410,19 @@ void CursesBackend::stop(const std::string& message, int status) {
 }
 
 std::string CursesBackend::readKey(int timeoutMs) {
+  if (timeoutMs == 0) {
+    // The tracer looks for Esc after every instruction; asking the terminal
+    // once a millisecond is quick enough for a person and keeps tracing fast.
+    checkSignal();
+    const int64_t now = monotonicMs();
+    if (now - lastQuickLookMs_ < kQuickLookIntervalMs) return std::string();
+    lastQuickLookMs_ = now;
+    if (!active_) return std::string();
+    while (std::optional<std::string> key = nextKey()) {
+      if (!key->empty()) return *key;
+    }
+    return std::string();
+  }
   const int64_t deadline = timeoutMs > 0 ? monotonicMs() + timeoutMs : 0;
   for (;;) {
     checkSignal();
@@ -417,19 +432,13 @@ std::string CursesBackend::readKey(int timeoutMs) {
       continue;  // input that means nothing here: look again
     }
     int wait = -1;
-    if (timeoutMs == 0) {
-      wait = 0;
-    } else if (timeoutMs > 0) {
+    if (timeoutMs > 0) {
       const int64_t left = deadline - monotonicMs();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
     const Wait result = waitInput(wait);
     if (result == Wait::HangUp) stop("", 128 + SIGHUP);
     if (result == Wait::Timeout) {
-      checkSignal();
-      return std::string();
-    }
-    if (result == Wait::Interrupted && wait == 0) {
       checkSignal();
       return std::string();
     }

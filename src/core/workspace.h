@@ -35,6 +35,9 @@ enum : ByteClass {
 constexpr int32_t kAddressSpace = 65536;
 constexpr int32_t kEmptyLabelAddress = 65536;  // address of an unused label record
 constexpr int kLabelRecords = 3001;             // records 0 to 3000
+// Labels in use at most: record 3000 always stays the empty record that
+// follows the last label (the project and undo files save it too).
+constexpr int32_t kMaxLabels = kLabelRecords - 1;
 constexpr int kLabelNameLength = 16;
 
 struct LabelRecord {

@@ -10,7 +10,7 @@ namespace {
 // damaged, so that nothing past record 3000 is ever touched.
 int32_t usedCount(const LabelTable& table) {
   if (table.count < 0) return 0;
-  if (table.count > kLabelRecords) return kLabelRecords;
+  if (table.count > kMaxLabels) return kMaxLabels;
   return table.count;
 }
 
@@ -40,7 +40,7 @@ bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
   if (i < count && table.records[static_cast<size_t>(i)].address == address) {
     return true;  // the label already there keeps its name
   }
-  if (count >= kLabelRecords) return false;  // full: the new label is dropped
+  if (count >= kMaxLabels) return false;  // full: the new label is dropped
 
   for (int32_t j = count - 1; j >= i; --j) {
     table.records[static_cast<size_t>(j) + 1] = table.records[static_cast<size_t>(j)];

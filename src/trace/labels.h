@@ -1,4 +1,4 @@
-// The label table: at most 3001 labels, sorted by address, one per address.
+// The label table: at most 3000 labels (record 3000 stays empty), sorted by address, one per address.
 #pragma once
 
 #include <cstdint>

@@ -108,10 +108,9 @@ TEST_F(LabelTableTest, FindByAddressInEmptyAndOneLabelTables) {
 
 // For many table sizes, around the powers of two and up to a full table,
 // every address of the C64 is looked up and compared with the truth.  Sizes
-// above 2048 make the search probe records past count, and for 3001 labels
-// it probes indices past the last record.
+// above 2048 make the search probe records past count, up to the last record.
 TEST_F(LabelTableTest, FindByAddressAgreesWithAScanForEverySize) {
-  for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 100, 1023, 1024, 1025, 2047, 2048, 2049, 2050, 2999, 3000, 3001}) {
+  for (int32_t n : {1, 2, 3, 4, 5, 7, 8, 9, 100, 1023, 1024, 1025, 2047, 2048, 2049, 2050, 2999, 3000}) {
     clearLabels(t);
     // Spread the labels over the address space, with gaps between them.
     for (int32_t k = 0; k < n; ++k) ASSERT_TRUE(addLabel(t, 5 + k * 21, ""));
@@ -125,25 +124,26 @@ TEST_F(LabelTableTest, FindByAddressAgreesWithAScanForEverySize) {
 }
 
 TEST_F(LabelTableTest, FullTableDropsNewLabelsAndTouchesNothingElse) {
-  for (int32_t k = 0; k < kLabelRecords; ++k) ASSERT_TRUE(addLabel(t, 10 + k * 2, ""));
-  ASSERT_EQ(t.count, kLabelRecords);
-  const LabelRecord last = t.records[kLabelRecords - 1];
+  for (int32_t k = 0; k < kMaxLabels; ++k) ASSERT_TRUE(addLabel(t, 10 + k * 2, ""));
+  ASSERT_EQ(t.count, kMaxLabels);
+  const LabelRecord last = t.records[kMaxLabels - 1];
 
   EXPECT_FALSE(addLabel(t, 0, "below"));
   EXPECT_FALSE(addLabel(t, 11, "between"));
   EXPECT_FALSE(addLabel(t, 65535, "above"));
   EXPECT_TRUE(addLabel(t, 10, "again"));  // already named: nothing to drop
-  EXPECT_EQ(t.count, kLabelRecords);
+  EXPECT_EQ(t.count, kMaxLabels);
   EXPECT_EQ(nameAt(t, 0), "L000A");
-  EXPECT_EQ(t.records[kLabelRecords - 1].address, last.address);
-  EXPECT_EQ(t.records[kLabelRecords - 1].name, last.name);
+  EXPECT_EQ(t.records[kMaxLabels - 1].address, last.address);
+  EXPECT_EQ(t.records[kMaxLabels - 1].name, last.name);
+  EXPECT_EQ(t.records[kMaxLabels].address, kEmptyLabelAddress);  // the empty record stays
   expectWellFormed(t);
 
   // Deleting one label makes room again.
   deleteLabel(t, 0);
   EXPECT_TRUE(addLabel(t, 0, "zero"));
   EXPECT_EQ(nameAt(t, 0), "zero");
-  EXPECT_EQ(t.count, kLabelRecords);
+  EXPECT_EQ(t.count, kMaxLabels);
 }
 
 TEST_F(LabelTableTest, FindByNameComparesSixteenCharactersExactly) {
@@ -198,10 +198,10 @@ TEST_F(LabelTableTest, DeleteOutsideTheLabelsChangesNothing) {
 }
 
 TEST_F(LabelTableTest, DeleteTheLastRecordOfAFullTable) {
-  for (int32_t k = 0; k < kLabelRecords; ++k) addLabel(t, k, "");
-  deleteLabel(t, kLabelRecords - 1);
-  EXPECT_EQ(t.count, kLabelRecords - 1);
-  EXPECT_EQ(t.records[kLabelRecords - 1].address, kEmptyLabelAddress);
+  for (int32_t k = 0; k < kMaxLabels; ++k) addLabel(t, k, "");
+  deleteLabel(t, kMaxLabels - 1);
+  EXPECT_EQ(t.count, kMaxLabels - 1);
+  EXPECT_EQ(t.records[kMaxLabels - 1].address, kEmptyLabelAddress);
   expectWellFormed(t);
 }
 
