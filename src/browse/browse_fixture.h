@@ -78,11 +78,7 @@ class BrowseTest : public ::testing::Test {
   }
 
   // Text of a row of the page on screen, trailing blanks removed.
-  std::string row(int r) const {
-    std::string t = ws.console.rowText(ws.console.shownPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return ws.console.trimmedRow(ws.console.shownPage(), r); }
   int colourAt(int r, int column) const {
     return cellAt(ws.console.page(ws.console.shownPage()), r, column).colour;
   }

@@ -79,11 +79,7 @@ class CommandLineTest : public ::testing::Test {
     ws->console.attach(&backend);
     loadBuiltinLabels(*ws);
   }
-  std::string row(int r) const {
-    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };

@@ -204,12 +204,16 @@ std::string Console::rowText(int pageIndex, int row) const {
   return text;
 }
 
+std::string Console::trimmedRow(int pageIndex, int row) const {
+  std::string line = rowText(pageIndex, row);
+  line.erase(line.find_last_not_of(' ') + 1);
+  return line;
+}
+
 std::string Console::pageText(int pageIndex) const {
   std::string out;
   for (int r = 1; r <= kRows; ++r) {
-    std::string line = rowText(pageIndex, r);
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += line;
+    out += trimmedRow(pageIndex, r);
     if (r < kRows) out += '\n';
   }
   return out;

@@ -95,6 +95,8 @@ class Console {
 
   // For tests and diagnostics: the 80 glyphs of a row as bytes.
   std::string rowText(int pageIndex, int row) const;
+  // A row of a page without its trailing blanks.
+  std::string trimmedRow(int pageIndex, int row) const;
   // The whole page, rows joined by '\n', trailing blanks removed.
   std::string pageText(int pageIndex) const;
 

@@ -13,11 +13,7 @@ class ConsoleTest : public ::testing::Test {
     con.attach(&backend);
     con.setMode();
   }
-  std::string row(int r) const {
-    std::string t = con.rowText(con.drawnPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return con.trimmedRow(con.drawnPage(), r); }
   ScriptedBackend backend;
   Console con;
 };

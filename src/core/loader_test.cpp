@@ -68,11 +68,7 @@ class LoaderTest : public ::testing::Test {
     ADD_FAILURE() << "no stop for " << typed;
     return {};
   }
-  std::string row(int r) const {
-    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
 
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;

@@ -25,11 +25,7 @@ class EntryPointTest : public ::testing::Test {
     const int32_t i = findLabelByAddress(ws->labels, address);
     return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
   }
-  std::string row(int r) const {
-    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };

@@ -69,11 +69,7 @@ class LauncherTest : public ::testing::Test {
       setClass(*ws, start + static_cast<int32_t>(i), kClassHexDump);
     }
   }
-  std::string row(int r) const {
-    std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
     for (int r = 1; r < ws->console.cursorRow(); ++r) out.push_back(row(r));
