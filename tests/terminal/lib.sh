@@ -17,6 +17,9 @@
 #   term_pid                    the process id of the running morva
 #   term_fail MESSAGE           reports the failure with the screen and exits 1
 #   term_stop                   ends the tmux server (also done on exit)
+#   term_format FORMAT          a tmux format of the pane ('#{pane_title}' ...)
+#   term_wait_change OLD [secs] until the screen differs from the capture OLD
+#   term_listing                the listing rows 1 to 47
 #
 # After morva ends, the pane prints "EXIT=<status>" and "TTY=<n>", where n
 # counts the settings icanon and echo that `stty -a` shows as on (2 when the
@@ -49,6 +52,7 @@ term_tmux() { tmux -L "$TERM_SOCKET" -f "$WORK/.tmux.conf" "$@"; }
 
 term_cleanup() {
   term_stop
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$TERM_SOCKET"
   [[ -n "${WORK:-}" && -d "$WORK" ]] && rm -rf "$WORK"
 }
 
@@ -176,6 +180,22 @@ term_make_prg() {
   for b in "$@"; do bytes+="\\x$b"; done
   printf "$bytes" >"$file"
 }
+
+# A tmux format of the pane, such as '#{pane_title}' or '#{cursor_y}'.
+term_format() { term_tmux display-message -p -t "$TERM_SESSION" "$1"; }
+
+# Waits until the screen differs from the text OLD (a term_screen capture).
+term_wait_change() {
+  local old="$1" seconds="${2:-10}"
+  local deadline=$((SECONDS + seconds))
+  while [[ "$(term_screen 2>/dev/null)" == "$old" ]]; do
+    ((SECONDS < deadline)) || term_fail "the screen did not change within ${seconds}s"
+    sleep 0.05
+  done
+}
+
+# The listing rows 1 to 47 of the screen.
+term_listing() { term_screen | sed -n 1,47p; }
 
 # Run on its own (CTest runs every script here), this file checks the
 # harness itself: a private pane of 80x50 with 256 colours, typed keys
