@@ -105,6 +105,11 @@ TEST_F(MixedSelectionTest, EndIsTheLastByteOfTheItemOnTheCursorRow) {
       {"cursor passes the separator", 0x1000, {kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEnter}, 0x1006,
        0x1015, 0x1000},
       {"typed start inside an instruction", 0x1000, {"a", "=$1001", kKeyEnter}, 0x1001, 0x1004, 0x1000},
+      // The page from $1000 ends with the dump row $12A6 to $12B5: the cursor
+      // stays on that row, before the start, so Enter at once drops it.
+      {"typed start inside the page's last row", 0x1000, {"a", "=$12A8", kKeyEnter}, -1, -1, 0x1000},
+      {"typed start inside the page's last row, down", 0x1000, {"a", "=$12A8", kKeyDown, kKeyEnter}, 0x12A8,
+       0x12C5, 0x1002},
       {"last row of the program runs past its end", 0x1FFD, {kKeyDown, kKeyEnter, kKeyEnter}, 0x1FFF, 0x2001,
        0x1FFD},
   };
