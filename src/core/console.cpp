@@ -56,9 +56,6 @@ void Console::putGlyph(uint8_t glyph) {
 }
 
 void Console::write(const std::string& text) {
-  if (!modeSet_) {
-    if (backend_) backend_->writePlain(text);
-  }
   if (text.empty()) return;
   // A text that does not fit into the rest of the row moves to the next row
   // whole, unless the cursor already stands on column 1.
@@ -66,6 +63,9 @@ void Console::write(const std::string& text) {
     if (!modeSet_ && backend_) backend_->writePlain("\n");
     newLine();
   }
+  // Before the screen mode is set, the text also goes to standard output,
+  // after the line break that moved it.
+  if (!modeSet_ && backend_) backend_->writePlain(text);
   for (unsigned char ch : text) putGlyph(ch);
   touched();
 }

@@ -180,5 +180,18 @@ TEST(ConsolePlain, TextBeforeTheScreenModeGoesToStandardOutput) {
   EXPECT_TRUE(backend.frames.empty());
 }
 
+TEST(ConsolePlain, TextMovedToTheNextRowIsPrintedAfterTheLineBreak) {
+  ScriptedBackend backend;
+  Console con;
+  con.attach(&backend);
+  const std::string first(50, 'a');
+  const std::string second(40, 'b');
+  con.write(first);
+  con.write(second);
+  EXPECT_EQ(backend.plainOutput, first + "\n" + second);
+  EXPECT_EQ(con.cursorRow(), 2);
+  EXPECT_EQ(con.cursorColumn(), 41);
+}
+
 }  // namespace
 }  // namespace morva

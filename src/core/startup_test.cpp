@@ -186,7 +186,7 @@ TEST_F(StartupTest, LauncherWithoutEndFlagStopsBeforeTracing) {
   put("game.prg", {0x00, 0x10, 0x01, 0x02, 0x03});
   const ProgramStopped stop = run("+b game.prg");
   EXPECT_EQ(stop.status, kExitNoEndFlag);
-  EXPECT_EQ(stop.message, "ERROR:  End flag of BASIC launcher not found (00 00 00)");
+  EXPECT_EQ(stop.message, "ERROR:  End flag of BASIC launcher not found (00 00 00)\nSTOP");
   EXPECT_FALSE(screenHas("Bytes"));
 }
 

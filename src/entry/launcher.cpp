@@ -51,8 +51,11 @@ void scanLauncher(Workspace& ws) {
   }
   if (!found) {
     const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
+    // The same notice as Esc during a trace, with the reason kept above it
+    // for the normal screen once the terminal is restored.
     con.writeLine(error);
-    stopProgram(ws, error, kExitNoEndFlag);
+    con.writeLine("STOP");
+    stopProgram(ws, error + "\nSTOP", kExitNoEndFlag);
   }
 
   // Part two: every SYS token followed by a decimal number is an entry point.

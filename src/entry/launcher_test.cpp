@@ -251,9 +251,13 @@ TEST_P(LauncherStopTest, MissingEndFlagStopsTheProgram) {
     FAIL() << "the scan went on";
   } catch (const ProgramStopped& stop) {
     EXPECT_EQ(stop.status, kExitNoEndFlag);
-    EXPECT_EQ(stop.message, error);
+    EXPECT_EQ(stop.message, error + "\nSTOP");
   }
-  EXPECT_EQ(rows().back(), error);
+  // The error, then the same stop notice as Esc during a trace.
+  const std::vector<std::string> shown = rows();
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[shown.size() - 2], error);
+  EXPECT_EQ(shown.back(), "STOP");
   EXPECT_EQ(waitingSpawns(*ws), 0);
 }
 
