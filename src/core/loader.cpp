@@ -81,8 +81,11 @@ void loadProgram(Workspace& ws, std::FILE* file, long length) {
   uint8_t block[kBlockSize];
   for (int64_t p = ws.startAddress; p <= ws.endAddress; p += kBlockSize) {
     const size_t got = std::fread(block, 1, kBlockSize, file);
-    std::fill(block + got, block + kBlockSize, uint8_t{0});  // beyond the file: 0
-    for (int i = 0; i < kBlockSize; ++i) writeByte(ws, static_cast<int32_t>((p + i) & 0xFFFF), block[i]);
+    // Only what the file holds is stored: past its end the image keeps what
+    // it had (zero), also where a file longer than 64 KiB has wrapped round.
+    for (size_t i = 0; i < got; ++i) {
+      writeByte(ws, static_cast<int32_t>((p + static_cast<int64_t>(i)) & 0xFFFF), block[i]);
+    }
     if (p % kStarSpan == 0) con.write(" ");
   }
   con.writeLine();

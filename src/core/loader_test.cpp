@@ -157,11 +157,12 @@ TEST_F(LoaderTest, HeaderlessFileLoadsAtTheGivenStartAndEndsThreeShort) {
   EXPECT_EQ(ws->endAddress, 0x09F2);
   EXPECT_EQ(readByte(*ws, 0x0801), data[0]);  // no header bytes taken
   EXPECT_EQ(readByte(*ws, 0x09F2), data[497]);
-  // The last block still stores the file's last two bytes, then zeros.
+  // The last block still stores the file's last two bytes; past the end
+  // of the file the image keeps what it held.
   EXPECT_EQ(readByte(*ws, 0x09F4), data[499]);
-  EXPECT_EQ(readByte(*ws, 0x09F5), 0);
-  EXPECT_EQ(readByte(*ws, 0x0A00), 0);
-  EXPECT_EQ(readByte(*ws, 0x0A01), 0xEE);  // beyond the last block: untouched
+  EXPECT_EQ(readByte(*ws, 0x09F5), 0xEE);
+  EXPECT_EQ(readByte(*ws, 0x0A00), 0xEE);
+  EXPECT_EQ(readByte(*ws, 0x0A01), 0xEE);
   EXPECT_EQ(row(1), "  Starting address: 0801");
   EXPECT_EQ(row(2), "  Reading file (500 bytes)");
 }
@@ -174,6 +175,17 @@ TEST_F(LoaderTest, ProgramRunningPastFFFFWrapsToZero) {
   EXPECT_EQ(readByte(*ws, 0x0000), 17);
   EXPECT_EQ(readByte(*ws, 0x0017), 40);
   EXPECT_EQ(readByte(*ws, 0x0018), 0);
+}
+
+// A file longer than 64 KiB wraps round onto its own start; its short last
+// block must store only the bytes the file has, not clear the ones after.
+TEST_F(LoaderTest, ShortLastBlockOfAWrappedFileLeavesTheFirstBytesAlone) {
+  const Bytes file = program(0x00, 0x10, 65536 + 5);
+  load(file);
+  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->endAddress, 0x1000 + 65540);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(readByte(*ws, 0x1000 + i), file[2 + 65536 + i]) << i;
+  for (int i = 5; i < 16; ++i) EXPECT_EQ(readByte(*ws, 0x1000 + i), file[2 + i]) << i;
 }
 
 TEST_F(LoaderTest, OpenLoadsByTypedNameFirstThenUpperCase) {
