@@ -102,6 +102,10 @@ void Console::flush() {
   if (dirty_) present();
 }
 
+bool Console::frameDue() const {
+  return backend_ && modeSet_ && backend_->nowMs() - lastPresentMs_ >= kFrameIntervalMs;
+}
+
 std::string Console::pollKey() {
   if (!waiting_.empty()) {
     std::string key = waiting_.front();

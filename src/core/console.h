@@ -90,6 +90,9 @@ class Console {
 
   // Shows the page on screen now if it changed since the last frame.
   void flush();
+  // True when a frame shown now would keep to the frame rate: work that
+  // redraws a lot without waiting can draw its progress just for the frames.
+  bool frameDue() const;
 
   [[noreturn]] void stop(const std::string& message, int status);
 

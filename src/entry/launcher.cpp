@@ -32,7 +32,7 @@ void scanLauncher(Workspace& ws) {
   const int32_t s = ws.launcherOption == -1 ? ws.startAddress : ws.launcherOption;
   addLabel(ws.labels, wrapAddress(s), "Launcher");
 
-  // Part one: the end flag 00 00 00, marking the launcher as BASIC on the way.
+  // First the end flag 00 00 00, marking the launcher as BASIC on the way.
   con.writeLine();
   con.writeLine("Scanning for end of BASIC launcher...");
   const int row = con.cursorRow();
@@ -42,12 +42,15 @@ void scanLauncher(Workspace& ws) {
   for (int64_t q = s; q <= last; ++q) {
     const int32_t p = static_cast<int32_t>(q & 0xFFFF);
     setClass(ws, p, kClassBasic);
-    con.locate(row, 1);
-    showClassRanges(ws);
-    if (readByte(ws, p - 2) == 0 && readByte(ws, p - 1) == 0 && readByte(ws, p) == 0) {
-      found = true;
-      break;
+    found = readByte(ws, p - 2) == 0 && readByte(ws, p - 1) == 0 && readByte(ws, p) == 0;
+    // The class runs below the heading are drawn afresh as the BASIC run
+    // grows: for every frame the terminal shows, and for the last byte.
+    if (found || q == last || con.frameDue()) {
+      con.locate(row, 1);
+      showClassRanges(ws);
+      con.flush();
     }
+    if (found) break;
   }
   if (!found) {
     const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
@@ -58,7 +61,7 @@ void scanLauncher(Workspace& ws) {
     stopProgram(ws, error + "\nSTOP", kExitNoEndFlag);
   }
 
-  // Part two: every SYS token followed by a decimal number is an entry point.
+  // Then the SYS commands: every SYS token followed by a decimal number is an entry point.
   con.writeLine();
   con.writeLine("Scanning for SYS entry points...");
   const int32_t entriesBefore = ws.lastEntryIndex;

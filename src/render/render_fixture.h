@@ -16,7 +16,7 @@
 
 namespace morva {
 
-// Part of a row: its text and the colour of every character of it.
+// A piece of a row: its text and the colour of every character of it.
 struct Segment {
   std::string text;
   int colour;
