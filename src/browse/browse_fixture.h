@@ -7,24 +7,32 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "browse/browser.h"
-#include "core/scripted_backend.h"
-#include "core/workspace.h"
 #include "render/page.h"
-#include "trace/labels.h"
+#include "trace/workspace_fixture.h"
 
 namespace morva {
 
-class BrowseTest : public ::testing::Test {
+inline std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void putFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class BrowseTest : public WorkspaceTest {
  protected:
   void SetUp() override {
-    ws.console.attach(&backend);
-    backend.keepFrames = false;
-    ws.console.setMode();
+    WorkspaceTest::SetUp();
     std::string pattern = (std::filesystem::temp_directory_path() / "morva-browse-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
@@ -36,29 +44,6 @@ class BrowseTest : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
   }
-
-  // Bytes at `start` with one class; the loaded range becomes start..end.
-  void load(int32_t start, const std::vector<int>& bytes, int cls) {
-    ws.startAddress = start;
-    ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
-    place(start, bytes, cls);
-  }
-  // A range of `length` bytes of one class, every byte its address's low byte.
-  void loadRange(int32_t start, int32_t length, int cls) {
-    std::vector<int> bytes;
-    for (int32_t i = 0; i < length; ++i) bytes.push_back((start + i) & 0xFF);
-    load(start, bytes, cls);
-  }
-  void place(int32_t at, const std::vector<int>& bytes, int cls) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      writeByte(ws, at + static_cast<int32_t>(i), bytes[i]);
-      setClass(ws, at + static_cast<int32_t>(i), cls);
-    }
-  }
-  void classify(int32_t from, int32_t to, int cls) {
-    for (int32_t a = from; a <= to; ++a) setClass(ws, a, cls);
-  }
-  void label(int32_t address, const std::string& name) { addLabel(ws.labels, address, name); }
 
   // Keys: "=text" types text and Enter; anything else is one key.
   void script(const std::vector<std::string>& keys) {
@@ -90,14 +75,6 @@ class BrowseTest : public ::testing::Test {
     return out;
   }
 
-  std::string labelName(int32_t address) const {
-    const int32_t i = findLabelByAddress(ws.labels, address);
-    return i < 0 ? std::string("<none>") : trimmedName(ws.labels.records[static_cast<size_t>(i)]);
-  }
-
-  std::unique_ptr<Workspace> owned = std::make_unique<Workspace>();
-  Workspace& ws = *owned;
-  ScriptedBackend backend;
   BrowserState state;
   std::filesystem::path dir;
   std::filesystem::path oldDir;

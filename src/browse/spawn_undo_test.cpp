@@ -9,16 +9,6 @@
 namespace morva {
 namespace {
 
-std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void putFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 // Classes and labels, to compare the state before and after a command.
 struct Snapshot {
   std::array<ByteClass, kAddressSpace> classes;

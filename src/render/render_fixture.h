@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/scripted_backend.h"
-#include "core/workspace.h"
 #include "render/page.h"
-#include "trace/labels.h"
+#include "trace/workspace_fixture.h"
 
 namespace morva {
 
@@ -36,32 +33,8 @@ inline std::string colourDigits(const std::vector<Segment>& segments) {
   return out;
 }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public WorkspaceTest {
  protected:
-  void SetUp() override {
-    ws.console.attach(&backend);
-    backend.keepFrames = false;
-    ws.console.setMode();
-  }
-
-  // Bytes at `start` with one class; the loaded range becomes start..end.
-  void load(int32_t start, const std::vector<int>& bytes, int cls) {
-    ws.startAddress = start;
-    ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
-    place(start, bytes, cls);
-  }
-  // Bytes at `at` with one class, inside a range loaded before.
-  void place(int32_t at, const std::vector<int>& bytes, int cls) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-      writeByte(ws, at + static_cast<int32_t>(i), bytes[i]);
-      setClass(ws, at + static_cast<int32_t>(i), cls);
-    }
-  }
-  void classify(int32_t from, int32_t to, int cls) {
-    for (int32_t a = from; a <= to; ++a) setClass(ws, a, cls);
-  }
-  void label(int32_t address, const std::string& name) { addLabel(ws.labels, address, name); }
-
   std::string draw(int32_t top) {
     drawPage(ws, top, lineMap);
     return lineMap;
@@ -104,9 +77,6 @@ class RenderTest : public ::testing::Test {
     EXPECT_EQ(contentColours(row, want.size()), colourDigits(segments)) << "row " << row;
   }
 
-  std::unique_ptr<Workspace> owned = std::make_unique<Workspace>();
-  Workspace& ws = *owned;
-  ScriptedBackend backend;
   std::string lineMap;
 };
 
