@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,18 @@ class BrowseTest : public WorkspaceTest {
       } else {
         backend.key(k);
       }
+    }
+  }
+
+  // The program of the file layout checks: $0801 to $0A00 (BASIC, then hex
+  // dump) with 600 labels from $1000 on.
+  void loadSixHundredLabels() {
+    loadRange(0x0801, 0x0A00 - 0x0801 + 1, kClassHexDump);
+    classify(0x0801, 0x080C, kClassBasic);
+    for (int i = 0; i < 600; ++i) {
+      char name[8];
+      std::snprintf(name, sizeof name, "N%03d", i);
+      label(0x1000 + 4 * i, name);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
@@ -25,5 +26,12 @@ size_t loadedLength(const Workspace& ws);
 // Labels in use, within 0 to 3000 even for a damaged count.  The saved
 // records are 0 to count: the labels and the empty record after them.
 int32_t labelCount(const LabelTable& table);
+
+// Takes a file that was checked whole: the classes of the loaded range from
+// the start of bytes, `count` labels at `addresses` (sorted), and the 16
+// name characters of record i at namesAt + i * nameStride.  Every record
+// from count on is empty.
+void applySavedState(Workspace& ws, const std::string& bytes, int32_t count,
+                     const std::vector<int32_t>& addresses, size_t namesAt, size_t nameStride);
 
 }  // namespace morva

@@ -83,18 +83,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
   }
 
   // The file is sound: take it.
-  for (LabelRecord& record : ws.labels.records) record.address = kEmptyLabelAddress;
-  for (size_t i = 0; i < length; ++i) {
-    setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
-  }
-  ws.labels.count = count;
-  for (int32_t i = 0; i <= count; ++i) {
-    LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
-    // The record after the last label stays empty whatever the file says.
-    record.address = i < count ? addresses[static_cast<size_t>(i)] : kEmptyLabelAddress;
-    const size_t at = recordsAt + kRecordSize * static_cast<size_t>(i) + 4;
-    for (size_t k = 0; k < static_cast<size_t>(kLabelNameLength); ++k) record.name[k] = bytes[at + k];
-  }
+  applySavedState(ws, bytes, count, addresses, recordsAt + 4, kRecordSize);
   if (bytes.size() > needed) {
     showMessage(ws, "Warning: " + name + " is longer than expected; it may belong to another program");
   }

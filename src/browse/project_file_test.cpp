@@ -20,14 +20,8 @@ class ProjectTest : public BrowseTest {
   // $0801 to $0A00 with 600 labels.
   void SetUp() override {
     BrowseTest::SetUp();
-    loadRange(0x0801, 0x0A00 - 0x0801 + 1, kClassHexDump);
-    classify(0x0801, 0x080C, kClassBasic);
+    loadSixHundredLabels();
     classify(0x080D, 0x0820, kClassAsm);
-    for (int i = 0; i < 600; ++i) {
-      char name[8];
-      std::snprintf(name, sizeof name, "N%03d", i);
-      label(0x1000 + 4 * i, name);
-    }
     showPage(ws.startAddress);
   }
   std::string state() const {

@@ -76,17 +76,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   }
 
   // The file is sound: restore.
-  for (LabelRecord& record : ws.labels.records) record.address = kEmptyLabelAddress;
-  for (size_t i = 0; i < length; ++i) {
-    setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
-  }
-  ws.labels.count = count;
-  for (int32_t i = 0; i <= count; ++i) {
-    LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
-    if (i < count) record.address = addresses[static_cast<size_t>(i)];
-    const size_t at = namesAt + kLabelNameLength * static_cast<size_t>(i);
-    for (size_t k = 0; k < static_cast<size_t>(kLabelNameLength); ++k) record.name[k] = bytes[at + k];
-  }
+  applySavedState(ws, bytes, count, addresses, namesAt, kLabelNameLength);
   std::remove(kUndoFileName);
   ws.undoAvailable = 0;
   return true;

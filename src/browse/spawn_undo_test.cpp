@@ -141,13 +141,7 @@ TEST_F(SpawnTest, UnwritableUndoFileStopsTheSpawn) {
 }
 
 TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
-  loadRange(0x0801, 0x0A00 - 0x0801 + 1, kClassHexDump);
-  classify(0x0801, 0x080C, kClassBasic);
-  for (int i = 0; i < 600; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "N%03d", i);
-    label(0x1000 + 4 * i, name);
-  }
+  loadSixHundredLabels();
   showPage(ws.startAddress);
   ws.console.clearScreen();
   std::string reason;
