@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_labels.h"
-#include "core/scripted_backend.h"
+#include "trace/builtin_labels.h"
+#include "console/scripted_backend.h"
 #include "core/workspace.h"
 #include "render/page.h"
 #include "render/step_back.h"

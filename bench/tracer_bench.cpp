@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"

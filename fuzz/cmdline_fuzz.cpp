@@ -5,7 +5,7 @@
 // status 0; every other line must return with the options in their ranges.
 #include <string>
 
-#include "core/command_line.h"
+#include "entry/command_line.h"
 #include "fuzz_support.h"
 #include "trace/spawn_queue.h"
 

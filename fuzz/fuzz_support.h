@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "core/workspace.h"
 
 namespace morva::fuzz {

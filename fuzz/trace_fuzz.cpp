@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/builtin_labels.h"
+#include "trace/builtin_labels.h"
 #include "entry/entry_points.h"
 #include "entry/launcher.h"
 #include "fuzz_support.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 
 namespace morva {
 namespace {

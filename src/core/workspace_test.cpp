@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 
 namespace morva {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/builtin_labels.h"
-#include "core/scripted_backend.h"
+#include "trace/builtin_labels.h"
+#include "console/scripted_backend.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "entry/entry_points.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"

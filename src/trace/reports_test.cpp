@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/builtin_labels.h"
-#include "core/scripted_backend.h"
+#include "trace/builtin_labels.h"
+#include "console/scripted_backend.h"
 #include "trace/labels.h"
 
 namespace morva {

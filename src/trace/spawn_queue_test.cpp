@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/builtin_labels.h"
+#include "trace/builtin_labels.h"
 #include "trace/labels.h"
 
 namespace morva {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/builtin_labels.h"
-#include "core/scripted_backend.h"
+#include "trace/builtin_labels.h"
+#include "console/scripted_backend.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "core/workspace.h"
 #include "trace/labels.h"
 

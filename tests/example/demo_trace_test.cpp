@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "core/builtin_labels.h"
+#include "trace/builtin_labels.h"
 #include "core/loader.h"
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "entry/launcher.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"

@@ -1,8 +1,8 @@
-#include "core/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 
 namespace morva {
 namespace {

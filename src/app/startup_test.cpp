@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <unistd.h>
 
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 

@@ -1,4 +1,4 @@
-#include "core/builtin_labels.h"
+#include "trace/builtin_labels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/scripted_backend.h"
+#include "console/scripted_backend.h"
 
 namespace morva {
 

@@ -1,12 +1,12 @@
-#include "core/command_line.h"
+#include "entry/command_line.h"
 
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/builtin_labels.h"
-#include "core/scripted_backend.h"
+#include "trace/builtin_labels.h"
+#include "console/scripted_backend.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 

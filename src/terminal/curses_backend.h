@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/console.h"
+#include "console/console.h"
 
 namespace morva {
 

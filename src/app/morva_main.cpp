@@ -5,8 +5,8 @@
 #include <exception>
 #include <memory>
 
-#include "core/curses_backend.h"
-#include "core/startup.h"
+#include "terminal/curses_backend.h"
+#include "app/startup.h"
 
 int main(int argc, char** argv) {
   auto ws = std::make_unique<morva::Workspace>();

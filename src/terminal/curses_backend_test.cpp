@@ -1,4 +1,4 @@
-#include "core/curses_backend.h"
+#include "terminal/curses_backend.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
-#include "core/curses_backend.h"
+#include "terminal/curses_backend.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -26,7 +26,7 @@
 #include <optional>
 #include <string>
 
-#include "core/cp437.h"
+#include "console/cp437.h"
 
 namespace morva {
 

@@ -1,8 +1,8 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include "browse/browser.h"
-#include "core/builtin_labels.h"
-#include "core/command_line.h"
+#include "trace/builtin_labels.h"
+#include "entry/command_line.h"
 #include "core/loader.h"
 #include "entry/entry_points.h"
 #include "entry/launcher.h"
