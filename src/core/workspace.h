@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct Workspace {
   int32_t entryOption = -2;     // -2 ask, -1 at startAddress (+e), -3 given with -e
 
   LabelTable labels;
+  // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
+  std::map<uint16_t, std::string> comments;
   int32_t lastEntryIndex = -1;
   SpawnQueue spawnQueue;
 
