@@ -43,44 +43,56 @@ std::string joinArguments(int argc, char** argv) {
   return withoutLeadingBlanks(line);
 }
 
-int runMorva(Workspace& ws) {
-  Console& con = ws.console;
-
+void prepareTablesAndSwitches(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
   ws.undoAvailable = 0;
   ws.lastEntryIndex = -1;
-
-  // "-?" alone prints its usage text on the terminal as it is.
-  if (withoutLeadingBlanks(ws.commandLine) != "-?") con.setMode();
-  writeBanner(con);
-
   // Fixed tables; the instruction and token tables are constant data.
   ws.memory.fill(0);
   ws.classes.fill(kClassWrong);
   clearLabels(ws.labels);
   loadBuiltinLabels(ws);
   ws.displayPage = 0;
-  con.writeLine();
-
+  ws.console.writeLine();
   parseCommandLine(ws);
-  if (ws.fileName.empty()) {
-    ws.typedFileName = con.readLine("Filename: ");
-    ws.fileName = upperCase(ws.typedFileName);
-  }
+}
+
+void loadAndClassify(Workspace& ws) {
   openAndLoadProgram(ws);
   for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
+}
 
+bool findEntryPoints(Workspace& ws, bool ask) {
   if (ws.launcherOption == -3 && ws.startAddress == kBasicStart) {
-    ws.launcherOption = askYesNo(ws, "BASIC Launcher?") ? -1 : -2;
+    ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? -1 : -2;
   }
   if (ws.launcherOption != -2 && ws.launcherOption != -3) {
     scanLauncher(ws);
-  } else {
+  } else if (ask || ws.entryOption != -2) {
     selectEntries(ws);
+  } else {
+    return false;
   }
+  return true;
+}
+
+int runMorva(Workspace& ws) {
+  Console& con = ws.console;
+
+  // "-?" alone prints its usage text on the terminal as it is.
+  if (withoutLeadingBlanks(ws.commandLine) != "-?") con.setMode();
+  writeBanner(con);
+
+  prepareTablesAndSwitches(ws);
+  if (ws.fileName.empty()) {
+    ws.typedFileName = con.readLine("Filename: ");
+    ws.fileName = upperCase(ws.typedFileName);
+  }
+  loadAndClassify(ws);
+  findEntryPoints(ws, true);
   con.writeLine();
 
   if (ws.verbosity >= 2) {

@@ -10,6 +10,19 @@ namespace morva {
 // The words after the program name joined by single blanks, leading blanks removed.
 std::string joinArguments(int argc, char** argv);
 
+// The steps of the start-up that every MORVA program shares:
+// the run state, the fixed tables and the built-in labels, then
+// parseCommandLine on ws.commandLine.
+void prepareTablesAndSwitches(Workspace& ws);
+// Loads the program file (ws.typedFileName or ws.fileName) and gives the
+// loaded range class 7.  A file error ends the run (stopProgram).
+void loadAndClassify(Workspace& ws);
+// Asks "BASIC Launcher?" where the switches leave it open, then scans the
+// launcher or selects the entry points.  Without `ask` nothing is asked: the
+// launcher question is taken as y, and where an entry point would be asked
+// for, none is added and the result is false.
+bool findEntryPoints(Workspace& ws, bool ask);
+
 // Runs MORVA on the workspace whose console is attached to a backend and
 // whose commandLine is set.  Returns the exit status of a normal end.
 int runMorva(Workspace& ws);

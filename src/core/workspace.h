@@ -152,6 +152,7 @@ enum ExitStatus : int {
   kExitFileError = 1,       // program file cannot be opened or read; no terminal
   kExitTraceStopped = 2,    // Esc during a trace ("STOP")
   kExitNoEndFlag = 3,       // BASIC launcher without its 00 00 00 end flag
+  kExitInternalError = 70,  // an unexpected C++ exception; the terminal is restored first
   kExitSignalBase = 128,    // 128 + signal number for SIGHUP, SIGINT, SIGTERM
 };
 

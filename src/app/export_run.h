@@ -1,0 +1,40 @@
+// morva-export: MORVA's start-up without a terminal, then one export per
+// program file, for scripts and batch work.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace morva {
+
+// Exit statuses of morva-export (also in the README and in --help).  With
+// several programs the status is the highest of theirs.
+enum ExportStatus : int {
+  kExportOk = 0,
+  kExportFileError = 1,      // a program file cannot be read, or the output cannot be written
+  kExportUsage = 2,          // unknown option, bad switch value, no program file
+  kExportNoEndFlag = 3,      // a BASIC launcher without its end flag
+  kExportProjectRefused = 4, // the --project file does not fit the program
+  kExportCannotWrite = 5,    // the program wraps past $FFFF: no assembler source
+  kExportVerifyFailed = 6,   // --verify: the assembled bytes differ from the program file
+  kExportAssemblerFailed = 7,// --verify: the assembler is missing or refused the source
+  kExportInternalError = 70,
+};
+
+// Runs morva-export on its arguments (argv without the program name).
+// `out` receives the exported text when no -o is given; `err` everything
+// else.  errIsTerminal: show a progress line.
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+              bool errIsTerminal);
+
+// The --verify comparison: the assembler's output against the expected
+// bytes (the program file, or its loaded range), of which the first
+// `headerBytes` are the load address and the rest belong at startAddress on.
+// Returns true when they are the same; report is "verified: N bytes
+// identical" or names the first differing addresses (up to 5).
+bool compareAssembled(const std::string& expected, const std::string& assembled, int32_t startAddress,
+                      int headerBytes, std::string& report);
+
+}  // namespace morva

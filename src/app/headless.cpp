@@ -1,0 +1,55 @@
+#include "app/headless.h"
+
+#include "app/startup.h"
+#include "core/loader.h"
+#include "trace/spawn_queue.h"
+#include "trace/tracer.h"
+
+namespace morva {
+
+namespace {
+
+// The trace without its status display and key poll.
+void traceQuietly(Workspace& ws) {
+  TraceCounters counters;
+  while (waitingSpawns(ws) > 0) {
+    int32_t pc = popSpawn(ws);
+    while (traceStep(ws, counters, pc) == StepOutcome::kContinued) {
+    }
+  }
+  ws.spawnQueue = SpawnQueue{};
+}
+
+}  // namespace
+
+std::string HeadlessBackend::readKey(int timeoutMs) {
+  if (timeoutMs < 0) throw HeadlessStop{"internal error: the start-up waited for a key", kExitInternalError};
+  clockMs_ += timeoutMs;
+  return std::string();
+}
+
+void HeadlessBackend::stop(const std::string& message, int status) { throw HeadlessStop{message, status}; }
+
+HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const std::string& programFile) {
+  HeadlessBackend backend;
+  Backend* before = ws.console.backend();
+  ws.console.attach(&backend);
+  HeadlessStart result;
+  try {
+    ws.commandLine = switches;
+    prepareTablesAndSwitches(ws);
+    ws.verbosity = 0;
+    ws.typedFileName = programFile;
+    ws.fileName = upperCase(programFile);
+    loadAndClassify(ws);
+    result.traced = findEntryPoints(ws, false);
+    traceQuietly(ws);
+  } catch (const HeadlessStop& stop) {
+    result.status = stop.status;
+    result.message = stop.message;
+  }
+  ws.console.attach(before);
+  return result;
+}
+
+}  // namespace morva

@@ -1,0 +1,395 @@
+#include "export/assembler_source.h"
+
+#include <string_view>
+#include <vector>
+
+#include "export/label_names.h"
+#include "export/listing_walk.h"
+#include "console/cp437.h"
+#include "core/version.h"
+#include "render/comment_fit.h"
+#include "render/data_rows.h"
+#include "trace/instructions.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+
+constexpr size_t kStatementColumn = 8;   // indent of every statement
+constexpr size_t kCommentColumn = 40;    // where the address comment starts
+constexpr int32_t kDataPerLine = 16;     // bytes of one line of byte data
+constexpr int32_t kCellBytes = 8;        // one 8x8 cell of a hi-res bitmap
+
+// How an operand stands around its value, by addressing mode.
+enum class OperandKind { kNone, kImmediate, kByte, kWord, kBranch };
+struct OperandForm {
+  std::string_view mode;
+  OperandKind kind;
+  std::string_view before;
+  std::string_view after;
+  bool absolute;  // an encoding that must stay absolute for a value below $100
+  bool zeroPage;  // an encoding whose label operand must stay zero page
+};
+constexpr OperandForm kOperandForms[] = {
+    {"non", OperandKind::kNone, "", "", false, false},
+    {"acc", OperandKind::kNone, "", "", false, false},
+    {"imm", OperandKind::kImmediate, "#", "", false, false},
+    {"zp ", OperandKind::kByte, "", "", false, true},
+    {"zpx", OperandKind::kByte, "", ",x", false, true},
+    {"zpy", OperandKind::kByte, "", ",y", false, true},
+    {"zix", OperandKind::kByte, "(", ",x)", false, false},
+    {"ziy", OperandKind::kByte, "(", "),y", false, false},
+    {"rel", OperandKind::kBranch, "", "", false, false},
+    {"abs", OperandKind::kWord, "", "", true, false},
+    {"abx", OperandKind::kWord, "", ",x", true, false},
+    {"aby", OperandKind::kWord, "", ",y", true, false},
+    {"ain", OperandKind::kWord, "(", ")", false, false},
+};
+
+const OperandForm& operandForm(std::string_view mode) {
+  for (const OperandForm& form : kOperandForms) {
+    if (form.mode == mode) return form;
+  }
+  return kOperandForms[0];
+}
+
+struct SourceLine {
+  int32_t address;
+  std::string statement;
+  std::string comment;  // after the address comment
+  bool gapBefore = false;  // an empty line before it, where the listing has one
+};
+
+// Everything one export keeps while it walks the listing.
+struct SourceBuilder {
+  const Workspace& ws;
+  const Dialect& dialect;
+  std::vector<ExportName> names;
+  std::vector<bool> used;
+  std::vector<SourceLine> lines;
+  // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
+  int32_t hiResFrom = 0;
+  int32_t hiResTo = 0;
+  int hiResClass = 0;
+};
+
+std::string hexByte(int value) {
+  std::string out(1, '$');
+  out += hex2(value);
+  return out;
+}
+
+// A label's name for an operand value, marked as used; empty without one.
+std::string labelFor(SourceBuilder& b, int32_t value, bool markUsed) {
+  if (value < 0 || value >= kAddressSpace) return std::string();
+  const int32_t index = findLabelByAddress(b.ws.labels, value);
+  if (index < 0 || index >= static_cast<int32_t>(b.names.size())) return std::string();
+  if (markUsed) b.used[static_cast<size_t>(index)] = true;
+  return b.names[static_cast<size_t>(index)].name;
+}
+
+void addBytes(SourceBuilder& b, int32_t from, int32_t count, const std::string& comment) {
+  for (int32_t at = from; at < from + count; at += kDataPerLine) {
+    const int32_t n = std::min(kDataPerLine, from + count - at);
+    std::string statement(b.dialect.byteDirective);
+    for (int32_t i = 0; i < n; ++i) {
+      statement += i == 0 ? " " : ",";
+      statement += hexByte(readByte(b.ws, at + i));
+    }
+    b.lines.push_back({at, statement, at == from ? comment : std::string()});
+  }
+}
+
+// The instruction at `address` as the dialect writes it; false when it
+// cannot be written as an instruction at all (no mnemonic, a branch out of
+// the address space).
+bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
+  const int opcode = readByte(b.ws, address);
+  const std::string_view mnemonic = mnemonicOf(opcode);
+  if (mnemonic == "xxx") return false;
+  const OperandForm& form = operandForm(modeOf(opcode));
+  const int byte = readByte(b.ws, address + 1);
+  const int32_t word = readWord(b.ws, address + 1);
+
+  std::string value;
+  bool small = false;  // the value lies below $100
+  bool isLabel = false;
+  switch (form.kind) {
+    case OperandKind::kNone:
+      out = std::string(mnemonic);
+      return true;
+    case OperandKind::kImmediate:
+      out = std::string(mnemonic) + " #" + hexByte(byte);
+      return true;
+    case OperandKind::kByte:
+      value = labelFor(b, byte, markUsed);
+      isLabel = !value.empty();
+      if (!isLabel) value = hexByte(byte);
+      small = true;
+      break;
+    case OperandKind::kWord:
+      value = labelFor(b, word, markUsed);
+      isLabel = !value.empty();
+      if (!isLabel) value = "$" + hex4(word);
+      small = word < 0x100;
+      break;
+    case OperandKind::kBranch: {
+      const int32_t target = address + 2 + signedByte(byte);
+      if (target < 0 || target >= kAddressSpace) return false;
+      value = labelFor(b, target, markUsed);
+      if (value.empty()) value = "$" + hex4(target);
+      break;
+    }
+  }
+  std::string suffix;
+  std::string prefix;
+  if (form.absolute && small) {
+    suffix = b.dialect.absoluteMnemonicSuffix;
+    prefix = b.dialect.absoluteOperandPrefix;
+  } else if (form.zeroPage && isLabel) {
+    suffix = b.dialect.zeroPageMnemonicSuffix;
+    prefix = b.dialect.zeroPageOperandPrefix;
+  }
+  out = std::string(mnemonic) + suffix + " " + std::string(form.before) + prefix + value +
+        std::string(form.after);
+  return true;
+}
+
+void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+  const int32_t a = row.address;
+  const int32_t length = instructionLength(readByte(b.ws, a));
+  // The operand bytes must be code of this program, or the instruction
+  // would claim bytes that another row writes.
+  bool whole = next - a == length;
+  for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.ws, a + k) == kClassAsm;
+  std::string statement;
+  const auto note = b.ws.comments.find(wrapAddress(a));
+  const std::string userComment = note == b.ws.comments.end() ? std::string() : "; " + cleanComment(note->second);
+  if (whole && instructionStatement(b, a, true, statement)) {
+    b.lines.push_back({a, statement, userComment});
+    return;
+  }
+  std::string shown;
+  if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.ws, a)));
+  addBytes(b, a, next - a, shown + (userComment.empty() ? "" : " " + userComment));
+}
+
+std::string binaryByte(int value) {
+  std::string out = "%";
+  for (int bit = 7; bit >= 0; --bit) out += (value >> bit) & 1 ? '1' : '0';
+  return out;
+}
+
+void addBinaryRow(SourceBuilder& b, int32_t a, int32_t next) {
+  std::string statement(b.dialect.byteDirective);
+  for (int32_t p = a; p < next; ++p) {
+    statement += p == a ? " " : ",";
+    statement += binaryByte(readByte(b.ws, p));
+  }
+  b.lines.push_back({a, statement, std::string()});
+}
+
+void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
+  const int32_t pairs = (next - a) / 2;
+  if (pairs > 0) {
+    std::string statement(b.dialect.wordDirective);
+    for (int32_t i = 0; i < pairs; ++i) {
+      statement += i == 0 ? " $" : ",$";
+      statement += hex4(readWord(b.ws, a + 2 * i));
+    }
+    b.lines.push_back({a, statement, std::string()});
+  }
+  if ((next - a) % 2 != 0) addBytes(b, next - 1, 1, std::string());
+}
+
+// Text data where every byte is a plain character that each dialect's
+// string takes as itself; otherwise byte data.
+void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
+  std::string text;
+  for (int32_t p = a; p < next; ++p) {
+    const int t = readByte(b.ws, p);
+    if (t < 32 || t > 126 || t == '"' || t == '\\') {
+      addBytes(b, a, next - a, std::string());
+      return;
+    }
+    text += static_cast<char>(t);
+  }
+  b.lines.push_back({a, std::string(b.dialect.textDirective) + " \"" + text + "\"", std::string()});
+}
+
+// Hi-res data: eight bytes of one cell per line, cells counted from the
+// start of the class run as the listing counts its strips.  A cell spans
+// several listing rows, so the rows of a run are gathered first.
+void flushHiRes(SourceBuilder& b) {
+  if (b.hiResFrom >= b.hiResTo) return;
+  const int32_t base = classRunStart(b.ws, b.hiResFrom, b.hiResClass);
+  for (int32_t at = b.hiResFrom; at < b.hiResTo;) {
+    const int32_t cellEnd = base + ((at - base) / kCellBytes + 1) * kCellBytes;
+    const int32_t n = std::min(cellEnd, b.hiResTo) - at;
+    addBytes(b, at, n, std::string());
+    at += n;
+  }
+  b.hiResFrom = b.hiResTo = 0;
+}
+
+void addHiResRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+  if (b.hiResFrom >= b.hiResTo || row.address != b.hiResTo || row.rowClass != b.hiResClass) {
+    flushHiRes(b);
+    b.hiResFrom = row.address;
+    b.hiResClass = row.rowClass;
+  }
+  b.hiResTo = next;
+}
+
+void addBasicRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+  std::string shown = rowContent(row);
+  // The link in brackets says nothing the bytes do not say.
+  if (shown.size() >= 6 && shown[0] == '(' && shown[5] == ')') shown = shown.substr(6);
+  addBytes(b, row.address, next - row.address, "; " + cp437TextToUtf8(shown));
+}
+
+void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
+  if (row.rowClass != kClassHiRes && row.rowClass != kClassMultiHiRes) flushHiRes(b);
+  switch (row.rowClass) {
+    case kClassBasic:
+      return addBasicRow(b, row, next);
+    case kClassAsm:
+      return addAsmRow(b, row, next);
+    case kClassSprite:
+    case kClassCharacter:
+    case kClassMultiSprite:
+    case kClassMultiCharacter:
+      return addBinaryRow(b, row.address, next);
+    case kClassAsciiDump:
+      return addAsciiRow(b, row.address, next);
+    case kClassWordDump:
+      return addWordRow(b, row.address, next);
+    case kClassHiRes:
+    case kClassMultiHiRes:
+      return addHiResRow(b, row, next);
+    default:  // hex dump and the classes without a format of their own
+      return addBytes(b, row.address, next - row.address, std::string());
+  }
+}
+
+void addRow(SourceBuilder& b, const ListingRow& row) {
+  const int32_t next = std::min(row.next, b.ws.endAddress + 1);
+  const size_t first = b.lines.size();
+  addRowLines(b, row, next);
+  if (row.separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
+}
+
+// A stored name for a comment: printable as UTF-8, other bytes as {hh}.
+std::string shownName(const std::string& name) {
+  std::string out;
+  for (unsigned char ch : name) {
+    if (ch < 32 || ch == 127) {
+      out += '{';
+      out += hex2(ch);
+      out += '}';
+    } else {
+      appendUtf8(out, cp437ToUnicode(ch));
+    }
+  }
+  return out;
+}
+
+std::string padTo(std::string text, size_t column) {
+  if (text.size() < column) text.resize(column, ' ');
+  else text += ' ';
+  return text;
+}
+
+std::string renamedNote(const ExportName& name) {
+  return name.renamed ? "; renamed from \"" + shownName(name.original) + "\"" : std::string();
+}
+
+// Appends one line without trailing blanks.
+void appendLine(std::string& out, std::string line) {
+  line.erase(line.find_last_not_of(' ') + 1);
+  out += line;
+  out += '\n';
+}
+
+}  // namespace
+
+bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
+
+std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
+  std::string command(loadedWithoutHeader(ws) ? dialect.headerlessCommand : dialect.command);
+  command.replace(command.find("OUT"), 3, info.outputFile);
+  command.replace(command.find("FILE"), 4, info.sourceFile);
+  return command;
+}
+
+bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
+                     std::string& source, std::string& reason) {
+  if (ws.endAddress >= kAddressSpace) {
+    reason = "the program runs from $" + hex4(ws.startAddress) + " past $FFFF (to $" +
+             hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
+    return false;
+  }
+  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}};
+  b.used.assign(b.names.size(), false);
+  walkListing(ws, [&](const ListingRow& row) { addRow(b, row); });
+  flushHiRes(b);
+
+  std::vector<bool> lineStart(kAddressSpace, false);
+  for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
+  auto defined = [&](size_t i) { return !b.names[i].builtin || b.used[i]; };
+  auto isLineLabel = [&](size_t i) {
+    const int32_t a = ws.labels.records[i].address;
+    return a >= ws.startAddress && a <= ws.endAddress && lineStart[static_cast<size_t>(a)];
+  };
+
+  const bool headerless = loadedWithoutHeader(ws);
+  const int32_t length = ws.endAddress - ws.startAddress + 1;
+  std::string& out = source;
+  out.clear();
+  out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
+         " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
+  out += "; program file " + info.programFile + ": load address $" + hex4(ws.startAddress) + ", " +
+         std::to_string(std::max(length, 0)) + " bytes " +
+         (headerless ? "loaded without a header (the file's last two bytes are not part of it)"
+                     : "after its two-byte load address") + "\n";
+  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";
+  out += "; assemble: " + assembleCommand(ws, dialect, info) + "\n";
+  out += headerless ? "; gives the loaded bytes, byte for byte\n"
+                    : "; gives the program file, load address included, byte for byte\n";
+  out += "\n";
+  out += dialect.preamble;
+
+  bool anyEquate = false;
+  for (size_t i = 0; i < b.names.size(); ++i) {
+    if (!defined(i) || isLineLabel(i)) continue;
+    if (!anyEquate) out += "; labels outside the program or inside a row\n";
+    anyEquate = true;
+    appendLine(out, padTo(b.names[i].name + " = $" + hex4(ws.labels.records[i].address),
+                          kCommentColumn - 1) + renamedNote(b.names[i]));
+  }
+  if (anyEquate) out += "\n";
+
+  const std::string indent(kStatementColumn, ' ');
+  if (!headerless && !dialect.headerWord.empty()) {
+    out += indent + std::string(dialect.headerWord) + " $" + hex4(ws.startAddress) + "\n";
+  }
+  out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
+
+  size_t nextLabel = 0;
+  for (const SourceLine& line : b.lines) {
+    if (line.gapBefore) out += "\n";
+    while (nextLabel < b.names.size() && ws.labels.records[nextLabel].address < line.address) ++nextLabel;
+    if (nextLabel < b.names.size() && ws.labels.records[nextLabel].address == line.address &&
+        defined(nextLabel)) {
+      appendLine(out, b.names[nextLabel].name + std::string(dialect.labelSuffix) + " " +
+                          renamedNote(b.names[nextLabel]));
+    }
+    std::string text = padTo(indent + line.statement, kCommentColumn - 1) + "; $" + hex4(line.address);
+    if (!line.comment.empty()) text += " " + line.comment;
+    appendLine(out, text);
+  }
+  return true;
+}
+
+}  // namespace morva

@@ -1,0 +1,85 @@
+#include "export/dialect.h"
+
+#include <array>
+
+namespace morva {
+
+namespace {
+
+// Names every dialect refuses as labels, compared without regard to case:
+// the registers, and the mnemonics of the 6502 (documented and undocumented,
+// with their common aliases), which the assemblers read as instructions.
+constexpr std::string_view kCommonReserved[] = {
+    "a", "x", "y", "s", "p",
+    "adc", "and", "asl", "bcc", "bcs", "beq", "bit", "bmi", "bne", "bpl", "brk", "bvc", "bvs",
+    "clc", "cld", "cli", "clv", "cmp", "cpx", "cpy", "dec", "dex", "dey", "eor", "inc", "inx",
+    "iny", "jmp", "jsr", "lda", "ldx", "ldy", "lsr", "nop", "ora", "pha", "php", "pla", "plp",
+    "rol", "ror", "rti", "rts", "sbc", "sec", "sed", "sei", "sta", "stx", "sty", "tax", "tay",
+    "tsx", "txa", "txs", "tya",
+    "ahx", "alr", "anc", "ane", "arr", "asr", "axs", "dcm", "dcp", "ins", "isb", "isc", "jam",
+    "kil", "las", "lae", "lax", "lds", "lse", "lxa", "rla", "rra", "sax", "sbx", "sha", "shs",
+    "shx", "shy", "slo", "sre", "tas", "xaa", "aso", "axa", "hlt", "lar", "oal", "sax", "skb",
+    "skw", "top", "dop", "xas", "sya", "sxa",
+    // 65C02 and 65816 mnemonics, which some assemblers know in any mode
+    "bra", "phx", "phy", "plx", "ply", "stz", "trb", "tsb", "wai", "stp", "bbr", "bbs", "rmb",
+    "smb"};
+
+// 64tass also has long-branch pseudo instructions and a few constants.
+constexpr std::string_view k64tassReserved[] = {
+    "gcc", "gcs", "geq", "gmi", "gne", "gpl", "gvc", "gvs", "gra", "gge", "glt", "jcc", "jcs",
+    "jeq", "jmi", "jne", "jpl", "jvc", "jvs", "true", "false"};
+// ACME's built-in functions.
+constexpr std::string_view kAcmeReserved[] = {
+    "addr", "address", "int", "float", "sin", "cos", "tan", "arcsin", "arccos", "arctan",
+    "is_number", "is_list", "is_string", "len", "dec", "hex"};
+// ca65 reads z, a and f before a colon as address sizes.
+constexpr std::string_view kCa65Reserved[] = {"z", "f"};
+
+template <size_t N, size_t M>
+constexpr std::array<std::string_view, N + M> joined(const std::string_view (&first)[N],
+                                                     const std::string_view (&second)[M]) {
+  std::array<std::string_view, N + M> out{};
+  for (size_t i = 0; i < N; ++i) out[i] = first[i];
+  for (size_t i = 0; i < M; ++i) out[N + i] = second[i];
+  return out;
+}
+
+constexpr auto k64tassNames = joined(kCommonReserved, k64tassReserved);
+constexpr auto kAcmeNames = joined(kCommonReserved, kAcmeReserved);
+constexpr auto kCa65Names = joined(kCommonReserved, kCa65Reserved);
+
+// The linker configuration of "cl65 -t none" gives its memory area a size
+// of __STACKSTART__ - __STACKSIZE__ - $1000, too small for a large program;
+// these values make it wrap round to the whole address range.
+constexpr std::string_view kCa65Preamble =
+    "        .export __STACKSTART__: absolute = $FFFF\n"
+    "        .export __STACKSIZE__: absolute = $F000\n";
+
+const Dialect k64tass{
+    "64tass", "asm", "64tass", "64tass",
+    "64tass --quiet -o OUT FILE", "64tass --quiet --nostart -o OUT FILE",
+    "* = ", "", "", ".byte", ".word", ".text", "",
+    "", "@w ", "", "",
+    true, k64tassNames};
+
+const Dialect kAcme{
+    "acme", "a", "acme", "acme",
+    "acme --format cbm -o OUT FILE", "acme --format plain -o OUT FILE",
+    "* = ", "", "", "!byte", "!word", "!text", "",
+    "+2", "", "+1", "",
+    false, kAcmeNames};
+
+const Dialect kCa65{
+    "ca65", "s", "cc65", "cl65",
+    "cl65 -t none -o OUT FILE", "cl65 -t none -o OUT FILE",
+    ".org ", ".word", kCa65Preamble, ".byte", ".word", ".byte", ":",
+    "", "a:", "", "z:",
+    false, kCa65Names};
+
+}  // namespace
+
+const Dialect& dialect64tass() { return k64tass; }
+const Dialect& dialectAcme() { return kAcme; }
+const Dialect& dialectCa65() { return kCa65; }
+
+}  // namespace morva

@@ -1,0 +1,41 @@
+// What differs between the assemblers MORVA writes source for, as data.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace morva {
+
+struct Dialect {
+  std::string_view name;       // as --format names it: "64tass", "acme", "ca65"
+  std::string_view extension;  // of the source file, without the dot
+  std::string_view package;    // the Debian package that holds the assembler
+  std::string_view program;    // the assembler's program name
+  // The command that assembles FILE into OUT, with and without the load address.
+  std::string_view command;
+  std::string_view headerlessCommand;
+  std::string_view origin;         // before the address: "* = " or ".org "
+  std::string_view headerWord;     // writes the load address itself ("" when the
+                                   // assembler's output format adds it)
+  std::string_view preamble;       // lines the source needs before the code
+  std::string_view byteDirective;  // 8-bit data
+  std::string_view wordDirective;  // 16-bit little-endian data
+  std::string_view textDirective;  // a quoted string, taken byte for byte
+  std::string_view labelSuffix;    // after a line label's name
+  // How an operand below $100 keeps an absolute instruction's width, and
+  // how a label keeps a zero-page one: after the mnemonic, or before the value.
+  std::string_view absoluteMnemonicSuffix;
+  std::string_view absoluteOperandPrefix;
+  std::string_view zeroPageMnemonicSuffix;
+  std::string_view zeroPageOperandPrefix;
+  // Label names: the assembler ignores their case (so "Loop" and "LOOP"
+  // are one name), and the names it reads as something else.
+  bool namesIgnoreCase;
+  std::span<const std::string_view> reservedNames;
+};
+
+const Dialect& dialect64tass();
+const Dialect& dialectAcme();
+const Dialect& dialectCa65();
+
+}  // namespace morva

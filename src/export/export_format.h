@@ -1,0 +1,32 @@
+// The export formats: their names, file extensions and writers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/workspace.h"
+#include "export/assembler_source.h"
+#include "export/dialect.h"
+
+namespace morva {
+
+struct ExportFormat {
+  std::string_view name;       // as --format names it
+  std::string_view extension;  // of the exported file, without the dot
+  char key;                    // the browser's answer to "Format: "
+  const Dialect* dialect;      // assembler source; nullptr for text and vice
+};
+
+// 64tass (the default), acme, ca65, text, vice.
+const ExportFormat* exportFormats();
+constexpr int kExportFormatCount = 5;
+// The format of that name or browser key, or nullptr.
+const ExportFormat* findExportFormat(std::string_view name);
+const ExportFormat* exportFormatForKey(char key);
+
+// The exported text, or false with the reason (a program that wraps past
+// $FFFF has no assembler source).
+bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,
+                   std::string& text, std::string& reason);
+
+}  // namespace morva

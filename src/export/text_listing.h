@@ -1,0 +1,17 @@
+// The listing as plain text: the rows drawPage draws, on one page without
+// an end, as UTF-8.
+#pragma once
+
+#include <string>
+
+#include "core/workspace.h"
+
+namespace morva {
+
+// One line per screen row (separator rows included, a long BASIC line on
+// as many lines as on screen), trailing blanks removed, code page 437
+// glyphs as the terminal shows them; the user's comments at the end of
+// their Asm rows.
+std::string textListing(const Workspace& ws);
+
+}  // namespace morva

@@ -1,0 +1,14 @@
+// A label file for the VICE monitor ("ll" command).
+#pragma once
+
+#include <string>
+
+#include "core/workspace.h"
+
+namespace morva {
+
+// One "al C:xxxx .name" line per label of the table (lower-case hex),
+// the names renamed as for 64tass.
+std::string viceLabels(const Workspace& ws);
+
+}  // namespace morva
