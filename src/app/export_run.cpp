@@ -1,8 +1,5 @@
 #include "app/export_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "core/version.h"
+#include "export/assemble.h"
 #include "export/export_format.h"
 
 namespace morva {
@@ -156,106 +154,31 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-// The program on the PATH, or empty.
-std::string findProgram(std::string_view name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "";
-  size_t from = 0;
-  while (from <= dirs.size()) {
-    size_t to = dirs.find(':', from);
-    if (to == std::string::npos) to = dirs.size();
-    const std::string dir = to > from ? dirs.substr(from, to - from) : ".";
-    const std::string candidate = dir + "/" + std::string(name);
-    if (access(candidate.c_str(), X_OK) == 0 && fs::is_regular_file(candidate)) return candidate;
-    from = to + 1;
-  }
-  return std::string();
-}
-
-// Runs the command (words, no shell) in `folder` with its output to `log`;
-// returns its exit status, or -1 when it could not be started.
-int runIn(const fs::path& folder, const std::vector<std::string>& words, const fs::path& log) {
-  std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) _exit(127);
-    if (!std::freopen(log.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> commandWords(std::string_view command, const std::string& out, const std::string& file) {
-  std::vector<std::string> words;
-  size_t from = 0;
-  const std::string text(command);
-  while (from < text.size()) {
-    size_t to = text.find(' ', from);
-    if (to == std::string::npos) to = text.size();
-    std::string w = text.substr(from, to - from);
-    if (w == "OUT") w = out;
-    if (w == "FILE") w = file;
-    words.push_back(w);
-    from = to + 1;
-  }
-  return words;
-}
-
 // Assembles the source and compares; returns the program's status.
 int verifySource(const Workspace& ws, const Dialect& dialect, const std::string& source,
                  const std::string& programFile, std::ostream& err) {
-  if (findProgram(dialect.program).empty()) {
-    err << "morva-export: --verify needs " << dialect.program << ", which is not installed"
-        << " (Debian package " << dialect.package << ": apt-get install " << dialect.package << ")\n";
-    return kExportAssemblerFailed;
-  }
-  std::error_code ec;
-  fs::path folder = fs::temp_directory_path(ec) / "morva-export.XXXXXX";
-  std::string templ = folder.string();
-  if (ec || mkdtemp(templ.data()) == nullptr) {
-    err << "morva-export: --verify: cannot make a temporary folder\n";
-    return kExportAssemblerFailed;
-  }
-  folder = templ;
-  const std::string file = "source." + std::string(dialect.extension);
-  std::string reason;
-  int status = kExportOk;
   std::string assembled;
-  std::string expected;
-  const bool headerless = loadedWithoutHeader(ws);
-  const std::string command(headerless ? dialect.headerlessCommand : dialect.command);
-  if (!replaceFile((folder / file).string(), source, reason)) {
-    err << "morva-export: --verify: cannot write the source: " << reason << "\n";
-    status = kExportAssemblerFailed;
-  } else if (runIn(folder, commandWords(command, "out.bin", file), folder / "log") != 0) {
-    std::string log;
-    readWholeFile((folder / "log").string(), log, reason);
-    err << "morva-export: --verify: " << dialect.program << " refused the source:\n" << log;
-    status = kExportAssemblerFailed;
-  } else if (!readWholeFile((folder / "out.bin").string(), assembled, reason)) {
-    err << "morva-export: --verify: no output from " << dialect.program << ": " << reason << "\n";
-    status = kExportAssemblerFailed;
-  } else if (!readWholeFile(programFile, expected, reason)) {
-    err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
-    status = kExportFileError;
-  } else {
-    if (headerless) expected.resize(std::min(expected.size(), loadedLength(ws)));
-    std::string report;
-    if (!compareAssembled(expected, assembled, ws.startAddress, headerless ? 0 : 2, report)) {
-      status = kExportVerifyFailed;
-    }
-    err << report << "\n";
+  std::string reason;
+  switch (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason)) {
+    case AssembleOutcome::kMissing:
+      err << "morva-export: --verify: " << reason << "\n";
+      return kExportAssemblerFailed;
+    case AssembleOutcome::kFailed:
+      err << "morva-export: --verify: " << reason << "\n";
+      return kExportAssemblerFailed;
+    case AssembleOutcome::kDone:
+      break;
   }
-  fs::remove_all(folder, ec);
-  return status;
+  std::string expected;
+  if (!readWholeFile(programFile, expected, reason)) {
+    err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
+    return kExportFileError;
+  }
+  if (loadedWithoutHeader(ws)) expected.resize(std::min(expected.size(), loadedLength(ws)));
+  std::string report;
+  const bool same = compareAssembled(expected, assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2, report);
+  err << report << "\n";
+  return same ? kExportOk : kExportVerifyFailed;
 }
 
 std::string stem(const std::string& path) { return fs::path(path).stem().string(); }
@@ -328,35 +251,6 @@ int exportOne(const Options& options, const std::string& program, bool several, 
 }
 
 }  // namespace
-
-bool compareAssembled(const std::string& expected, const std::string& assembled, int32_t startAddress,
-                      int headerBytes, std::string& report) {
-  auto where = [&](size_t at) {
-    if (at < static_cast<size_t>(headerBytes)) return "load address byte " + std::to_string(at);
-    std::string address(1, '$');
-    address += hex4(startAddress + static_cast<int32_t>(at) - headerBytes);
-    return address;
-  };
-  std::string differences;
-  int shown = 0;
-  const size_t common = std::min(expected.size(), assembled.size());
-  for (size_t at = 0; at < common && shown < kMaxDifferencesShown; ++at) {
-    if (expected[at] == assembled[at]) continue;
-    differences += (shown == 0 ? "" : ", ") + where(at);
-    ++shown;
-  }
-  if (shown == 0 && expected.size() == assembled.size()) {
-    report = "verified: " + std::to_string(expected.size()) + " bytes identical";
-    return true;
-  }
-  report = "verify failed:";
-  if (shown > 0) report += " differs at " + differences;
-  if (expected.size() != assembled.size()) {
-    report += std::string(shown > 0 ? ";" : "") + " the assembler wrote " + std::to_string(assembled.size()) +
-              " bytes, the program has " + std::to_string(expected.size());
-  }
-  return false;
-}
 
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   for (const std::string& arg : args) {

@@ -2,7 +2,6 @@
 // program file, for scripts and batch work.
 #pragma once
 
-#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -28,13 +27,5 @@ enum ExportStatus : int {
 // else.  errIsTerminal: show a progress line.
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               bool errIsTerminal);
-
-// The --verify comparison: the assembler's output against the expected
-// bytes (the program file, or its loaded range), of which the first
-// `headerBytes` are the load address and the rest belong at startAddress on.
-// Returns true when they are the same; report is "verified: N bytes
-// identical" or names the first differing addresses (up to 5).
-bool compareAssembled(const std::string& expected, const std::string& assembled, int32_t startAddress,
-                      int headerBytes, std::string& report);
 
 }  // namespace morva

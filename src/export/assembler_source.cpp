@@ -203,19 +203,31 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
   if ((next - a) % 2 != 0) addBytes(b, next - 1, 1, std::string());
 }
 
-// Text data where every byte is a plain character that each dialect's
-// string takes as itself; otherwise byte data.
+// A byte that every dialect's string takes as itself.
+bool plainCharacter(int t) { return t >= 32 && t <= 126 && t != '"' && t != '\\'; }
+
+// Text data: runs of plain characters as strings, other bytes as numbers
+// beside them; a row without any plain character is byte data.
 void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
-  std::string text;
+  std::string items;
+  bool anyText = false;
+  bool inString = false;
   for (int32_t p = a; p < next; ++p) {
     const int t = readByte(b.ws, p);
-    if (t < 32 || t > 126 || t == '"' || t == '\\') {
-      addBytes(b, a, next - a, std::string());
-      return;
+    if (plainCharacter(t)) {
+      if (!inString) items += items.empty() ? "\"" : ",\"";
+      items += static_cast<char>(t);
+      inString = anyText = true;
+      continue;
     }
-    text += static_cast<char>(t);
+    if (inString) items += '"';
+    inString = false;
+    if (!items.empty()) items += ',';
+    items += hexByte(t);
   }
-  b.lines.push_back({a, std::string(b.dialect.textDirective) + " \"" + text + "\"", std::string()});
+  if (inString) items += '"';
+  if (!anyText) return addBytes(b, a, next - a, std::string());
+  b.lines.push_back({a, std::string(b.dialect.textDirective) + " " + items, std::string()});
 }
 
 // Hi-res data: eight bytes of one cell per line, cells counted from the
@@ -365,8 +377,11 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     if (!defined(i) || isLineLabel(i)) continue;
     if (!anyEquate) out += "; labels outside the program or inside a row\n";
     anyEquate = true;
-    appendLine(out, padTo(b.names[i].name + " = $" + hex4(ws.labels.records[i].address),
-                          kCommentColumn - 1) + renamedNote(b.names[i]));
+    // Two digits below $100: ACME takes four digits as a 16-bit value.
+    const int32_t address = ws.labels.records[i].address;
+    std::string value = hexByte(address);
+    if (address >= 0x100) value = value.substr(0, 1) + hex4(address);
+    appendLine(out, padTo(b.names[i].name + " = " + value, kCommentColumn - 1) + renamedNote(b.names[i]));
   }
   if (anyEquate) out += "\n";
 
