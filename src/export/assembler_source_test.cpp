@@ -1,0 +1,217 @@
+#include "export/assembler_source.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "trace/builtin_labels.h"
+#include "trace/workspace_fixture.h"
+
+namespace morva {
+namespace {
+
+class AssemblerSourceTest : public WorkspaceTest {
+ protected:
+  std::string source(const Dialect& dialect) {
+    std::string text;
+    std::string reason;
+    EXPECT_TRUE(assemblerSource(ws, dialect, info, text, reason)) << reason;
+    return text;
+  }
+  static std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // The lines after the origin line, without the empty ones.
+  std::vector<std::string> body(const Dialect& dialect) {
+    std::vector<std::string> out;
+    bool inBody = false;
+    for (const std::string& line : lines(source(dialect))) {
+      if (inBody && !line.empty()) out.push_back(line);
+      if (line.find(std::string(dialect.origin) + "$") != std::string::npos) inBody = true;
+    }
+    return out;
+  }
+  // The label definitions before the code ("name = $hhhh").
+  std::vector<std::string> equates(const Dialect& dialect) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines(source(dialect))) {
+      if (line.find(std::string(dialect.origin) + "$") != std::string::npos) break;
+      if (line.find(" = $") != std::string::npos && line[0] != ' ') out.push_back(line);
+    }
+    return out;
+  }
+
+  ExportInfo info{"demo.prg", "+b", "demo.asm", "demo-out.prg"};
+};
+
+struct InstructionCase {
+  const char* what;
+  std::vector<int> bytes;
+  const char* tass;
+  const char* acme;
+  const char* ca65;
+};
+
+// One instruction at $1000, with a label "ptr" at $00FB and "far" at $2000.
+const InstructionCase kInstructions[] = {
+    {"absolute below $100", {0xAD, 0x12, 0x00}, "lda @w $0012", "lda+2 $0012", "lda a:$0012"},
+    {"absolute,x below $100", {0xBD, 0xFF, 0x00}, "lda @w $00FF,x", "lda+2 $00FF,x", "lda a:$00FF,x"},
+    {"absolute,y below $100", {0xB9, 0x00, 0x00}, "lda @w $0000,y", "lda+2 $0000,y", "lda a:$0000,y"},
+    {"absolute label below $100", {0x8D, 0xFB, 0x00}, "sta @w ptr", "sta+2 ptr", "sta a:ptr"},
+    {"absolute label", {0x4C, 0x00, 0x20}, "jmp far", "jmp far", "jmp far"},
+    {"absolute", {0xAD, 0xFF, 0xFF}, "lda $FFFF", "lda $FFFF", "lda $FFFF"},
+    {"zero page", {0xA5, 0x12}, "lda $12", "lda $12", "lda $12"},
+    {"zero page label", {0xA5, 0xFB}, "lda ptr", "lda+1 ptr", "lda z:ptr"},
+    {"zero page,y label", {0xB6, 0xFB}, "ldx ptr,y", "ldx+1 ptr,y", "ldx z:ptr,y"},
+    {"indexed indirect", {0xA1, 0xFB}, "lda (ptr,x)", "lda (ptr,x)", "lda (ptr,x)"},
+    {"indirect indexed", {0xB1, 0x10}, "lda ($10),y", "lda ($10),y", "lda ($10),y"},
+    {"indirect jump", {0x6C, 0x00, 0x20}, "jmp (far)", "jmp (far)", "jmp (far)"},
+    {"immediate", {0xA9, 0x41}, "lda #$41", "lda #$41", "lda #$41"},
+    {"accumulator", {0x0A}, "asl", "asl", "asl"},
+    {"implied", {0x60}, "rts", "rts", "rts"},
+    {"branch back", {0xD0, 0xFE}, "bne $1000", "bne $1000", "bne $1000"},
+};
+
+TEST_F(AssemblerSourceTest, InstructionsKeepTheirEncodingInEachDialect) {
+  for (const InstructionCase& c : kInstructions) {
+    ws.labels = LabelTable{};
+    load(0x1000, c.bytes, kClassAsm);
+    label(0x00FB, "ptr");
+    label(0x2000, "far");
+    const char* want[] = {c.tass, c.acme, c.ca65};
+    const Dialect* dialects[] = {&dialect64tass(), &dialectAcme(), &dialectCa65()};
+    for (int d = 0; d < 3; ++d) {
+      const std::vector<std::string> got = body(*dialects[d]);
+      ASSERT_FALSE(got.empty()) << c.what;
+      std::string statement = got[0].substr(8);
+      statement.erase(statement.find_last_not_of(' ', statement.find(';') - 1) + 1);
+      EXPECT_EQ(statement, want[d]) << c.what << " in " << dialects[d]->name;
+    }
+  }
+}
+
+TEST_F(AssemblerSourceTest, RowsOfEachClassAsSourceLines) {
+  struct Case {
+    const char* what;
+    std::vector<int> bytes;
+    int cls;
+    std::vector<std::string> want;  // 64tass
+  };
+  const Case cases[] = {
+      {"BASIC line",
+       {0x0B, 0x10, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00},
+       kClassBasic,
+       {"        .byte $0B,$10,$0A,$00,$9E,$32,$30,$36,$31,$00 ; $1000 ; 10 SYS2061",
+        "        .byte $00,$00                  ; $100A ; <End of BASIC program>"}},
+      {"sprite",
+       {0x81, 0xFF, 0x00, 0x3C},
+       kClassSprite,
+       {"        .byte %10000001,%11111111,%00000000 ; $1000", "        .byte %00111100                ; $1003"}},
+      {"multicolour character", {0xE4}, kClassMultiCharacter, {"        .byte %11100100                ; $1000"}},
+      {"word dump with an odd byte",
+       {0x34, 0x12, 0x78, 0x56, 0x9A},
+       kClassWordDump,
+       {"        .word $1234,$5678              ; $1000", "        .byte $9A                      ; $1004"}},
+      {"text with a quote and a control byte",
+       {0x48, 0x49, 0x22, 0x0D, 0x21},
+       kClassAsciiDump,
+       {"        .text \"HI\",$22,$0D,\"!\"         ; $1000"}},
+      {"text without plain characters", {0x01, 0x02}, kClassAsciiDump, {"        .byte $01,$02                  ; $1000"}},
+      {"an opcode without a mnemonic", {0x02}, kClassAsm, {"        .byte $02                      ; $1000 xxx"}},
+      {"an operand past the program's end",
+       {0x20, 0xD2},
+       kClassAsm,
+       {"        .byte $20,$D2                  ; $1000 jsr @w $00D2"}},
+      {"a class without a row format", {1, 2, 3}, kClass32BitDump, {"        .byte $01,$02,$03              ; $1000"}},
+  };
+  for (const Case& c : cases) {
+    ws.labels = LabelTable{};
+    ws.memory.fill(0);
+    ws.classes.fill(0);
+    load(0x1000, c.bytes, c.cls);
+    EXPECT_EQ(body(dialect64tass()), c.want) << c.what;
+  }
+}
+
+TEST_F(AssemblerSourceTest, HiResDataIsEightBytesOfOneCellPerLine) {
+  std::vector<int> bitmap(20);
+  for (int i = 0; i < 20; ++i) bitmap[static_cast<size_t>(i)] = i;
+  load(0x2000, bitmap, kClassHiRes);
+  const std::vector<std::string> want = {
+      "        .byte $00,$01,$02,$03,$04,$05,$06,$07 ; $2000",
+      "        .byte $08,$09,$0A,$0B,$0C,$0D,$0E,$0F ; $2008",
+      "        .byte $10,$11,$12,$13          ; $2010"};
+  EXPECT_EQ(body(dialectAcme()).size(), 3u);
+  EXPECT_EQ(body(dialect64tass()), want);
+}
+
+TEST_F(AssemblerSourceTest, LabelsStandAtTheirRowsOrBecomeEquates) {
+  load(0x1000, {0xAD, 0x01, 0x10, 0x20, 0xD2, 0xFF, 0x60}, kClassAsm);
+  label(0x1000, "start");
+  label(0x1001, "inside");  // inside the first instruction
+  label(0x3000, "unused");  // outside the program, used by nothing
+  // Built-in names: kCHROUT is used, the others are not.
+  loadBuiltinLabels(ws);
+  EXPECT_EQ(equates(dialect64tass()),
+            (std::vector<std::string>{"inside = $1001", "unused = $3000", "kCHROUT = $FFD2"}));
+  EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{
+                                       "start",
+                                       "        lda inside                     ; $1000",
+                                       "        jsr kCHROUT                    ; $1003",
+                                       "        rts                            ; $1006",
+                                   }));
+  EXPECT_EQ(body(dialectCa65())[0], "start:");
+}
+
+TEST_F(AssemblerSourceTest, RenamedLabelsKeepTheirNameInAComment) {
+  load(0x1000, {0x4C, 0x00, 0x10}, kClassAsm);
+  label(0x1000, "my label");
+  label(0x00FB, "x");
+  EXPECT_EQ(body(dialect64tass())[0], "l_1000 ; renamed from \"my label\"");
+  EXPECT_EQ(equates(dialect64tass()), (std::vector<std::string>{"l_00fb = $FB                           ; renamed from \"x\""}));
+}
+
+TEST_F(AssemblerSourceTest, UserCommentsFollowTheirInstruction) {
+  load(0x1000, {0xEA, 0x02}, kClassAsm);
+  ws.comments[0x1000] = "wait a\tlittle";
+  ws.comments[0x1001] = "odd byte";
+  EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{
+                                       "        nop                            ; $1000 ; wait a?little",
+                                       "        .byte $02                      ; $1001 xxx ; odd byte",
+                                   }));
+}
+
+TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
+  load(0x0801, {0x60}, kClassAsm);
+  const std::vector<std::string> head = lines(source(dialect64tass()));
+  EXPECT_EQ(head[0], "; demo.asm: demo.prg as 64tass source, written by MORVA 1.1");
+  EXPECT_EQ(head[1], "; program file demo.prg: load address $0801, 1 bytes after its two-byte load address");
+  EXPECT_EQ(head[2], "; switches: +b");
+  EXPECT_EQ(head[3], "; assemble: 64tass --quiet -o demo-out.prg demo.asm");
+  EXPECT_EQ(lines(source(dialectCa65()))[3], "; assemble: cl65 -t none -o demo-out.prg demo.asm");
+  EXPECT_NE(source(dialectCa65()).find("        .word $0801\n        .org $0801\n"), std::string::npos);
+}
+
+TEST_F(AssemblerSourceTest, WithoutHeaderTheCommandsWriteNoLoadAddress) {
+  load(0xC000, {0x60}, kClassAsm);
+  ws.startOption = 0xC000;
+  EXPECT_EQ(lines(source(dialect64tass()))[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
+  EXPECT_EQ(lines(source(dialectAcme()))[3], "; assemble: acme --format plain -o demo-out.prg demo.asm");
+  EXPECT_EQ(source(dialectCa65()).find(".word $C000"), std::string::npos);
+}
+
+TEST_F(AssemblerSourceTest, AProgramThatWrapsPastFFFFIsRefused) {
+  load(0xFFF0, std::vector<int>(32, 0xEA), kClassAsm);
+  std::string text;
+  std::string reason;
+  EXPECT_FALSE(assemblerSource(ws, dialect64tass(), info, text, reason));
+  EXPECT_NE(reason.find("past $FFFF"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace morva

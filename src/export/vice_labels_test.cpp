@@ -1,0 +1,26 @@
+#include "export/vice_labels.h"
+
+#include <gtest/gtest.h>
+
+#include "trace/labels.h"
+
+namespace morva {
+namespace {
+
+TEST(ViceLabelsTest, OneLinePerLabelWithLowerCaseAddressAnd64tassNames) {
+  Workspace ws;
+  addLabel(ws.labels, 0x080D, "Entry00");
+  addLabel(ws.labels, 0xFFD2, "kCHROUT");
+  addLabel(ws.labels, 0x00FB, "my ptr");
+  addLabel(ws.labels, 0xC000, "LOOP");
+  addLabel(ws.labels, 0xC001, "loop");
+  EXPECT_EQ(viceLabels(ws),
+            "al C:00fb .l_00fb\n"
+            "al C:080d .Entry00\n"
+            "al C:c000 .LOOP\n"
+            "al C:c001 .l_c001\n"
+            "al C:ffd2 .kCHROUT\n");
+}
+
+}  // namespace
+}  // namespace morva
