@@ -219,12 +219,9 @@ int exportOne(const Options& options, const std::string& program, bool several, 
     path = several ? (fs::path(options.output) / (stem(program) + "." + std::string(format.extension))).string()
                    : options.output;
   }
-  ExportInfo info;
-  info.programFile = program;
-  info.switches = joined(options.switches);
-  info.sourceFile = path.empty() ? stem(program) + "." + std::string(format.extension)
-                                 : fs::path(path).filename().string();
-  info.outputFile = stem(program) + "-out.prg";
+  const ExportInfo info = exportInfo(
+      program, joined(options.switches),
+      path.empty() ? stem(program) + "." + std::string(format.extension) : path);
 
   std::string text;
   std::string reason;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "browse/export_menu.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
 
@@ -93,9 +94,10 @@ bool loadProject(Workspace& ws, const std::string& name) {
 void fileMenu(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);
-  writeMenu(con, "ASCII export [S]ave [L]oad");
+  writeMenu(con, "[A]SCII export [S]ave [L]oad");
 
   const std::string key = con.waitKey();
+  if (key == "a") return exportMenu(ws);
   if (key != "s" && key != "l") return;
   const std::string answer = con.readLine("Filename: ");
   if (answer.empty()) return;

@@ -61,7 +61,7 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
   menu({"s", "=demo"});
   EXPECT_TRUE(std::filesystem::exists("demo.mrv"));
   EXPECT_EQ(row(48), "ASCII export Save LoadFilename: demo");
-  EXPECT_EQ(colours(48, 22), "7777777777777F7777F777");
+  EXPECT_EQ(colours(48, 22), "F777777777777F7777F777");
 
   classify(0x0801, 0x0A00, kClassSprite);
   clearLabels(ws.labels);
@@ -83,7 +83,7 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
 TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
   menu({"s", "=demo.mrv"});
   EXPECT_TRUE(std::filesystem::exists("demo.mrv.mrv"));
-  for (const char* key : {"S", "L", "a", "\x1b"}) {
+  for (const char* key : {"S", "L", "A", "\x1b"}) {
     menu({key});
   }
   menu({"s", "="});

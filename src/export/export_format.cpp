@@ -1,5 +1,7 @@
 #include "export/export_format.h"
 
+#include <filesystem>
+
 #include "export/text_listing.h"
 #include "export/vice_labels.h"
 
@@ -31,6 +33,13 @@ const ExportFormat* exportFormatForKey(char key) {
     if (format.key == key) return &format;
   }
   return nullptr;
+}
+
+ExportInfo exportInfo(const std::string& programFile, const std::string& switches,
+                      const std::string& exportedFile) {
+  namespace fs = std::filesystem;
+  return ExportInfo{programFile, switches, fs::path(exportedFile).filename().string(),
+                    fs::path(programFile).stem().string() + "-out.prg"};
 }
 
 bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,

@@ -24,6 +24,13 @@ constexpr int kExportFormatCount = 5;
 const ExportFormat* findExportFormat(std::string_view name);
 const ExportFormat* exportFormatForKey(char key);
 
+// What the first lines of a file exported from `programFile` (loaded with
+// `switches`) to `exportedFile` tell: the assembler command names the
+// exported file and writes NAME-out.prg, NAME being the program file's name
+// without folder and extension.
+ExportInfo exportInfo(const std::string& programFile, const std::string& switches,
+                      const std::string& exportedFile);
+
 // The exported text, or false with the reason (a program that wraps past
 // $FFFF has no assembler source).
 bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,

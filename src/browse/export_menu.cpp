@@ -1,0 +1,55 @@
+#include "browse/export_menu.h"
+
+#include "browse/file_store.h"
+#include "browse/prompt.h"
+#include "export/export_format.h"
+
+namespace morva {
+
+std::string switchesOf(const Workspace& ws) {
+  std::string switches;
+  size_t pos = 0;
+  const std::string& line = ws.commandLine;
+  while (pos < line.size()) {
+    size_t end = line.find(' ', pos);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(pos, end - pos);
+    if (!word.empty() && (word[0] == '+' || word[0] == '-') && word != ws.typedFileName) {
+      switches += (switches.empty() ? "" : " ") + word;
+    }
+    pos = end + 1;
+  }
+  return switches;
+}
+
+namespace {
+
+void blankPromptRow(Console& con) {
+  con.locate(kPromptRow, 1);
+  con.write(std::string(kColumns, ' '));
+  con.locate(kPromptRow, 1);
+}
+
+}  // namespace
+
+void exportMenu(Workspace& ws) {
+  Console& con = ws.console;
+  blankPromptRow(con);
+  con.write("Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice: ");
+  const std::string key = con.waitKey();
+  const ExportFormat* format = key.size() == 1 ? exportFormatForKey(key[0]) : nullptr;
+  if (format == nullptr) return;
+  blankPromptRow(con);
+  const std::string answer = con.readLine("Filename: ");
+  if (answer.empty()) return;
+  const std::string name = answer + "." + std::string(format->extension);
+  const std::string program = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
+  std::string text;
+  std::string reason;
+  if (!exportProgram(ws, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
+      !replaceFile(name, text, reason)) {
+    showMessage(ws, "Cannot export " + name + ": " + reason);
+  }
+}
+
+}  // namespace morva

@@ -1,0 +1,100 @@
+#include "browse/export_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "browse/browse_fixture.h"
+#include "browse/project_file.h"
+#include "export/export_format.h"
+
+namespace morva {
+namespace {
+
+class ExportMenuTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    load(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00}, kClassBasic);
+    place(0x080D, {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60}, kClassAsm);
+    ws.endAddress = 0x0812;
+    label(0x080D, "Entry00");
+    ws.commandLine = "+b demo.prg";
+    ws.typedFileName = "demo.prg";
+    ws.fileName = "DEMO.PRG";
+  }
+  void menu(const std::vector<std::string>& keys) {
+    showPage(ws.startAddress);
+    script(keys);
+    fileMenu(ws);
+  }
+  // What morva-export writes for the same state.
+  std::string exported(const char* format, const std::string& file) {
+    std::string text;
+    std::string reason;
+    EXPECT_TRUE(exportProgram(ws, *findExportFormat(format), exportInfo("demo.prg", "+b", file), text, reason));
+    return text;
+  }
+};
+
+TEST_F(ExportMenuTest, TheMenuRowHasItsHotLetter) {
+  menu({"x"});
+  EXPECT_EQ(row(48), "ASCII export Save Load");
+  EXPECT_EQ(colours(48, 22), "F777777777777F7777F777");
+}
+
+TEST_F(ExportMenuTest, EachFormatKeyWritesItsFileAsMorvaExportDoes) {
+  const struct {
+    const char* key;
+    const char* format;
+    const char* file;
+  } cases[] = {
+      {"t", "text", "out.txt"}, {"6", "64tass", "out.asm"}, {"a", "acme", "out.a"},
+      {"c", "ca65", "out.s"},   {"v", "vice", "out.lbl"},
+  };
+  for (const auto& c : cases) {
+    menu({"a", c.key, "=out"});
+    EXPECT_EQ(row(48), "Filename: out") << c.format;
+    ASSERT_TRUE(std::filesystem::exists(c.file)) << c.format;
+    EXPECT_EQ(fileBytes(c.file), exported(c.format, c.file)) << c.format;
+  }
+  EXPECT_NE(fileBytes("out.asm").find("; switches: +b\n"), std::string::npos);
+}
+
+TEST_F(ExportMenuTest, TheFormatPromptStandsOnRow48) {
+  backend.keepFrames = true;
+  menu({"a", "\x1b"});
+  ASSERT_FALSE(backend.frames.empty());
+  std::string shown;
+  for (int c = 1; c <= kColumns; ++c) shown += static_cast<char>(cellAt(backend.frames.back().cells, 48, c).glyph);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  EXPECT_EQ(shown, "Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice:");
+}
+
+TEST_F(ExportMenuTest, OtherKeysAndEmptyNamesWriteNothing) {
+  menu({"a", "x"});
+  menu({"a", "T"});
+  menu({"a", "\x1b"});
+  menu({"a", "t", "="});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 0);
+}
+
+TEST_F(ExportMenuTest, FailuresAreShownWithTheirReason) {
+  menu({"a", "t", "=missing/out"});
+  EXPECT_EQ(row(48).rfind("Cannot export missing/out.txt: ", 0), 0u) << row(48);
+
+  load(0xFFF0, std::vector<int>(32, 0xEA), kClassAsm);
+  menu({"a", "6", "=wrapped"});
+  EXPECT_EQ(row(48).rfind("Cannot export wrapped.asm: the program runs from $FFF0 past $FFFF", 0), 0u) << row(48);
+  EXPECT_FALSE(std::filesystem::exists("wrapped.asm"));
+}
+
+TEST(SwitchesOfTest, TheProgramFileIsLeftOut) {
+  Workspace ws;
+  ws.commandLine = "-v1 +b game.prg -e$1000";
+  ws.typedFileName = "game.prg";
+  EXPECT_EQ(switchesOf(ws), "-v1 +b -e$1000");
+}
+
+}  // namespace
+}  // namespace morva
