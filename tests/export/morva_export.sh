@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# morva-export as a whole program: options, switches, project files,
+# several programs, errors and their exit statuses.  Needs no assembler.
+#
+# Usage: tests/export/morva_export.sh path/to/morva-export [source-dir]
+set -u
+EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+ROOT=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
+DEMO=$ROOT/examples/demo.prg
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run WANT_STATUS args...: runs morva-export, keeps out and err.
+# NOPATH=1 runs it with an empty PATH.
+run() {
+  local want=$1
+  shift
+  if [ -n "${NOPATH:-}" ]; then
+    env PATH=/nonexistent "$EXPORT" "$@" >out 2>err
+  else
+    "$EXPORT" "$@" >out 2>err
+  fi
+  local status=$?
+  if [ "$status" != "$want" ]; then
+    fail "morva-export $* gave status $status, not $want; stderr: $(cat err)"
+  fi
+}
+has() { grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(head -c 600 "$1")"; }
+lacks() { ! grep -qF -- "$2" "$1" || fail "$1 holds \"$2\""; }
+
+# Help, version, usage errors.
+run 0 --help;                 has out "Exit statuses"; has out "--verify"
+run 0 --version;              has out "morva-export (MORVA) "
+run 2;                        has err "no program file given"
+run 2 --frob "$DEMO";         has err "unknown option --frob"
+run 2 --format=nasm "$DEMO";  has err "unknown format \"nasm\""
+run 2 --format=text --verify "$DEMO"; has err "--verify needs an assembler format"
+run 2 -h "$DEMO";             has err "-h needs an address"
+run 2 -h\$12G4 "$DEMO";       has err "the address must be four hex digits"
+run 2 -e70000 "$DEMO";        has err "the address must be"
+run 2 -o;                     has err "-o needs a value"
+
+# The example: launcher scan (y taken), trace, 64tass to standard output.
+run 0 "$DEMO"
+has out "; demo.asm: $DEMO as 64tass source"
+has out "; assemble: 64tass --quiet -o demo-out.prg demo.asm"
+has out "Entry00"
+[ -s err ] && fail "stderr not empty for a plain run: $(cat err)"
+
+# Every format, options in any order; -v is accepted and ignored.
+run 0 "$DEMO" --format acme -v3; has out "!byte"
+run 0 --format=ca65 "$DEMO";     has out ".org \$0801"
+run 0 --format=vice "$DEMO";     has out "al C:080d .Entry00"
+run 0 --format=text "$DEMO";     has out "080D: Entry00         sei"
+
+# Switches: no launcher and no entry point: nothing traced, a note, status 0.
+run 0 -b --format=text "$DEMO"
+has err "no entry point given, nothing traced"; has err "+e gives the start address"
+lacks out "sei"
+# An entry point by switch; a program without header at $C000.
+run 0 -b -e\$080D --format=text "$DEMO"; has out "080D: Entry00         sei"
+printf '\xa9\x00\x60\x00\x00' > raw.bin
+run 0 -h\$C000 +e --format=text raw.bin; has out "C000: Entry00         lda#\$00"
+run 0 -h49152 +e raw.bin;                has out "64tass --quiet --nostart -o raw-out.prg raw.asm"
+
+# -o writes the file and nothing to standard output.
+run 0 -o single.asm "$DEMO"
+[ -s out ] && fail "-o still wrote to standard output"
+has single.asm "; single.asm: $DEMO as 64tass source"
+
+# Several programs: -o names a folder, names keep their case, one summary
+# line each, the worst status wins.
+cp "$DEMO" Game.PRG
+run 1 -o outdir --format=acme "$DEMO" Game.PRG missing.prg
+[ -f outdir/demo.a ] || fail "outdir/demo.a missing"
+[ -f outdir/Game.a ] || fail "outdir/Game.a missing (names keep their case)"
+has err "Game.PRG: acme to outdir/Game.a"
+has err "missing.prg: not exported: Cannot load program file"
+[ "$(grep -c ': acme to \|: not exported' err)" = 3 ] || fail "not one summary line per program: $(cat err)"
+
+# A project file applied after the trace: 415 class bytes (hex dump),
+# one label "Start" at $080D, the empty record.
+{ head -c 415 /dev/zero | tr '\0' '\7'
+  printf '\x01\x00\x00\x00\x0d\x08\x00\x00Start           '
+  printf '\x00\x00\x01\x00                '; } > demo.mrv
+run 0 --project=demo.mrv --format=text "$DEMO"
+has out "0801:                 0B 08 0A 00 9E 32 30 36 31 00 00 00 78 AD AB 08"
+run 0 --project=demo.mrv --format=vice "$DEMO"
+has out "al C:080d .Start"
+lacks out "Entry00"
+run 4 --project demo.mrv -b "$ROOT/examples/README.md"
+has err "project refused: Cannot load demo.mrv: too short for this program"
+run 4 --project=nothere.mrv "$DEMO"; has err "project refused: Cannot load nothere.mrv:"
+
+# A program that wraps past $FFFF has no source, but a text listing.
+head -c 40 /dev/zero > wrap.bin
+run 5 -h\$FFF0 wrap.bin;              has err "past \$FFFF"
+run 0 -h\$FFF0 --format=text wrap.bin; has out "FFF0:"
+
+# A launcher without its end flag stops the program: status 3.
+printf '\x01\x08\x0b\x08\x0a\x00\x9e\x32' > noend.prg
+run 3 noend.prg; has err "STOP"
+
+# --verify without the assembler on the PATH is an error naming the package.
+NOPATH=1 run 7 --verify "$DEMO"
+has err "64tass is not installed (Debian package 64tass: apt-get install 64tass)"
+NOPATH=1 run 7 --verify --format=ca65 "$DEMO"
+has err "cl65 is not installed (Debian package cc65"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "OK: morva-export"
