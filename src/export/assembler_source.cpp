@@ -68,6 +68,7 @@ struct SourceBuilder {
   std::vector<ExportName> names;
   std::vector<bool> used;
   std::vector<SourceLine> lines;
+  std::vector<int16_t> labelAt;  // label index by address, -1 for none
   // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
   int32_t hiResFrom = 0;
   int32_t hiResTo = 0;
@@ -83,8 +84,8 @@ std::string hexByte(int value) {
 // A label's name for an operand value, marked as used; empty without one.
 std::string labelFor(SourceBuilder& b, int32_t value, bool markUsed) {
   if (value < 0 || value >= kAddressSpace) return std::string();
-  const int32_t index = findLabelByAddress(b.ws.labels, value);
-  if (index < 0 || index >= static_cast<int32_t>(b.names.size())) return std::string();
+  const int32_t index = b.labelAt[static_cast<size_t>(value)];
+  if (index < 0) return std::string();
   if (markUsed) b.used[static_cast<size_t>(index)] = true;
   return b.names[static_cast<size_t>(index)].name;
 }
@@ -342,9 +343,15 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
              hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}};
+  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}};
   b.used.assign(b.names.size(), false);
-  walkListing(ws, [&](const ListingRow& row) { addRow(b, row); });
+  b.labelAt.assign(kAddressSpace, -1);
+  for (size_t i = 0; i < b.names.size(); ++i) {
+    const int32_t a = ws.labels.records[i].address;
+    if (a >= 0 && a < kAddressSpace) b.labelAt[static_cast<size_t>(a)] = static_cast<int16_t>(i);
+  }
+  b.lines.reserve(static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0)) / 2 + 16);
+  walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
   flushHiRes(b);
 
   std::vector<bool> lineStart(kAddressSpace, false);
@@ -391,18 +398,26 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   }
   out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
 
-  size_t nextLabel = 0;
+  out.reserve(out.size() + b.lines.size() * 56);
   for (const SourceLine& line : b.lines) {
-    if (line.gapBefore) out += "\n";
-    while (nextLabel < b.names.size() && ws.labels.records[nextLabel].address < line.address) ++nextLabel;
-    if (nextLabel < b.names.size() && ws.labels.records[nextLabel].address == line.address &&
-        defined(nextLabel)) {
-      appendLine(out, b.names[nextLabel].name + std::string(dialect.labelSuffix) + " " +
-                          renamedNote(b.names[nextLabel]));
+    if (line.gapBefore) out += '\n';
+    const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
+    if (label >= 0 && defined(static_cast<size_t>(label))) {
+      const ExportName& name = b.names[static_cast<size_t>(label)];
+      appendLine(out, name.name + std::string(dialect.labelSuffix) + " " + renamedNote(name));
     }
-    std::string text = padTo(indent + line.statement, kCommentColumn - 1) + "; $" + hex4(line.address);
-    if (!line.comment.empty()) text += " " + line.comment;
-    appendLine(out, text);
+    const size_t begin = out.size();
+    out += indent;
+    out += line.statement;
+    const size_t width = out.size() - begin;
+    out.append(width < kCommentColumn - 1 ? kCommentColumn - 1 - width : 1, ' ');
+    out += "; $";
+    out += hex4(line.address);
+    if (!line.comment.empty()) {
+      out += ' ';
+      out += line.comment;
+    }
+    out += '\n';
   }
   return true;
 }

@@ -1,9 +1,13 @@
 #include "export/listing_walk.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
+#include "console/cp437.h"
+#include "render/asm_row.h"
 #include "render/page.h"
-#include "trace/labels.h"
 
 namespace morva {
 
@@ -15,14 +19,34 @@ constexpr int kContentColumn = 23;
 // row format has all listing rows for a long line, as at the top of a page.
 constexpr int kLastStartRow = 40;
 
+// The UTF-8 of every code page 437 glyph, as the terminal shows it.
+const std::array<std::string, 256>& glyphUtf8() {
+  static const std::array<std::string, 256> table = [] {
+    std::array<std::string, 256> t;
+    for (int code = 0; code < 256; ++code) appendUtf8(t[static_cast<size_t>(code)], cp437ToUnicode(static_cast<uint8_t>(code)));
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
-std::vector<std::string> rowLines(const ListingRow& row) {
-  std::vector<std::string> lines;
+void appendRowLines(const ListingRow& row, std::string& out) {
+  const std::array<std::string, 256>& utf8 = glyphUtf8();
+  const Page& page = row.screen->page(row.screen->drawnPage());
   for (int r = row.firstLine; r <= row.lastLine; ++r) {
-    lines.push_back(row.screen->trimmedRow(row.screen->drawnPage(), r));
+    int last = kColumns;
+    while (last > 0 && cellAt(page, r, last).glyph == ' ') --last;
+    for (int c = 1; c <= last; ++c) {
+      const uint8_t glyph = cellAt(page, r, c).glyph;
+      if (glyph >= 32 && glyph < 127) {
+        out += static_cast<char>(glyph);
+      } else {
+        out += utf8[glyph];
+      }
+    }
+    out += '\n';
   }
-  return lines;
 }
 
 std::string rowContent(const ListingRow& row) {
@@ -35,7 +59,7 @@ std::string rowContent(const ListingRow& row) {
   return content;
 }
 
-void walkListing(const Workspace& ws, const std::function<void(const ListingRow&)>& visit) {
+void walkListing(const Workspace& ws, RowText text, const std::function<void(const ListingRow&)>& visit) {
   if (ws.endAddress < ws.startAddress) return;
   auto scratch = std::make_unique<Workspace>(ws);
   scratch->console = Console{};  // no backend: nothing reaches the terminal
@@ -43,6 +67,17 @@ void walkListing(const Workspace& ws, const std::function<void(const ListingRow&
   scratch->selectionEnd = -1;
   Console& con = scratch->console;
   con.clearScreen();
+  const bool whole = text == RowText::kWhole;
+  // The label of every address, looked up once.
+  std::vector<int16_t> labelAt;
+  if (whole) {
+    labelAt.assign(kAddressSpace, -1);
+    const int32_t count = std::clamp(ws.labels.count, 0, kMaxLabels);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t address = ws.labels.records[static_cast<size_t>(i)].address;
+      if (address >= 0 && address < kAddressSpace) labelAt[static_cast<size_t>(address)] = static_cast<int16_t>(i);
+    }
+  }
 
   PageState state;
   state.address = ws.startAddress;
@@ -60,18 +95,27 @@ void walkListing(const Workspace& ws, const std::function<void(const ListingRow&
     state.flowBreak = false;
     state.rowAddress = a;
 
+    row.drawn = whole || rowClass != kClassAsm;
+    if (!row.drawn) {
+      state.address = asmRowEnd(ws, a, state.flowBreak);
+      row.next = state.address;
+      visit(row);
+      continue;
+    }
     if (con.cursorRow() > kLastStartRow || (rowClass == kClassBasic && con.cursorRow() > 1)) {
       con.clearScreen();
     }
     row.firstLine = con.cursorRow();
-    con.setColor(7);
-    con.write(hex4(a));
-    con.write(": ");
-    const int32_t label = findLabelByAddress(ws.labels, a);
-    if (label >= 0 && label < kLabelRecords) {
-      con.setColor(10);
-      con.write(trimmedName(ws.labels.records[static_cast<size_t>(label)]));
+    if (whole) {
       con.setColor(7);
+      con.write(hex4(a));
+      con.write(": ");
+      const int32_t label = labelAt[wrapAddress(a)];
+      if (label >= 0) {
+        con.setColor(10);
+        con.write(trimmedName(ws.labels.records[static_cast<size_t>(label)]));
+        con.setColor(7);
+      }
     }
     con.tabTo(kContentColumn);
     state.address = drawRowContent(*scratch, state, a);

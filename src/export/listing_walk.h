@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "core/workspace.h"
 
@@ -18,19 +17,29 @@ struct ListingRow {
   int32_t next = 0;              // the address after the row (may lie past endAddress)
   int rowClass = 0;              // the class of the first byte
   bool separatorBefore = false;  // drawPage puts an empty row before it
+  bool drawn = false;            // its text is on the screen
   const Console* screen = nullptr;
   int firstLine = 1;             // screen rows firstLine..lastLine hold the row
   int lastLine = 1;
 };
 
-// The screen rows of a row as code page 437 text, trailing blanks removed.
-std::vector<std::string> rowLines(const ListingRow& row);
-// What the row format drew from column 23 on, continuation rows appended.
+// What a walk draws of each row.
+enum class RowText {
+  kWhole,       // every row as the page draws it, address and label column included
+  kDataContent  // only what the row formats draw from column 23, and not for
+                // Asm rows, whose ends are worked out without drawing
+};
+
+// The screen rows of a drawn row as UTF-8, trailing blanks removed, each
+// followed by a line break.
+void appendRowLines(const ListingRow& row, std::string& out);
+// What the row format drew from column 23 on, continuation rows appended,
+// as code page 437 text.
 std::string rowContent(const ListingRow& row);
 
 // Draws every row from startAddress up to the row that holds endAddress on
 // a private copy of the workspace (the caller's screen stays as it is) and
 // hands each to visit, in order.
-void walkListing(const Workspace& ws, const std::function<void(const ListingRow&)>& visit);
+void walkListing(const Workspace& ws, RowText text, const std::function<void(const ListingRow&)>& visit);
 
 }  // namespace morva

@@ -114,8 +114,17 @@ int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
     }
   }
 
-  if (mnemonic.substr(0, 2) == "rt" || mnemonic == "jmp") state.flowBreak = true;
   con.writeLine();
+  bool flowBreak = false;
+  const int32_t end = asmRowEnd(ws, address, flowBreak);
+  if (flowBreak) state.flowBreak = true;
+  return end;
+}
+
+int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak) {
+  const int opcode = readByte(ws, address);
+  const std::string_view mnemonic = mnemonicOf(opcode);
+  flowBreak = mnemonic.substr(0, 2) == "rt" || mnemonic == "jmp";
   const int32_t length = instructionLength(opcode);
   return address + (length > 0 ? length : 1);  // a row always covers its opcode
 }

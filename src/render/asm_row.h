@@ -19,6 +19,11 @@ void addressNote(Workspace& ws, int32_t value);
 // " 'c'" with the character in colour 14 for 32 <= b <= 127, else nothing.
 void quotedChar(Workspace& ws, int b);
 
+// The address after the instruction's row at `address`, and whether the
+// flow of control breaks after it (rts, rti, jmp): what drawAsmRow
+// returns and sets, without drawing.
+int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak);
+
 // Writes the instruction at `address`, ends the row and returns the address
 // after it.  Sets state.flowBreak after rts, rti and jmp.
 int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address);
