@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/keys.h"
 
 namespace morva {
 
@@ -91,18 +92,11 @@ struct Workspace {
   int32_t lastRowLength = 0;
 
   // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
-  std::array<std::string, 8> extendedKeys{
-      std::string("\0K", 2), std::string("\0M", 2), std::string("\0H", 2), std::string("\0P", 2),
-      std::string("\0I", 2), std::string("\0Q", 2), std::string("\0G", 2), std::string("\0O", 2)};
+  std::array<std::string, 8> extendedKeys{kKeyLeft, kKeyRight,    kKeyUp,   kKeyDown,
+                                          kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd};
 
   Console console;
 };
-
-// Extended keys as pollKey returns them.
-inline const std::string kKeyLeft("\0K", 2), kKeyRight("\0M", 2), kKeyUp("\0H", 2),
-    kKeyDown("\0P", 2), kKeyPageUp("\0I", 2), kKeyPageDown("\0Q", 2), kKeyHome("\0G", 2),
-    kKeyEnd("\0O", 2);
-inline const std::string kKeyEnter("\r"), kKeyEsc("\x1b");
 
 // Every image and class access takes the address modulo 65536.
 inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }

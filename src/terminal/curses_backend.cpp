@@ -27,6 +27,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/keys.h"
 
 namespace morva {
 
@@ -357,32 +358,32 @@ std::optional<std::string> CursesBackend::nextKey() {
   idleWakeups_ = 0;
   if (got == KEY_CODE_YES) {
     switch (ch) {
-      case KEY_UP: return std::string("\0H", 2);
-      case KEY_DOWN: return std::string("\0P", 2);
-      case KEY_LEFT: return std::string("\0K", 2);
-      case KEY_RIGHT: return std::string("\0M", 2);
+      case KEY_UP: return kKeyUp;
+      case KEY_DOWN: return kKeyDown;
+      case KEY_LEFT: return kKeyLeft;
+      case KEY_RIGHT: return kKeyRight;
       case KEY_PPAGE:
-      case KEY_A3: return std::string("\0I", 2);
+      case KEY_A3: return kKeyPageUp;
       case KEY_NPAGE:
-      case KEY_C3: return std::string("\0Q", 2);
+      case KEY_C3: return kKeyPageDown;
       case KEY_HOME:
       case KEY_A1:
-      case KEY_FIND: return std::string("\0G", 2);
+      case KEY_FIND: return kKeyHome;
       case KEY_END:
       case KEY_C1:
-      case KEY_SELECT: return std::string("\0O", 2);
-      case KEY_ENTER: return std::string("\r");
-      case KEY_BACKSPACE: return std::string("\b");
+      case KEY_SELECT: return kKeyEnd;
+      case KEY_ENTER: return kKeyEnter;
+      case KEY_BACKSPACE: return kKeyBackspace;
       case KEY_RESIZE: handleResize(); return std::string();
       default: return std::string();
     }
   }
   switch (ch) {
     case L'\r':
-    case L'\n': return std::string("\r");
+    case L'\n': return kKeyEnter;
     case 8:
-    case 127: return std::string("\b");
-    case 27: return std::string("\x1b");
+    case 127: return kKeyBackspace;
+    case 27: return kKeyEsc;
     default: break;
   }
   const int code = typedCharacterToCp437(static_cast<char32_t>(ch));
