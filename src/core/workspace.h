@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/exit_status.h"
 #include "console/keys.h"
 
 namespace morva {
@@ -59,6 +60,16 @@ struct SpawnQueue {
   size_t head = 0;
 };
 
+// Markers of the start, launcher and entry options; every other value of
+// startOption and launcherOption is an address.
+constexpr int32_t kStartFromHeader = -1;   // start address from the file's header (also any negative value)
+constexpr int32_t kLauncherAtStart = -1;   // BASIC launcher at startAddress
+constexpr int32_t kLauncherNone = -2;      // no launcher
+constexpr int32_t kLauncherNotGiven = -3;  // not given: ask when the program starts at $0801
+constexpr int32_t kEntryAtStart = -1;      // +e: trace from startAddress
+constexpr int32_t kEntryAsk = -2;          // ask for entry points
+constexpr int32_t kEntryGiven = -3;        // entry points given with -e
+
 struct Workspace {
   std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
   std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
@@ -71,9 +82,9 @@ struct Workspace {
   std::string fileName;       // upper case, as shown
   std::string typedFileName;  // the name as typed, tried first when the file is opened
   int32_t verbosity = 0;
-  int32_t startOption = -1;     // negative: start address from the file's header
-  int32_t launcherOption = -3;  // -3 not given, -2 none, -1 at startAddress, else its address
-  int32_t entryOption = -2;     // -2 ask, -1 at startAddress (+e), -3 given with -e
+  int32_t startOption = kStartFromHeader;      // else the address given with +s
+  int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
+  int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
@@ -140,13 +151,5 @@ std::string trimmedName(const LabelRecord& record);
 // and exits with the status.  The scripted backend throws ProgramStopped.
 [[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
 
-// Exit statuses of MORVA (also listed in the README).
-enum ExitStatus : int {
-  kExitOk = 0,
-  kExitFileError = 1,       // program file cannot be opened or read; no terminal
-  kExitTraceStopped = 2,    // Esc during a trace ("STOP")
-  kExitNoEndFlag = 3,       // BASIC launcher without its 00 00 00 end flag
-  kExitSignalBase = 128,    // 128 + signal number for SIGHUP, SIGINT, SIGTERM
-};
 
 }  // namespace morva

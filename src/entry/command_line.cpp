@@ -74,7 +74,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
     con.writeNumber(ws.verbosity);
     con.writeLine();
   } else if (key == "+h") {
-    ws.startOption = -1;
+    ws.startOption = kStartFromHeader;
     con.writeLine("  Starting Address taken from header");
   } else if (key == "-h") {
     if (form == ValueForm::kNone) {
@@ -86,7 +86,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
     con.writeLine("  Starting Address at $" + hex4(ws.startOption));
   } else if (key == "+b") {
     if (form == ValueForm::kNone) {
-      ws.launcherOption = -1;
+      ws.launcherOption = kLauncherAtStart;
       con.writeLine("  BASIC header at SA");
       return;
     }
@@ -94,10 +94,10 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
                                                 : switchDecimalValue(word.substr(2));
     con.writeLine("  BASIC header at $" + hex4(ws.launcherOption));
   } else if (key == "-b") {
-    ws.launcherOption = -2;
+    ws.launcherOption = kLauncherNone;
     con.writeLine("  No BASIC header");
   } else if (key == "+e") {
-    ws.entryOption = -1;
+    ws.entryOption = kEntryAtStart;
     con.writeLine("  ML Entry point at SA");
   } else if (key == "-e") {
     if (form == ValueForm::kNone) {
@@ -114,7 +114,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("  ML Entry point at $" + hex4(value));
       made = addEntryPoint(ws, value, word.substr(2));
     }
-    if (made && ws.entryOption != -1) ws.entryOption = -3;
+    if (made && ws.entryOption != kEntryAtStart) ws.entryOption = kEntryGiven;
   } else {
     ws.typedFileName = typed;
     ws.fileName = upperCase(typed);
@@ -152,9 +152,9 @@ void parseCommandLine(Workspace& ws) {
   ws.fileName.clear();
   ws.typedFileName.clear();
   ws.verbosity = 0;
-  ws.startOption = -1;
-  ws.launcherOption = -3;
-  ws.entryOption = -2;
+  ws.startOption = kStartFromHeader;
+  ws.launcherOption = kLauncherNotGiven;
+  ws.entryOption = kEntryAsk;
 
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/exit_status.h"
 #include "console/keys.h"
 
 namespace morva {
@@ -41,7 +42,6 @@ extern "C" void recordSignal(int signalNumber) { gCaughtSignal = signalNumber; }
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kEscDelayMs = 25;
 constexpr int kResizeRequestWaitMs = 300;
-constexpr int kStatusTooSmall = 1;
 constexpr int kMaxIdleWakeups = 1000;
 constexpr int64_t kQuickLookIntervalMs = 1;  // readKey(0) asks the terminal at most this often
 
@@ -212,7 +212,7 @@ void CursesBackend::enterScreenMode() {
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)\n", term ? term : "");
-    std::exit(1);
+    std::exit(kExitNoTerminal);
   }
   active_ = true;
   cbreak();
@@ -311,9 +311,9 @@ void CursesBackend::waitForSize() {
       } else if (got == OK && ch == 27) {
         stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
                  " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
-             kStatusTooSmall);
+             kExitNoTerminal);
       } else if (got == ERR) {
-        if (waitInput(-1) == Wait::HangUp) stop("", 128 + SIGHUP);
+        if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
       }
     }
   }
@@ -330,7 +330,7 @@ void CursesBackend::handleResize() {
 
 void CursesBackend::checkSignal() {
   const int caught = gCaughtSignal;
-  if (caught != 0) stop("", 128 + caught);
+  if (caught != 0) stop("", kExitSignalBase + caught);
 }
 
 CursesBackend::Wait CursesBackend::waitInput(int timeoutMs) {
@@ -400,7 +400,7 @@ void CursesBackend::endScreen() {
 void CursesBackend::stop(const std::string& message, int status) {
   endScreen();
   if (!message.empty()) {
-    std::FILE* out = status == 0 ? stdout : stderr;
+    std::FILE* out = status == kExitOk ? stdout : stderr;
     std::fflush(stdout);
     std::fputs(plainText(message).c_str(), out);
     std::fputc('\n', out);
@@ -438,7 +438,7 @@ std::string CursesBackend::readKey(int timeoutMs) {
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
     const Wait result = waitInput(wait);
-    if (result == Wait::HangUp) stop("", 128 + SIGHUP);
+    if (result == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
     if (result == Wait::Timeout) {
       checkSignal();
       return std::string();
