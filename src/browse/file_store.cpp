@@ -108,11 +108,6 @@ size_t loadedLength(const Workspace& ws) {
   return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
-int32_t labelCount(const LabelTable& table) {
-  if (table.count < 0) return 0;
-  return table.count > kMaxLabels ? kMaxLabels : table.count;
-}
-
 void applySavedState(Workspace& ws, const std::string& bytes, int32_t count,
                      const std::vector<int32_t>& addresses, size_t namesAt, size_t nameStride) {
   for (LabelRecord& record : ws.labels.records) record.address = kEmptyLabelAddress;

@@ -23,9 +23,6 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
 // 0 to count.
 // Bytes of the loaded range (0 when nothing was loaded).
 size_t loadedLength(const Workspace& ws);
-// Labels in use, within 0 to 3000 even for a damaged count.  The saved
-// records are 0 to count: the labels and the empty record after them.
-int32_t labelCount(const LabelTable& table);
 
 // Takes a file that was checked whole: the classes of the loaded range from
 // the start of bytes, `count` labels at `addresses` (sorted), and the 16

@@ -5,6 +5,7 @@
 
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "trace/labels.h"
 
 namespace morva {
 

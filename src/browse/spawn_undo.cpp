@@ -5,6 +5,7 @@
 
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "trace/labels.h"
 #include "browse/selection.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
