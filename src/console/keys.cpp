@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include "console/hex.h"
+
 namespace morva {
 
 std::string keyName(const std::string& key) {
@@ -9,12 +11,10 @@ std::string keyName(const std::string& key) {
   if (key.empty()) return std::string();
   const auto byte = static_cast<unsigned char>(key[0]);
   if (key.size() == 1 && byte >= 0x20 && byte < 0x7F) return key;
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string name;
   for (unsigned char c : key) {
     name += '$';
-    name += kDigits[c >> 4];
-    name += kDigits[c & 15];
+    name += hex2(c);
   }
   return name;
 }

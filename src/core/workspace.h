@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "console/exit_status.h"
+#include "console/hex.h"
 #include "console/keys.h"
 
 namespace morva {
@@ -130,10 +131,6 @@ inline void setClass(Workspace& ws, int32_t address, int32_t code) {
 
 // The 16-character display name of class codes 0 to 15.
 const std::string& className(int code);
-
-// Two / four upper-case hex digits of value AND 255 / modulo 65536.
-std::string hex2(int32_t value);
-std::string hex4(int32_t value);
 
 // "1" + text read as hex up to the first non-digit, minus 65536.
 int32_t parseHex4(const std::string& text);
