@@ -7,11 +7,6 @@
 
 namespace morva {
 
-namespace {
-constexpr int kColourText = 7;
-constexpr int kColourHot = 15;
-}  // namespace
-
 bool isHex4(const std::string& text) {
   if (text.size() != 4) return false;
   for (unsigned char ch : text) {
@@ -90,7 +85,7 @@ void writeMenu(Console& con, const std::string& menu) {
     if (menu[i] == '[' && i + 2 < menu.size() && menu[i + 2] == ']') {
       flush(kColourText);
       run = menu.substr(i + 1, 1);
-      flush(kColourHot);
+      flush(kColourHotKey);
       i += 2;
     } else {
       run += menu[i];

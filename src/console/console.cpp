@@ -16,7 +16,7 @@ void Console::setMode() {
   modeSet_ = true;
   drawn_ = 0;
   shown_ = 0;
-  colour_ = 7;
+  colour_ = kColourText;
   pages_[0].fill(Cell{});
   pages_[1].fill(Cell{});
   row_ = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
 #include "console/exit_status.h"
 #include "console/hex.h"

@@ -8,16 +8,6 @@
 
 namespace morva {
 
-namespace {
-
-constexpr int kColourText = 7;
-constexpr int kColourMnemonic = 3;
-constexpr int kColourNumber = 2;
-constexpr int kColourLabel = 10;
-constexpr int kColourChar = 14;
-
-}  // namespace
-
 void operandAddress(Workspace& ws, int32_t value) {
   Console& con = ws.console;
   const int32_t index = findLabelByAddress(ws.labels, value);
@@ -25,7 +15,7 @@ void operandAddress(Workspace& ws, int32_t value) {
     con.setColor(kColourLabel);
     con.write(trimmedName(ws.labels.records[static_cast<size_t>(index)]));
   } else {
-    con.setColor(kColourNumber);
+    con.setColor(kColourOperand);
     con.write(hex4(value));
   }
   con.setColor(kColourText);
@@ -51,7 +41,7 @@ void quotedChar(Workspace& ws, int b) {
   Console& con = ws.console;
   con.setColor(kColourText);
   con.write(" '");
-  con.setColor(kColourChar);
+  con.setColor(kColourCharacter);
   con.write(std::string(1, static_cast<char>(b)));
   con.setColor(kColourText);
   con.write("'");
@@ -74,7 +64,7 @@ int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
     con.write(" a");
   } else if (mode == "imm") {
     con.write("#$");
-    con.setColor(kColourNumber);
+    con.setColor(kColourOperand);
     con.write(hex2(byte));
     quotedChar(ws, byte);
   } else if (mode == "abs" || mode == "abx" || mode == "aby") {

@@ -6,8 +6,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourChar = 14;
 constexpr int32_t kDumpWidth = 16;
 constexpr int32_t kAsciiWidth = 40;
 constexpr char kPrematureEnd[] = "<Premature end>";
@@ -127,7 +125,7 @@ int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
       con.setColor(kColourText);
       con.write(std::string(1, static_cast<char>(t + 64)));
     } else {
-      con.setColor(kColourChar);
+      con.setColor(kColourCharacter);
       con.write(std::string(1, static_cast<char>(t)));
     }
   }

@@ -9,9 +9,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourSelected = 15;
-constexpr int kColourLabel = 10;
 constexpr int kContentColumn = 23;
 constexpr char kSeparatorEntry[] = "----";
 

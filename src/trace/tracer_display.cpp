@@ -11,7 +11,7 @@ namespace morva {
 
 static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
 
-StatusRow::StatusRow(std::string text) : text_(std::move(text)) { rebuild(7); }
+StatusRow::StatusRow(std::string text) : text_(std::move(text)) { rebuild(kColourText); }
 
 void StatusRow::putHex(size_t at, int32_t value, int digits) {
   char hex[4];

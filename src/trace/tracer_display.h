@@ -46,7 +46,7 @@ class StatusRow {
 
   std::string text_;
   std::array<Cell, kColumns> cells_{};
-  uint8_t colour_ = 7;
+  uint8_t colour_ = kColourText;
   size_t changedFrom_ = kNothingChanged;  // characters changed since the last paint
   size_t changedTo_ = 0;
 };
