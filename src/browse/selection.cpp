@@ -202,8 +202,7 @@ void classifySelection(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);
   if (ws.selectionStart == -1 || ws.selectionEnd == -1) {
-    con.writeLine("Mark a selection with 's' first");
-    con.sleepOrKey(1);
+    showMessage(ws, "Mark a selection with 's' first");
     return;
   }
   writeMenu(con, "[B]ASIC [A]sm [S]prite [C]har [M]ultiColor [H]ex [W]ord ASC[I]I Hi-[R]es");

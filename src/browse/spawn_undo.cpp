@@ -105,9 +105,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
 
 void undoSpawn(Workspace& ws) {
   if (ws.undoAvailable == 0) {
-    ws.console.locate(kPromptRow, 1);
-    ws.console.writeLine("No UNDO file yet.");
-    ws.console.sleepOrKey(1);
+    showMessage(ws, "No UNDO file yet.");
     return;
   }
   std::string reason;
