@@ -66,9 +66,7 @@ class RenderTest : public WorkspaceTest {
 
   // The LineMap split into its four-character entries.
   std::vector<std::string> entries() const {
-    std::vector<std::string> out;
-    for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) out.push_back(lineMap.substr(i, 4));
-    return out;
+    return lineMapEntries(lineMap);
   }
 
   void expectContent(int row, const std::vector<Segment>& segments) {
