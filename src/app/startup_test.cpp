@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
+#include "temp_folder.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 
@@ -37,16 +39,10 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     ws = std::make_unique<Workspace>();
     ws->console.attach(&backend);
-    char pattern[] = "/tmp/morva-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
+    folder = std::make_unique<TempFolder>("startup", TempFolder::kEnter);
+    dir = folder->path();
   }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
   void put(const std::string& name, const Bytes& bytes) {
     std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -63,11 +59,7 @@ class StartupTest : public ::testing::Test {
   }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
-    for (int r = 1; r <= kRows; ++r) {
-      std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-      t.erase(t.find_last_not_of(' ') + 1);
-      out.push_back(t);
-    }
+    for (int r = 1; r <= kRows; ++r) out.push_back(drawnRow(ws->console, r));
     return out;
   }
   std::string row(int r) const { return rows()[static_cast<size_t>(r - 1)]; }
@@ -88,8 +80,8 @@ class StartupTest : public ::testing::Test {
 
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
+  std::unique_ptr<TempFolder> folder;
   fs::path dir;
-  fs::path oldCwd;
   int status = -1;
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 
 namespace morva {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 
 namespace morva {
 namespace {

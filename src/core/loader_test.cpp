@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
+#include "temp_folder.h"
 
 namespace morva {
 namespace {
@@ -31,14 +33,10 @@ class LoaderTest : public ::testing::Test {
     ws = std::make_unique<Workspace>();
     ws->console.attach(&backend);
     ws->console.setMode();
-    char pattern[] = "/tmp/morva-loader-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    folder = std::make_unique<TempFolder>("loader");
+    dir = folder->path();
   }
-  void TearDown() override {
-    if (!oldCwd.empty()) fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
 
   std::string put(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir / name).string();
@@ -53,10 +51,7 @@ class LoaderTest : public ::testing::Test {
     loadProgram(*ws, f, static_cast<long>(bytes.size()));
     std::fclose(f);
   }
-  void enterDir() {
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
-  }
+  void enterDir() { folder->enter(); }
   // Expects openAndLoadProgram to stop the program with a file error.
   ProgramStopped openFails(const std::string& typed) {
     ws->typedFileName = typed;
@@ -68,12 +63,12 @@ class LoaderTest : public ::testing::Test {
     ADD_FAILURE() << "no stop for " << typed;
     return {};
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
 
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
+  std::unique_ptr<TempFolder> folder;
   fs::path dir;
-  fs::path oldCwd;
 };
 
 TEST_F(LoaderTest, HeaderGivesStartAndTheDataFollowsIt) {

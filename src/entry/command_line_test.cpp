@@ -7,6 +7,7 @@
 
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 
@@ -79,7 +80,7 @@ class CommandLineTest : public ::testing::Test {
     ws->console.attach(&backend);
     loadBuiltinLabels(*ws);
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };

@@ -7,6 +7,7 @@
 
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 
@@ -25,7 +26,7 @@ class EntryPointTest : public ::testing::Test {
     const int32_t i = findLabelByAddress(ws->labels, address);
     return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "entry/entry_points.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
@@ -69,7 +70,7 @@ class LauncherTest : public ::testing::Test {
       setClass(*ws, start + static_cast<int32_t>(i), kClassHexDump);
     }
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
     for (int r = 1; r < ws->console.cursorRow(); ++r) out.push_back(row(r));

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {

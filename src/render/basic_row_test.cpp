@@ -1,6 +1,6 @@
 #include "render/basic_row.h"
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {

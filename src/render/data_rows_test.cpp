@@ -1,6 +1,6 @@
 #include "render/data_rows.h"
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <random>
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {
