@@ -14,6 +14,7 @@
 #include "temp_folder.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AnswerYesThenTrace", "game.prg", kLauncherProgram, {"y"}, "Press any key...", true},
         PathCase{"EntrySwitchSkipsTheEntryQuestion", "-e$1000 game.prg", kCodeAt1000, {}, "Press any key...", false},
         PathCase{"HeaderlessAt0801IsAsked", "-h2049 game.prg", Bytes(500, 0xEA), {}, "BASIC Launcher?", false}),
-    [](const ::testing::TestParamInfo<PathCase>& p) { return p.param.name; });
+    NamedBy<&PathCase::name>());
 
 TEST_F(StartupTest, LauncherWithoutEndFlagStopsBeforeTracing) {
   put("game.prg", {0x00, 0x10, 0x01, 0x02, 0x03});

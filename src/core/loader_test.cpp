@@ -13,6 +13,7 @@
 #include "console/scripted_backend.h"
 #include "screen_readers.h"
 #include "temp_folder.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -121,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{0x00, 0x10, 1024, 1, true},     // exactly one KiB at $1000
                       StarCase{0x00, 0x10, 1025, 2, true},     // one byte into the second KiB
                       StarCase{0x08, 0x10, 4096, 4, false},    // $1008: blocks never meet a KiB
-                      StarCase{0x01, 0x08, 0, 1, false}));     // empty range: still one star
+                      StarCase{0x01, 0x08, 0, 1, false}),      // empty range: still one star
+    [](const ::testing::TestParamInfo<StarCase>& p) {
+      const StarCase& c = p.param;
+      return "at" + hex4(c.low + 256 * c.high) + "_" + std::to_string(c.dataBytes) + "bytes";
+    });
 
 TEST_F(LoaderTest, TwoByteFileGivesAnEmptyRangeAndReadsNoBlock) {
   ws->memory.fill(0xEE);

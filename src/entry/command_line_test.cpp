@@ -10,6 +10,7 @@
 #include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -109,7 +110,11 @@ TEST_P(SwitchTableTest, SetsOptionsAndEchoes) {
   EXPECT_EQ(ws->console.cursorColumn(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, SwitchTableTest, ::testing::ValuesIn(kSwitchCases));
+// Switches differ in signs that names cannot hold: the case's number comes first.
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchTableTest, ::testing::ValuesIn(kSwitchCases),
+                         [](const ::testing::TestParamInfo<SwitchCase>& p) {
+                           return std::to_string(p.index) + "_" + caseName(p.param.line);
+                         });
 
 TEST_F(CommandLineTest, ResetsOptionsLeftFromBefore) {
   ws->console.setMode();

@@ -10,6 +10,7 @@
 #include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"PlusE", -1, 0xC000, {}, {0xC000}, {}},
         SelectCase{"PlusEWithStartBeyondFFFF", -1, 70000, {}, {}, {"Entry point \"70000" + kRefusal}},
         SelectCase{"GivenWithMinusE", -3, 0x1000, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<SelectCase>& p) { return p.param.name; });
+    NamedBy<&SelectCase::name>());
 
 }  // namespace
 }  // namespace morva

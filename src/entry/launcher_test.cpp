@@ -10,6 +10,7 @@
 #include "entry/entry_points.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -206,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0x0801,
                  {},
                  {"Line 36097 ...", kNoSys}}),
-    [](const ::testing::TestParamInfo<ScanCase>& p) { return p.param.name; });
+    NamedBy<&ScanCase::name>());
 
 TEST_F(LauncherTest, EntryPointsFromBeforeDoNotCountAsFound) {
   place(0x0801, withCode(basic(0x0801, {{10, {kPrint}}})));
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"FlagBeyondTheProgram", Bytes{0x0B, 0x08, 0x0A, 0x00, kSys, '2', '0', '6', '1', 0x00, 0x00}, -1},
         StopCase{"NoZerosAtAll", Bytes{0x0B, 0x08, 0x0A, 0x00, kSys, '2', '0', '6', '1', 0x01, 0x02, 0x03}, -1},
         StopCase{"SwitchAddressBeyondTheProgram", withCode(basic(0x0801, {{10, sysLine("2061")}})), 0x2000}),
-    [](const ::testing::TestParamInfo<StopCase>& p) { return p.param.name; });
+    NamedBy<&StopCase::name>());
 
 TEST_F(LauncherTest, SysWalkEndsWhenAllMemoryReadsAsBasic) {
   // A map where every address is BASIC (as a project file or an earlier scan
