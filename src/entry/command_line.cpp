@@ -63,6 +63,11 @@ ValueForm valueForm(const std::string& word) {
 // The (up to) four characters after the "$" of a hex switch value.
 std::string hexDigits(const std::string& word) { return word.substr(3, 4); }
 
+// The address of a switch with a value: "$" and hex digits, or decimal.
+int32_t switchAddress(const std::string& word, ValueForm form) {
+  return form == ValueForm::kHex ? parseHex4(hexDigits(word)) : switchDecimalValue(word.substr(2));
+}
+
 void handleWord(Workspace& ws, const std::string& word, const std::string& typed) {
   Console& con = ws.console;
   const std::string key = word.substr(0, 2);
@@ -81,8 +86,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("WARNING:  -h switch requires address");
       return;
     }
-    ws.startOption = form == ValueForm::kHex ? parseHex4(hexDigits(word))
-                                             : switchDecimalValue(word.substr(2));
+    ws.startOption = switchAddress(word, form);
     con.writeLine("  Starting Address at $" + hex4(ws.startOption));
   } else if (key == "+b") {
     if (form == ValueForm::kNone) {
@@ -90,8 +94,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("  BASIC header at SA");
       return;
     }
-    ws.launcherOption = form == ValueForm::kHex ? parseHex4(hexDigits(word))
-                                                : switchDecimalValue(word.substr(2));
+    ws.launcherOption = switchAddress(word, form);
     con.writeLine("  BASIC header at $" + hex4(ws.launcherOption));
   } else if (key == "-b") {
     ws.launcherOption = kLauncherNone;
