@@ -66,12 +66,12 @@ void loadAndClassify(Workspace& ws) {
 }
 
 bool findEntryPoints(Workspace& ws, bool ask) {
-  if (ws.launcherOption == -3 && ws.startAddress == kBasicStart) {
-    ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? -1 : -2;
+  if (ws.launcherOption == kLauncherNotGiven && ws.startAddress == kBasicStart) {
+    ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
   }
-  if (ws.launcherOption != -2 && ws.launcherOption != -3) {
+  if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
     scanLauncher(ws);
-  } else if (ask || ws.entryOption != -2) {
+  } else if (ask || ws.entryOption != kEntryAsk) {
     selectEntries(ws);
   } else {
     return false;

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 #include "browse/project_file.h"
 #include "export/export_format.h"
 

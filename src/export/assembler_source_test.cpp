@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "trace/builtin_labels.h"
-#include "trace/workspace_fixture.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 namespace {

@@ -10,7 +10,7 @@
 #include "export/assemble.h"
 #include "export/assembler_source.h"
 #include "trace/instructions.h"
-#include "trace/workspace_fixture.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 namespace {

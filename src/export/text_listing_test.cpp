@@ -8,7 +8,7 @@
 
 #include "console/cp437.h"
 #include "render/page.h"
-#include "trace/workspace_fixture.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 namespace {
