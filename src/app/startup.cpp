@@ -58,6 +58,7 @@ int runMorva(Workspace& ws) {
   // Fixed tables; the instruction and token tables are constant data.
   ws.memory.fill(0);
   ws.classes.fill(kClassWrong);
+  ++ws.contentVersion;
   clearLabels(ws.labels);
   loadBuiltinLabels(ws);
   ws.displayPage = 0;

@@ -61,6 +61,10 @@ struct SpawnQueue {
 struct Workspace {
   std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
   std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
+  // Counts the changes of memory and classes (writeByte, setClass), so that
+  // what is worked out from them (the cross-reference index) is rebuilt
+  // only after a change.
+  uint64_t contentVersion = 0;
 
   int32_t startAddress = 0;
   int32_t endAddress = 0;  // inclusive; below startAddress when nothing was loaded
@@ -103,6 +107,10 @@ inline const std::string kKeyLeft("\0K", 2), kKeyRight("\0M", 2), kKeyUp("\0H", 
     kKeyDown("\0P", 2), kKeyPageUp("\0I", 2), kKeyPageDown("\0Q", 2), kKeyHome("\0G", 2),
     kKeyEnd("\0O", 2);
 inline const std::string kKeyEnter("\r"), kKeyEsc("\x1b");
+// Backspace comes as code 8 or 127, depending on the terminal; Delete is
+// NUL + "S", the PC scan code.
+inline const std::string kKeyBackspace("\b"), kKeyRubout("\x7f"), kKeyDelete("\0S", 2);
+inline bool isBackspaceKey(const std::string& key) { return key == kKeyBackspace || key == kKeyRubout; }
 
 // Every image and class access takes the address modulo 65536.
 inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
@@ -115,12 +123,14 @@ inline int32_t readWord(const Workspace& ws, int32_t address) {
 }
 inline void writeByte(Workspace& ws, int32_t address, int32_t value) {
   ws.memory[wrapAddress(address)] = static_cast<uint8_t>(value & 0xFF);
+  ++ws.contentVersion;
 }
 inline ByteClass readClass(const Workspace& ws, int32_t address) {
   return ws.classes[wrapAddress(address)];
 }
 inline void setClass(Workspace& ws, int32_t address, int32_t code) {
   ws.classes[wrapAddress(address)] = static_cast<ByteClass>(code & 0xFF);
+  ++ws.contentVersion;
 }
 
 // The 16-character display name of class codes 0 to 15.

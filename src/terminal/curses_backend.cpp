@@ -373,6 +373,7 @@ std::optional<std::string> CursesBackend::nextKey() {
       case KEY_SELECT: return std::string("\0O", 2);
       case KEY_ENTER: return std::string("\r");
       case KEY_BACKSPACE: return std::string("\b");
+      case KEY_DC: return std::string("\0S", 2);  // Delete
       case KEY_RESIZE: handleResize(); return std::string();
       default: return std::string();
     }
