@@ -19,8 +19,13 @@ void addressNote(Workspace& ws, int32_t value);
 // " 'c'" with the character in colour 14 for 32 <= b <= 127, else nothing.
 void quotedChar(Workspace& ws, int b);
 
-// Writes the instruction at `address`, ends the row and returns the address
-// after it.  Sets state.flowBreak after rts, rti and jmp.
+// Writes the instruction at `address` from the cursor on, without ending
+// the row, and returns the address after it.  Sets state.flowBreak after
+// rts, rti and jmp.
+int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address);
+
+// The listing row: the instruction, the comment of its address if any, the
+// end of the row.  Returns the address after the instruction.
 int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address);
 
 }  // namespace morva
