@@ -75,6 +75,16 @@ class BrowseTest : public WorkspaceTest {
     drawPage(ws, state.topAddress, state.lineMap);
   }
 
+  // Row r of a frame the backend kept (0: the last one shown, 1: the one
+  // before ...), trailing blanks removed.
+  std::string frameRow(size_t fromEnd, int r) const {
+    const Page& page = backend.frames[backend.frames.size() - 1 - fromEnd].cells;
+    std::string t;
+    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(page, r, c).glyph);
+    t.erase(t.find_last_not_of(' ') + 1);
+    return t;
+  }
+
   // Text of a row of the page on screen, trailing blanks removed.
   std::string row(int r) const { return ws.console.trimmedRow(ws.console.shownPage(), r); }
   int colourAt(int r, int column) const {

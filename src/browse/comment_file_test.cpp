@@ -21,9 +21,8 @@ class CommentFileTest : public BrowseTest {
     fileMenu(ws);
     ws.console.pollKey();
   }
-  std::string row48() const { return ws.console.trimmedRow(ws.console.shownPage(), 48); }
   // Row 48 still holds the menu and the answer: no message came.
-  bool quiet() const { return row48().rfind("ASCII export Save LoadFilename: ", 0) == 0; }
+  bool quiet() const { return row(48).rfind("ASCII export Save LoadFilename: ", 0) == 0; }
 };
 
 TEST(CommentCodingTest, EncodesSortedLinesAndDecodesThemBack) {
@@ -122,7 +121,7 @@ TEST_F(CommentFileTest, AMissingOrDamagedCommentFileLoadsTheProjectWithoutCommen
     classify(0x1000, 0x10FF, kClassHexDump);
     deleteLabel(ws.labels, findLabelByName(ws.labels, "main"));
     menu({"l", "=work"});
-    EXPECT_EQ(row48(), c.message);
+    EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(ws.comments.empty());
     EXPECT_TRUE(ws.classes == classes);  // the project itself is loaded
     EXPECT_EQ(labelName(0x1000), "main");
@@ -133,7 +132,7 @@ TEST_F(CommentFileTest, AProjectThatFailsToLoadLeavesTheCommentsAlone) {
   ws.comments = {{0x1000, "entry"}};
   putFile("broken.mrc", "1000 other\n");
   menu({"l", "=broken"});  // there is no broken.mrv
-  EXPECT_EQ(row48(), "Cannot load broken.mrv: No such file or directory");
+  EXPECT_EQ(row(48), "Cannot load broken.mrv: No such file or directory");
   EXPECT_EQ(ws.comments, (CommentMap{{0x1000, "entry"}}));
 }
 
@@ -144,7 +143,7 @@ TEST_F(CommentFileTest, SavingReplacesTheFileWholeAndNamesAFailure) {
   EXPECT_EQ(fileBytes("work.mrc"), "1000 new\n");
   std::filesystem::create_directory("dir.mrc");
   menu({"s", "=dir"});
-  EXPECT_EQ(row48().substr(0, 20), "Cannot save dir.mrc:");
+  EXPECT_EQ(row(48).substr(0, 20), "Cannot save dir.mrc:");
   EXPECT_TRUE(std::filesystem::is_directory("dir.mrc"));
 }
 

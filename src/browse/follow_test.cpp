@@ -12,13 +12,6 @@ class FollowTest : public BrowseTest {
     runBrowser(ws, state);
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
-  std::string lastRow48() const {
-    const Page& page = backend.frames.back().cells;
-    std::string t;
-    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(page, 48, c).glyph);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
 };
 
 struct FollowCase {
@@ -57,7 +50,7 @@ TEST_F(FollowTest, GFollowsTheOperandOfTheFirstRowInsideTheProgram) {
     EXPECT_EQ(state.topAddress, c.top);
     // The message stands on the page drawn before the pause.
     if (*c.message) {
-      EXPECT_EQ(lastRow48(), c.message);
+      EXPECT_EQ(frameRow(0, 48), c.message);
     }
     EXPECT_EQ(state.back.places.size(), c.top == 0x1000 ? 0u : 1u);
   }
@@ -102,7 +95,7 @@ TEST_F(FollowTest, BackspaceWithAnEmptyListDoesNothing) {
   backend.keepFrames = true;
   runWith({kKeyDown, kKeyBackspace, kKeyRubout, kKeyEsc});
   EXPECT_EQ(state.topAddress, 0x1010);
-  EXPECT_EQ(lastRow48(), "");
+  EXPECT_EQ(frameRow(0, 48), "");
 }
 
 TEST_F(FollowTest, TheBackListKeepsTheLatest64Places) {

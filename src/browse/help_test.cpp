@@ -21,14 +21,8 @@ TEST_F(HelpTest, ListsEveryKeyOfTheBrowserOnePerLine) {
   EXPECT_EQ(state.topAddress, 0x1000);
 
   // The frame shown while the help waited for its key.
-  const Frame& help = backend.frames[backend.frames.size() - 2];
   std::vector<std::string> rows;
-  for (int r = 1; r <= kRows; ++r) {
-    std::string t;
-    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(help.cells, r, c).glyph);
-    t.erase(t.find_last_not_of(' ') + 1);
-    rows.push_back(t);
-  }
+  for (int r = 1; r <= kRows; ++r) rows.push_back(frameRow(1, r));
   const char* keys[] = {"up", "down", "page up", "page down", "j", "g", "Backspace", "x", "/", "n", ";",
                         "s",  "c",    "a",       "u",         "l", "f", "D",         "S", "T", "?", "Esc"};
   ASSERT_EQ(kHelpLineCount, std::size(keys));

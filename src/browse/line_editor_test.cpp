@@ -59,9 +59,7 @@ TEST_F(LineEditorTest, ShowsTheAnswerOnRow48WithTheCursorInIt) {
   std::string answer = "caf\xC3\xA9";
   ASSERT_TRUE(editAnswer(ws, "Comment: ", answer));
   const Frame& f = backend.frames.back();  // before the Enter
-  std::string row;
-  for (int c = 1; c <= kColumns; ++c) row += static_cast<char>(cellAt(f.cells, kPromptRow, c).glyph);
-  EXPECT_EQ(row.substr(0, 14), "Comment: caf\x82 ");
+  EXPECT_EQ(frameRow(0, kPromptRow), "Comment: caf\x82");
   EXPECT_EQ(f.cursorRow, kPromptRow);
   EXPECT_EQ(f.cursorColumn, 13);  // on the "\x82"
 }

@@ -24,14 +24,6 @@ class ReferencesTest : public BrowseTest {
     runBrowser(ws, state);
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
-  // The frame shown while the list waited for its n-th key (0: the first).
-  std::string listRow(size_t frameFromEnd, int r) const {
-    const Page& page = backend.frames[backend.frames.size() - 1 - frameFromEnd].cells;
-    std::string t;
-    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(page, r, c).glyph);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
   size_t referencesTo(int32_t target) const { return xrefsTo(state.xrefs, target).size(); }
 };
 
@@ -67,13 +59,13 @@ TEST_F(ReferencesTest, ListsEveryReferenceWithItsKindAndJumpsToTheOneUnderTheCur
   runWith({"x", "=Done", kKeyDown, kKeyEnter, kKeyEsc});
   // Frames from the end: the page after the jump, the list with the cursor
   // on the second entry, the list as it opened.
-  EXPECT_EQ(listRow(2, 1), "1000:                 jsr $Done (1010)                     call");
-  EXPECT_EQ(listRow(2, 2), "1006:                 jmp $Done (1010)                     jump");
-  EXPECT_EQ(listRow(2, 3), "1009:                 bne $Done (1010)                     branch");
-  EXPECT_EQ(listRow(2, 4), "100B:                 lda $Done (1010)                     read");
-  EXPECT_EQ(listRow(2, 5), "");
-  EXPECT_EQ(listRow(2, 48), "References to Done ($1010): 1/4");
-  EXPECT_EQ(listRow(1, 48), "References to Done ($1010): 2/4");
+  EXPECT_EQ(frameRow(2, 1), "1000:                 jsr $Done (1010)                     call");
+  EXPECT_EQ(frameRow(2, 2), "1006:                 jmp $Done (1010)                     jump");
+  EXPECT_EQ(frameRow(2, 3), "1009:                 bne $Done (1010)                     branch");
+  EXPECT_EQ(frameRow(2, 4), "100B:                 lda $Done (1010)                     read");
+  EXPECT_EQ(frameRow(2, 5), "");
+  EXPECT_EQ(frameRow(2, 48), "References to Done ($1010): 1/4");
+  EXPECT_EQ(frameRow(1, 48), "References to Done ($1010): 2/4");
   // The cursor row: address and kind in colour 15, the others in colour 7.
   const Page& opened = backend.frames[backend.frames.size() - 3].cells;
   EXPECT_EQ(cellAt(opened, 1, 1).colour, 15);
@@ -101,10 +93,10 @@ TEST_F(ReferencesTest, EscReturnsToThePageAsItWas) {
 TEST_F(ReferencesTest, NoReferencesSaysSoOnRow48) {
   backend.keepFrames = true;
   runWith({"x", "=$100E", kKeyEsc});
-  EXPECT_EQ(listRow(0, 48), "No references to $100E");
+  EXPECT_EQ(frameRow(0, 48), "No references to $100E");
   EXPECT_EQ(state.topAddress, 0x1000);
   runWith({"x", "=kCHROUT", kKeyEsc});
-  EXPECT_EQ(listRow(0, 48), "No references to kCHROUT ($FFD2)");
+  EXPECT_EQ(frameRow(0, 48), "No references to kCHROUT ($FFD2)");
 }
 
 TEST_F(ReferencesTest, PagesMoveTheCursorByAPage) {

@@ -19,13 +19,6 @@ class SearchTest : public BrowseTest {
     runBrowser(ws, state);
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
-  std::string row48(size_t frameFromEnd = 0) const {
-    const Page& page = backend.frames[backend.frames.size() - 1 - frameFromEnd].cells;
-    std::string t;
-    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(page, 48, c).glyph);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
 };
 
 struct PatternCase {
@@ -101,7 +94,7 @@ TEST_F(SearchTest, SlashJumpsToTheMatchAndNRepeatsFromTheNextByte) {
   state = BrowserState{};
   runWith({"/", "=20 21", "n", "n", kKeyEsc});
   EXPECT_EQ(state.topAddress, 0x1020);
-  EXPECT_EQ(row48(), "Wrapped to the start");
+  EXPECT_EQ(frameRow(0, 48), "Wrapped to the start");
   EXPECT_EQ(ws.console.trimmedRow(ws.console.shownPage(), 1).substr(0, 4), "1020");
   EXPECT_EQ(state.back.places, (std::deque<int32_t>{0x1000, 0x1020, 0x10A0}));
 }
@@ -123,7 +116,7 @@ TEST_F(SearchTest, MessagesAndCancelling) {
     std::vector<std::string> keys = c.keys;
     keys.push_back(kKeyEsc);
     runWith(keys);
-    EXPECT_EQ(row48(), c.message);
+    EXPECT_EQ(frameRow(0, 48), c.message);
     EXPECT_EQ(state.topAddress, 0x1000);
   }
   // An empty answer or Esc searches nothing and keeps the last search.
