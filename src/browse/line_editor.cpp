@@ -55,7 +55,6 @@ bool editAnswer(Workspace& ws, const std::string& prompt, std::string& answer) {
   Console& con = ws.console;
   Edit e;
   if (!decodeUtf8(answer, e.text)) e.text.clear();
-  if (e.text.size() > kMaxAnswerLength) e.text.resize(kMaxAnswerLength);
   e.cursor = e.text.size();
   for (;;) {
     show(con, prompt, e);

@@ -8,7 +8,8 @@
 
 namespace morva {
 
-// Longest answer, in characters.
+// Longest answer typing makes, in characters (a longer answer given to
+// edit is kept whole).
 constexpr size_t kMaxAnswerLength = 255;
 
 // Writes the prompt on row 48 and lets the user edit `answer` (UTF-8),

@@ -84,6 +84,12 @@ TEST_F(LineEditorTest, ALongAnswerScrollsAndStopsAt255Characters) {
   EXPECT_EQ(atHome.cursorColumn, 7);
   EXPECT_EQ(cellAt(atHome.cells, kPromptRow, 7).glyph, 'a');
   EXPECT_EQ(cellAt(atHome.cells, kPromptRow, kColumns).glyph, ' ');  // column 80 stays free
+
+  // A longer answer from elsewhere (a comment file) is not cut by editing.
+  std::string longer(300, 'x');
+  script({kKeyHome, kKeyDelete, "y", kKeyEnter});
+  ASSERT_TRUE(editAnswer(ws, "Comment: ", longer));
+  EXPECT_EQ(longer, std::string(299, 'x'));
 }
 
 TEST(TrimBlanksTest, CutsBlanksOnBothEnds) {
