@@ -32,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(ws.verbosity >= 0 && ws.verbosity <= 4, "verbosity 0..4");
   check(ws.startOption >= -1000000000 && ws.startOption <= 1000000000, "start held within 1e9");
   check(ws.launcherOption >= -1000000000 && ws.launcherOption <= 1000000000, "launcher held within 1e9");
-  check(ws.entryOption == -1 || ws.entryOption == -2 || ws.entryOption == -3, "entry option marker");
+  check(ws.entryOption == kEntryAtStart || ws.entryOption == kEntryAsk || ws.entryOption == kEntryGiven, "entry option marker");
   check(ws.lastEntryIndex + 1 == waitingSpawns(ws), "one queued spawn per entry point");
-  if (ws.entryOption == -3) check(ws.lastEntryIndex >= 0, "-e recorded only with an entry point");
+  if (ws.entryOption == kEntryGiven) check(ws.lastEntryIndex >= 0, "-e recorded only with an entry point");
   for (char ch : ws.fileName) check(!(ch >= 'a' && ch <= 'z'), "file name in upper case");
   check(ws.fileName.size() == ws.typedFileName.size(), "upper-cased name keeps its length");
   for (int32_t a : waitingAddresses(ws)) check(a >= 0 && a < kAddressSpace, "queued entries are addresses");

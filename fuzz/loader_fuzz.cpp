@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Harness h;
   Workspace& ws = *h.ws;
-  ws.startOption = (mode & 1) ? startValue : -1;
+  ws.startOption = (mode & 1) ? startValue : kStartFromHeader;
 
   std::FILE* file = memoryFile(fileBytes, length);
   if (!file) return 0;

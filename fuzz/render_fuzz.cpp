@@ -34,11 +34,11 @@ int32_t entryAddress(const Workspace& ws, const std::string& entry) {
 }
 
 void checkLineMap(const std::string& lineMap, const Workspace& ws) {
-  check(!lineMap.empty() && lineMap.size() % 4 == 0, "line map of whole entries");
-  check(lineMap.size() / 4 <= 48, "a page has at most 48 rows");
-  for (size_t i = 0; i < lineMap.size(); i += 4) {
-    const std::string entry = lineMap.substr(i, 4);
-    if (entry == "----") {
+  check(!lineMap.empty() && lineMap.size() % kLineMapEntryWidth == 0, "line map of whole entries");
+  check(entryCount(lineMap) <= 48, "a page has at most 48 rows");
+  for (int32_t i = 0; i < entryCount(lineMap); ++i) {
+    const std::string entry = entryText(lineMap, i);
+    if (isSeparatorEntry(lineMap, i)) {
       check(i > 0, "the first row is never a separator");
       continue;
     }
@@ -139,9 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   stepBackChain(top);
   stepBackChain(ws.endAddress);
-  for (size_t i = 0; i < lineMap.size(); i += 4) {
-    const std::string entry = lineMap.substr(i, 4);
-    if (entry != "----") stepOnce(entryAddress(ws, entry));
+  for (int32_t i = 0; i < entryCount(lineMap); ++i) {
+    if (!isSeparatorEntry(lineMap, i)) stepOnce(entryAddress(ws, entryText(lineMap, i)));
   }
 
   // A page up (49 steps) from the end, then drawing there, works as well.

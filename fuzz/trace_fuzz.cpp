@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     checkLabelTable(ws.labels);
     if (flags & 1) {
-      ws.launcherOption = (flags & 2) ? launcherAt : -1;
+      ws.launcherOption = (flags & 2) ? launcherAt : kLauncherAtStart;
       launcherStart = (flags & 2) ? launcherAt : start;
       scanLauncher(ws);
       checkLabelTable(ws.labels);

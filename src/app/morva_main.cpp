@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "morva: standard input and output must be a terminal (80x50 or larger);\n"
                  "only \"morva -?\" (the usage text) runs without one.\n");
-    return morva::kExitFileError;
+    return morva::kExitNoTerminal;
   }
   auto backend = morva::makeCursesBackend();
   ws->console.attach(backend.get());
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     status = morva::runMorva(*ws);
   } catch (const std::exception& error) {
     // Never leave the terminal in screen mode, whatever went wrong.
-    backend->stop(std::string("morva: internal error: ") + error.what(), 70);
+    backend->stop(std::string("morva: internal error: ") + error.what(), morva::kExitInternalError);
   }
   ws->console.attach(nullptr);
   backend.reset();  // ends curses: the terminal is as it was before

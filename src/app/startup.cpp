@@ -74,10 +74,10 @@ int runMorva(Workspace& ws) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
 
-  if (ws.launcherOption == -3 && ws.startAddress == kBasicStart) {
-    ws.launcherOption = askYesNo(ws, "BASIC Launcher?") ? -1 : -2;
+  if (ws.launcherOption == kLauncherNotGiven && ws.startAddress == kBasicStart) {
+    ws.launcherOption = askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
   }
-  if (ws.launcherOption != -2 && ws.launcherOption != -3) {
+  if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
     scanLauncher(ws);
   } else {
     selectEntries(ws);

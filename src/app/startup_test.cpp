@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
+#include "temp_folder.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -37,16 +40,10 @@ class StartupTest : public ::testing::Test {
   void SetUp() override {
     ws = std::make_unique<Workspace>();
     ws->console.attach(&backend);
-    char pattern[] = "/tmp/morva-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
+    folder = std::make_unique<TempFolder>("startup", TempFolder::kEnter);
+    dir = folder->path();
   }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
   void put(const std::string& name, const Bytes& bytes) {
     std::ofstream out(dir / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -63,11 +60,7 @@ class StartupTest : public ::testing::Test {
   }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
-    for (int r = 1; r <= kRows; ++r) {
-      std::string t = ws->console.rowText(ws->console.drawnPage(), r);
-      t.erase(t.find_last_not_of(' ') + 1);
-      out.push_back(t);
-    }
+    for (int r = 1; r <= kRows; ++r) out.push_back(drawnRow(ws->console, r));
     return out;
   }
   std::string row(int r) const { return rows()[static_cast<size_t>(r - 1)]; }
@@ -88,8 +81,8 @@ class StartupTest : public ::testing::Test {
 
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
+  std::unique_ptr<TempFolder> folder;
   fs::path dir;
-  fs::path oldCwd;
   int status = -1;
 };
 
@@ -180,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"AnswerYesThenTrace", "game.prg", kLauncherProgram, {"y"}, "Press any key...", true},
         PathCase{"EntrySwitchSkipsTheEntryQuestion", "-e$1000 game.prg", kCodeAt1000, {}, "Press any key...", false},
         PathCase{"HeaderlessAt0801IsAsked", "-h2049 game.prg", Bytes(500, 0xEA), {}, "BASIC Launcher?", false}),
-    [](const ::testing::TestParamInfo<PathCase>& p) { return p.param.name; });
+    NamedBy<&PathCase::name>());
 
 TEST_F(StartupTest, LauncherWithoutEndFlagStopsBeforeTracing) {
   put("game.prg", {0x00, 0x10, 0x01, 0x02, 0x03});

@@ -8,6 +8,7 @@
 #include "browse/references.h"
 #include "browse/selection.h"
 #include "browse/spawn_undo.h"
+#include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"
 #include "trace/reports.h"
@@ -26,7 +27,7 @@ void stepBackOnce(Workspace& ws, BrowserState& state) {
 int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
   // A page whose first row already runs past the end leaves secondRowAddress
   // from an earlier page; the last row of the program stays on top then.
-  const bool onlyLastRow = state.lineMap.size() <= 4 && ws.nextPageAddress == state.topAddress;
+  const bool onlyLastRow = entryCount(state.lineMap) <= 1 && ws.nextPageAddress == state.topAddress;
   return onlyLastRow ? state.topAddress : ws.secondRowAddress;
 }
 

@@ -1,6 +1,6 @@
 #include "browse/comment_editor.h"
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 #include "browse/spawn_undo.h"
 #include "render/row_comment.h"
 
@@ -49,7 +49,7 @@ TEST_F(CommentEditorTest, WritesChangesAndRemovesTheCommentOfTheFirstRow) {
 TEST_F(CommentEditorTest, TheCommentShowsOnItsRowAtOnce) {
   runWith({kKeyDown, ";", "=border colour", kKeyUp, kKeyEsc});
   EXPECT_EQ(row(2).substr(47), "; border colour");
-  EXPECT_EQ(colourAt(2, kCommentColumn), kCommentColour);
+  EXPECT_EQ(colourAt(2, kCommentColumn), kColourComment);
   EXPECT_EQ(row(1).find(";"), std::string::npos);  // lda #$00 has none
 }
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 #include "browse/project_file.h"
 
 namespace morva {

@@ -103,31 +103,4 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   return ok;
 }
 
-size_t loadedLength(const Workspace& ws) {
-  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return length > 0 ? static_cast<size_t>(length) : 0;
-}
-
-int32_t labelCount(const LabelTable& table) {
-  if (table.count < 0) return 0;
-  return table.count > kMaxLabels ? kMaxLabels : table.count;
-}
-
-void applySavedState(Workspace& ws, const std::string& bytes, int32_t count,
-                     const std::vector<int32_t>& addresses, size_t namesAt, size_t nameStride) {
-  for (LabelRecord& record : ws.labels.records) record.address = kEmptyLabelAddress;
-  const size_t length = loadedLength(ws);
-  for (size_t i = 0; i < length; ++i) {
-    setClass(ws, ws.startAddress + static_cast<int32_t>(i), static_cast<unsigned char>(bytes[i]));
-  }
-  ws.labels.count = count;
-  for (int32_t i = 0; i <= count; ++i) {
-    LabelRecord& record = ws.labels.records[static_cast<size_t>(i)];
-    // The record after the last label stays empty whatever the file says.
-    if (i < count) record.address = addresses[static_cast<size_t>(i)];
-    const size_t at = namesAt + nameStride * static_cast<size_t>(i);
-    for (size_t k = 0; k < static_cast<size_t>(kLabelNameLength); ++k) record.name[k] = bytes[at + k];
-  }
-}
-
 }  // namespace morva

@@ -1,12 +1,7 @@
 // Whole-file reads and replacing writes for the project and undo files.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include "core/workspace.h"
 
 namespace morva {
 
@@ -18,20 +13,5 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
 // an existing file is either replaced whole or left as it was.  On failure
 // returns false with the reason; no partial file is left behind.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
-
-// What both files save: the classes of the loaded range and label records
-// 0 to count.
-// Bytes of the loaded range (0 when nothing was loaded).
-size_t loadedLength(const Workspace& ws);
-// Labels in use, within 0 to 3000 even for a damaged count.  The saved
-// records are 0 to count: the labels and the empty record after them.
-int32_t labelCount(const LabelTable& table);
-
-// Takes a file that was checked whole: the classes of the loaded range from
-// the start of bytes, `count` labels at `addresses` (sorted), and the 16
-// name characters of record i at namesAt + i * nameStride.  Every record
-// from count on is empty.
-void applySavedState(Workspace& ws, const std::string& bytes, int32_t count,
-                     const std::vector<int32_t>& addresses, size_t namesAt, size_t nameStride);
 
 }  // namespace morva

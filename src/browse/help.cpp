@@ -37,7 +37,7 @@ const size_t kHelpLineCount = sizeof kHelpLines / sizeof kHelpLines[0];
 void showHelp(Workspace& ws) {
   Console& con = ws.console;
   con.clearScreen();
-  con.setColor(7);
+  con.setColor(kColourText);
   for (size_t i = 0; i < kHelpLineCount; ++i) {
     std::string key = kHelpLines[i].key;
     key.resize(kKeyWidth, ' ');

@@ -1,6 +1,6 @@
 #include "browse/help.h"
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 
 namespace morva {
 namespace {

@@ -79,28 +79,6 @@ void deleteLabelAt(Workspace& ws) {
 
 }  // namespace
 
-bool moveLabel(LabelTable& table, int32_t index, int32_t address) {
-  if (index < 0 || index >= table.count || table.count > kMaxLabels) return false;
-  if (address < 0 || address >= kAddressSpace) return false;
-  const int32_t other = findLabelByAddress(table, address);
-  if (other != -1 && other != index) return false;
-
-  LabelRecord moved = table.records[static_cast<size_t>(index)];
-  moved.address = address;
-  int32_t i = index;
-  // Slide the records between the old and the new place by one.
-  while (i > 0 && table.records[static_cast<size_t>(i) - 1].address > address) {
-    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) - 1];
-    --i;
-  }
-  while (i + 1 < table.count && table.records[static_cast<size_t>(i) + 1].address < address) {
-    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) + 1];
-    ++i;
-  }
-  table.records[static_cast<size_t>(i)] = moved;
-  return true;
-}
-
 void editLabels(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);

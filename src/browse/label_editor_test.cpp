@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 
 namespace morva {
 namespace {
@@ -128,25 +128,6 @@ TEST_F(LabelEditorTest, CreateInAFullTable) {
   EXPECT_EQ(row(48), "Label table full");
   EXPECT_EQ(ws.labels.count, kMaxLabels);
   EXPECT_EQ(labelName(0xC001), "<none>");
-}
-
-TEST(MoveLabelTest, KeepsTheTableSorted) {
-  auto ws = std::make_unique<Workspace>();
-  for (int32_t a : {0x1000, 0x2000, 0x3000, 0x4000}) {
-    std::string name(1, 'L');
-    name += hex4(a);
-    addLabel(ws->labels, a, name);
-  }
-  EXPECT_TRUE(moveLabel(ws->labels, 0, 0x3500));
-  EXPECT_TRUE(moveLabel(ws->labels, 3, 0x0500));
-  const std::vector<int32_t> want = {0x0500, 0x2000, 0x3000, 0x3500};
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ws->labels.records[i].address, want[i]);
-  EXPECT_EQ(trimmedName(ws->labels.records[3]), "L1000");
-  EXPECT_EQ(trimmedName(ws->labels.records[0]), "L4000");
-  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x2000));
-  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x10000));
-  EXPECT_FALSE(moveLabel(ws->labels, 0, -1));
-  EXPECT_FALSE(moveLabel(ws->labels, 4, 0x6000));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-
 struct Edit {
   std::u32string text;
   size_t cursor = 0;  // index of the character under the cursor

@@ -1,6 +1,6 @@
 #include "browse/line_editor.h"
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 #include "browse/prompt.h"
 
 namespace morva {

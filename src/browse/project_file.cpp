@@ -1,18 +1,21 @@
 #include "browse/project_file.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "trace/labels.h"
 
 namespace morva {
 
 namespace {
 
 constexpr size_t kCountSize = 4;
-constexpr size_t kRecordSize = 4 + kLabelNameLength;
+constexpr size_t kAddressSize = 4;
+constexpr size_t kRecordSize = kAddressSize + kLabelNameLength;
 
 void appendInt32(std::string& bytes, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
@@ -27,22 +30,42 @@ int32_t readInt32(const std::string& bytes, size_t at) {
 
 }  // namespace
 
-bool saveProject(Workspace& ws, const std::string& name) {
-  const size_t length = loadedLength(ws);
-  const int32_t count = labelCount(ws.labels);
-  std::string bytes;
-  bytes.reserve(length + kCountSize + kRecordSize * (static_cast<size_t>(count) + 1));
-  for (size_t i = 0; i < length; ++i) {
-    bytes += static_cast<char>(readClass(ws, ws.startAddress + static_cast<int32_t>(i)));
-  }
-  appendInt32(bytes, count);
-  for (int32_t i = 0; i <= count; ++i) {
-    const LabelRecord record = ws.labels.records[static_cast<size_t>(i)];
+std::string encodeProject(const SavedState& state) {
+  std::string bytes = state.classes;
+  bytes.reserve(state.classes.size() + kCountSize + kRecordSize * state.records.size());
+  appendInt32(bytes, state.count());
+  for (const LabelRecord& record : state.records) {
     appendInt32(bytes, record.address);
     bytes.append(record.name.data(), record.name.size());
   }
+  return bytes;
+}
+
+std::string decodeProject(const std::string& bytes, size_t length, SavedState& state, bool& longer) {
+  if (bytes.size() < length + kCountSize) return "too short for this program";
+  const int32_t count = readInt32(bytes, length);
+  if (count < 0 || count > kMaxLabels) return "label count " + std::to_string(count) + " is out of range";
+  const size_t recordsAt = length + kCountSize;
+  const size_t needed = recordsAt + kRecordSize * (static_cast<size_t>(count) + 1);
+  if (bytes.size() < needed) return "too short for this program";
+  std::vector<LabelRecord> records(static_cast<size_t>(count) + 1);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const size_t at = recordsAt + kRecordSize * i;
+    records[i].address = readInt32(bytes, at);
+    bytes.copy(records[i].name.data(), kLabelNameLength, at + kAddressSize);
+    if (i == static_cast<size_t>(count)) break;  // the empty record's address is not read
+    const int32_t a = records[i].address;
+    if (a < 0 || a >= kAddressSpace || (i > 0 && a <= records[i - 1].address)) return "labels out of order";
+  }
+  state.classes = bytes.substr(0, length);
+  state.records = std::move(records);
+  longer = bytes.size() > needed;
+  return std::string();
+}
+
+bool saveProject(Workspace& ws, const std::string& name) {
   std::string reason;
-  if (!replaceFile(name, bytes, reason)) {
+  if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
     showMessage(ws, "Cannot save " + name + ": " + reason);
     return false;
   }
@@ -52,42 +75,15 @@ bool saveProject(Workspace& ws, const std::string& name) {
 bool loadProject(Workspace& ws, const std::string& name) {
   std::string bytes;
   std::string reason;
-  if (!readWholeFile(name, bytes, reason)) {
+  SavedState state;
+  bool longer = false;
+  if (readWholeFile(name, bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
+  if (!reason.empty()) {
     showMessage(ws, "Cannot load " + name + ": " + reason);
     return false;
   }
-  const size_t length = loadedLength(ws);
-  if (bytes.size() < length + kCountSize) {
-    showMessage(ws, "Cannot load " + name + ": too short for this program");
-    return false;
-  }
-  const int32_t count = readInt32(bytes, length);
-  if (count < 0 || count > kMaxLabels) {
-    showMessage(ws, "Cannot load " + name + ": label count " + std::to_string(count) + " is out of range");
-    return false;
-  }
-  const size_t recordsAt = length + kCountSize;
-  const size_t needed = recordsAt + kRecordSize * (static_cast<size_t>(count) + 1);
-  if (bytes.size() < needed) {
-    showMessage(ws, "Cannot load " + name + ": too short for this program");
-    return false;
-  }
-  std::vector<int32_t> addresses(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t a = readInt32(bytes, recordsAt + kRecordSize * static_cast<size_t>(i));
-    const bool ordered = i == 0 || a > addresses[static_cast<size_t>(i) - 1];
-    if (a < 0 || a >= kAddressSpace || !ordered) {
-      showMessage(ws, "Cannot load " + name + ": labels out of order");
-      return false;
-    }
-    addresses[static_cast<size_t>(i)] = a;
-  }
-
-  // The file is sound: take it.
-  applySavedState(ws, bytes, count, addresses, recordsAt + 4, kRecordSize);
-  if (bytes.size() > needed) {
-    showMessage(ws, "Warning: " + name + " is longer than expected; it may belong to another program");
-  }
+  applyState(ws, state);
+  if (longer) showMessage(ws, "Warning: " + name + " is longer than expected; it may belong to another program");
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "browse/saved_state.h"
 #include "core/workspace.h"
 
 namespace morva {
@@ -12,6 +13,15 @@ namespace morva {
 // each a signed 32-bit little-endian address and the 16 name characters.
 
 void fileMenu(Workspace& ws);
+
+// The bytes of a project file holding the state.
+std::string encodeProject(const SavedState& state);
+
+// Reads a project file's bytes for a program of `length` bytes into state.
+// Returns the reason it refuses them ("too short for this program", "label
+// count N is out of range", "labels out of order"), or "" when it takes
+// them; then `longer` tells whether bytes follow the last record.
+std::string decodeProject(const std::string& bytes, size_t length, SavedState& state, bool& longer);
 
 // Writes the project file under `name` (extension included), replacing an
 // existing one whole.  A failure is shown on row 48 and gives false.

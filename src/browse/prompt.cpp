@@ -7,11 +7,6 @@
 
 namespace morva {
 
-namespace {
-constexpr int kColourText = 7;
-constexpr int kColourHot = 15;
-}  // namespace
-
 bool isHex4(const std::string& text) {
   if (text.size() != 4) return false;
   for (unsigned char ch : text) {
@@ -20,19 +15,23 @@ bool isHex4(const std::string& text) {
   return true;
 }
 
-// Blanks row 48 (so no rest of the answer stays behind a message) and puts
-// the cursor on its first column.
-void clearPromptRow(Console& con) {
+void beginMessage(Console& con) {
   con.locate(kPromptRow, 1);
+  con.setColor(kColourMessage);
   con.write(std::string(kColumns, ' '));
   con.locate(kPromptRow, 1);
 }
 
+void endMessage(Console& con) {
+  con.writeLine();
+  con.sleepOrKey(1);
+}
+
 void showMessage(Workspace& ws, const std::string& message) {
   Console& con = ws.console;
-  clearPromptRow(con);
-  con.writeLine(message);
-  con.sleepOrKey(1);
+  beginMessage(con);
+  con.write(message);
+  endMessage(con);
 }
 
 int32_t promptAddress(Workspace& ws, const std::string& prompt) {
@@ -47,9 +46,7 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
     const std::string digits = answer.size() > 4 ? answer.substr(answer.size() - 4) : answer;
     const int32_t value = parseHex4(digits);
     if (value < ws.startAddress || value > ws.endAddress) {
-      clearPromptRow(con);
-      con.writeLine("Address $" + hex4(value) + " is outside program");
-      con.sleepOrKey(1);
+      showMessage(ws, "Address $" + hex4(value) + " is outside program");
     } else {
       result = value;
     }
@@ -58,21 +55,19 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
 
   const int32_t index = findLabelByName(ws.labels, answer);
   if (index == -1) {
-    clearPromptRow(con);
-    con.writeLine("Label '" + answer + "' not found");
-    con.sleepOrKey(1);
+    showMessage(ws, "Label '" + answer + "' not found");
     return result;
   }
   const int32_t address = ws.labels.records[static_cast<size_t>(index)].address;
   if (address < ws.startAddress || address > ws.endAddress) {
-    clearPromptRow(con);
+    beginMessage(con);
     con.write("Label '");
     operandAddress(ws, address);
     con.setColor(kColourText);
     con.write("'");
     addressNote(ws, address);
-    con.writeLine("is outside program");
-    con.sleepOrKey(1);
+    con.write("is outside program");
+    endMessage(con);
     return result;
   }
   return address;
@@ -90,7 +85,7 @@ void writeMenu(Console& con, const std::string& menu) {
     if (menu[i] == '[' && i + 2 < menu.size() && menu[i + 2] == ']') {
       flush(kColourText);
       run = menu.substr(i + 1, 1);
-      flush(kColourHot);
+      flush(kColourHotKey);
       i += 2;
     } else {
       run += menu[i];

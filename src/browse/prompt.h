@@ -18,9 +18,14 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt);
 // True for exactly four hexadecimal digits (either case).
 bool isHex4(const std::string& text);
 
-// Clears row 48, writes the message there and pauses a second or until a
-// key, which stays waiting for the caller.
+// Clears row 48, writes the message there in the message colour and pauses
+// a second or until a key, which stays waiting for the caller.
 void showMessage(Workspace& ws, const std::string& message);
+// The same in parts, for a message of several colours: beginMessage clears
+// row 48 and leaves the cursor at its start in the message colour;
+// endMessage ends the line and pauses.
+void beginMessage(Console& con);
+void endMessage(Console& con);
 
 // Writes a one-row menu at the cursor: text in colour 7, each hot letter
 // written in brackets ("[S]ave") in colour 15.  Colour 7 stays set.

@@ -16,9 +16,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourCursor = 15;
-constexpr int kColourLabel = 10;
 constexpr int kContentColumn = 23;
 constexpr int kKindColumn = 60;
 constexpr int kListRows = kPageRowCount;  // rows 1 to 47
@@ -41,7 +38,7 @@ struct ListView {
 // One row as the listing draws the instruction, the kind in its column.
 void drawEntry(Workspace& ws, const XrefEntry& entry, bool underCursor) {
   Console& con = ws.console;
-  con.setColor(underCursor ? kColourCursor : kColourText);
+  con.setColor(underCursor ? kColourSelected : kColourText);
   con.write(hex4(entry.from));
   con.setColor(kColourText);
   con.write(": ");
@@ -55,7 +52,7 @@ void drawEntry(Workspace& ws, const XrefEntry& entry, bool underCursor) {
   PageState scratch;
   writeInstruction(ws, scratch, entry.from);
   con.tabTo(kKindColumn);
-  con.setColor(underCursor ? kColourCursor : kColourText);
+  con.setColor(underCursor ? kColourSelected : kColourText);
   con.write(std::string(xrefKindName(entry.kind)));
   con.setColor(kColourText);
   con.writeLine();

@@ -1,6 +1,6 @@
 #include "browse/references.h"
 
-#include "browse/browse_fixture.h"
+#include "browse_fixture.h"
 #include "trace/xrefs.h"
 
 namespace morva {

@@ -13,7 +13,7 @@ namespace morva {
 
 namespace {
 
-int hexDigit(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   const int lower = std::tolower(static_cast<unsigned char>(c));
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
@@ -72,8 +72,8 @@ bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::stri
     i = end == std::string::npos ? text.size() : end;
     if (word == "??") {
       pattern.push_back(kAnyByte);
-    } else if (word.size() == 2 && hexDigit(word[0]) >= 0 && hexDigit(word[1]) >= 0) {
-      pattern.push_back(16 * hexDigit(word[0]) + hexDigit(word[1]));
+    } else if (word.size() == 2 && hexValue(word[0]) >= 0 && hexValue(word[1]) >= 0) {
+      pattern.push_back(16 * hexValue(word[0]) + hexValue(word[1]));
     } else {
       pattern.clear();
       reason = "Find a text in quotes (\"READY.\") or hex bytes (A9 00 ?? D0), not " + word;

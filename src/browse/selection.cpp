@@ -8,7 +8,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kEntryWidth = 4;
 // A page has at most 48 entries; more moves than this over separators can
 // only mean a page that ends in one, where the cursor then steps back.
 constexpr int kMaxSeparatorMoves = 100;
@@ -89,20 +88,6 @@ void clearSelection(Workspace& ws) { ws.selectionStart = ws.selectionEnd = -1; }
 
 }  // namespace
 
-int32_t entryCount(const std::string& lineMap) {
-  return static_cast<int32_t>(lineMap.size() / kEntryWidth);
-}
-
-bool isSeparatorEntry(const std::string& lineMap, int32_t entry) {
-  if (entry < 0 || entry >= entryCount(lineMap)) return false;
-  return lineMap.compare(static_cast<size_t>(entry) * kEntryWidth, kEntryWidth, "----") == 0;
-}
-
-int32_t entryAddress(const std::string& lineMap, int32_t entry) {
-  if (entry < 0 || entry >= entryCount(lineMap)) return -1;
-  return parseHex4(lineMap.substr(static_cast<size_t>(entry) * kEntryWidth, kEntryWidth));
-}
-
 void cursorUp(Workspace& ws, BrowserState& state, RowCursor& cursor) {
   int moves = 0;
   do {
@@ -121,7 +106,7 @@ void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margi
   int moves = 0;
   do {
     ++cursor.cursorEntry;
-    if ((cursor.cursorEntry + 1 + margin) * kEntryWidth > static_cast<int32_t>(state.lineMap.size())) {
+    if ((cursor.cursorEntry + 1 + margin) > entryCount(state.lineMap)) {
       state.topAddress = rowBelowTop(ws, state);
       if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
       redraw(ws, state);
@@ -202,8 +187,7 @@ void classifySelection(Workspace& ws) {
   Console& con = ws.console;
   con.locate(kPromptRow, 1);
   if (ws.selectionStart == -1 || ws.selectionEnd == -1) {
-    con.writeLine("Mark a selection with 's' first");
-    con.sleepOrKey(1);
+    showMessage(ws, "Mark a selection with 's' first");
     return;
   }
   writeMenu(con, "[B]ASIC [A]sm [S]prite [C]har [M]ultiColor [H]ex [W]ord ASC[I]I Hi-[R]es");

@@ -6,6 +6,7 @@
 
 #include "browse/browser.h"
 #include "core/workspace.h"
+#include "render/line_map.h"
 
 namespace morva {
 
@@ -22,11 +23,6 @@ struct RowCursor {
   CursorPhase phase = CursorPhase::kStart;
   bool typed = false;  // the cursor was ended by a typed address
 };
-
-// The LineMap, entry by entry.
-int32_t entryCount(const std::string& lineMap);
-bool isSeparatorEntry(const std::string& lineMap, int32_t entry);
-int32_t entryAddress(const std::string& lineMap, int32_t entry);
 
 // One move of the cursor, scrolling the page at the edges and passing over
 // separator rows.  The margin is 0 or 1 (see CursorPhase).

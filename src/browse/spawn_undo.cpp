@@ -1,10 +1,12 @@
 #include "browse/spawn_undo.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "trace/labels.h"
 #include "browse/selection.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
@@ -18,24 +20,43 @@ constexpr size_t kAddressWidth = 4;
 
 }  // namespace
 
+std::string encodeUndo(const SavedState& state) {
+  std::string bytes = state.classes;
+  bytes.reserve(state.classes.size() + kCountWidth + (kAddressWidth + kLabelNameLength) * state.records.size());
+  bytes += hex4(state.count());
+  for (const LabelRecord& record : state.records) bytes += hex4(record.address);
+  for (const LabelRecord& record : state.records) bytes.append(record.name.data(), record.name.size());
+  return bytes;
+}
+
+std::string decodeUndo(const std::string& bytes, size_t length, SavedState& state) {
+  if (bytes.size() < length + kCountWidth) return "is too short";
+  const std::string countText = bytes.substr(length, kCountWidth);
+  const int32_t count = parseHex4(countText);
+  if (!isHex4(countText) || count > kMaxLabels) return "holds no valid label count";
+  std::vector<LabelRecord> records(static_cast<size_t>(count) + 1);
+  const size_t addressesAt = length + kCountWidth;
+  const size_t namesAt = addressesAt + kAddressWidth * records.size();
+  if (bytes.size() < namesAt + kLabelNameLength * records.size()) return "is too short";
+  for (size_t i = 0; i < records.size(); ++i) {
+    bytes.copy(records[i].name.data(), kLabelNameLength, namesAt + kLabelNameLength * i);
+    if (i == static_cast<size_t>(count)) break;  // the empty record's address is not read
+    const std::string text = bytes.substr(addressesAt + kAddressWidth * i, kAddressWidth);
+    records[i].address = parseHex4(text);
+    if (!isHex4(text) || (i > 0 && records[i].address <= records[i - 1].address)) {
+      return "holds labels out of order";
+    }
+  }
+  state.classes = bytes.substr(0, length);
+  state.records = std::move(records);
+  return std::string();
+}
+
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
-  const size_t length = loadedLength(ws);
-  const int32_t count = labelCount(ws.labels);
-
-  std::string bytes;
-  bytes.reserve(length + kCountWidth + 20 * (static_cast<size_t>(count) + 1));
-  for (size_t i = 0; i < length; ++i)
-    bytes += static_cast<char>(readClass(ws, ws.startAddress + static_cast<int32_t>(i)));
+  const SavedState state = captureState(ws);
   con.write(".");
-  bytes += hex4(count);
-  for (int32_t i = 0; i <= count; ++i) bytes += hex4(ws.labels.records[static_cast<size_t>(i)].address);
-  for (int32_t i = 0; i <= count; ++i) {
-    const LabelRecord record = ws.labels.records[static_cast<size_t>(i)];
-    bytes.append(record.name.data(), record.name.size());
-  }
-
-  if (!replaceFile(kUndoFileName, bytes, reason)) return false;
+  if (!replaceFile(kUndoFileName, encodeUndo(state), reason)) return false;
   con.writeLine(".");
   return true;
 }
@@ -47,36 +68,13 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     reason = std::string(kUndoFileName) + ": " + why;
     return false;
   }
-  const size_t length = loadedLength(ws);
-  if (bytes.size() < length + kCountWidth) {
-    reason = std::string(kUndoFileName) + " is too short";
+  SavedState state;
+  why = decodeUndo(bytes, loadedLength(ws), state);
+  if (!why.empty()) {
+    reason = std::string(kUndoFileName) + " " + why;
     return false;
   }
-  const std::string countText = bytes.substr(length, kCountWidth);
-  const int32_t count = parseHex4(countText);
-  if (!isHex4(countText) || count > kMaxLabels) {
-    reason = std::string(kUndoFileName) + " holds no valid label count";
-    return false;
-  }
-  const size_t records = static_cast<size_t>(count) + 1;
-  const size_t addressesAt = length + kCountWidth;
-  const size_t namesAt = addressesAt + kAddressWidth * records;
-  if (bytes.size() < namesAt + kLabelNameLength * records) {
-    reason = std::string(kUndoFileName) + " is too short";
-    return false;
-  }
-  std::vector<int32_t> addresses(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    const std::string text = bytes.substr(addressesAt + kAddressWidth * static_cast<size_t>(i), kAddressWidth);
-    addresses[static_cast<size_t>(i)] = parseHex4(text);
-    if (!isHex4(text) || (i > 0 && addresses[static_cast<size_t>(i)] <= addresses[static_cast<size_t>(i) - 1])) {
-      reason = std::string(kUndoFileName) + " holds labels out of order";
-      return false;
-    }
-  }
-
-  // The file is sound: restore.
-  applySavedState(ws, bytes, count, addresses, namesAt, kLabelNameLength);
+  applyState(ws, state);
   std::remove(kUndoFileName);
   ws.undoAvailable = 0;
   return true;
@@ -104,9 +102,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
 
 void undoSpawn(Workspace& ws) {
   if (ws.undoAvailable == 0) {
-    ws.console.locate(kPromptRow, 1);
-    ws.console.writeLine("No UNDO file yet.");
-    ws.console.sleepOrKey(1);
+    showMessage(ws, "No UNDO file yet.");
     return;
   }
   std::string reason;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browse/browser.h"
+#include "browse/saved_state.h"
 #include "core/workspace.h"
 
 namespace morva {
@@ -18,11 +19,20 @@ void spawnInteractive(Workspace& ws, BrowserState& state);
 // Key "u": restores the classes and labels saved before the last spawn.
 void undoSpawn(Workspace& ws);
 
+// The bytes of an undo file holding the state: L class bytes, hex4(count), hex4 of the addresses of records 0 to
+// count, the 16-character names of records 0 to count.
+std::string encodeUndo(const SavedState& state);
+
+// Reads an undo file's bytes for a program of `length` bytes into state.
+// Returns the reason it refuses them, to follow the file's name ("is too
+// short", "holds no valid label count", "holds labels out of order"), or ""
+// when it takes them.
+std::string decodeUndo(const std::string& bytes, size_t length, SavedState& state);
+
 // Saves the classes of the loaded range and the label table to the undo
-// file: L class bytes, hex4(count), hex4 of the addresses of records 0 to
-// count, the 16-character names of records 0 to count.  Writes "." after
-// the classes and a final "." with a line break on the screen.  On failure
-// returns false with the reason; an earlier undo file is then left as it was.
+// file.  Writes "." after the classes and a final "." with a line break on
+// the screen.  On failure returns false with the reason; an earlier undo
+// file is then left as it was.
 bool writeUndoFile(Workspace& ws, std::string& reason);
 
 // Reads and checks the whole undo file, then restores classes and labels,

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "console/keys.h"
+
 namespace morva {
 
 namespace {
@@ -14,7 +16,7 @@ void Console::setMode() {
   modeSet_ = true;
   drawn_ = 0;
   shown_ = 0;
-  colour_ = 7;
+  colour_ = kColourText;
   pages_[0].fill(Cell{});
   pages_[1].fill(Cell{});
   row_ = 1;
@@ -123,7 +125,7 @@ std::string Console::waitKey() {
     waiting_.pop_front();
     return key;
   }
-  if (!backend_) return "\x1b";  // nobody can type: behave as if Esc was pressed
+  if (!backend_) return kKeyEsc;  // nobody can type: behave as if Esc was pressed
   flush();
   for (;;) {
     std::string key = backend_->readKey(-1);
@@ -137,12 +139,12 @@ std::string Console::readLine(const std::string& prompt) {
   std::string line;
   for (;;) {
     const std::string key = waitKey();
-    if (key == "\r" || key == "\n") break;
-    if (key == "\x1b") {
+    if (key == kKeyEnter || key == "\n") break;
+    if (key == kKeyEsc) {
       line.clear();
       break;
     }
-    if (key == "\b" || key == "\x7f") {
+    if (key == kKeyBackspace || key == "\x7f") {
       if (line.empty()) continue;
       line.pop_back();
       if (column_ > 1) {

@@ -11,6 +11,8 @@
 #include <deque>
 #include <string>
 
+#include "console/colours.h"
+
 namespace morva {
 
 constexpr int kRows = 50;
@@ -18,7 +20,7 @@ constexpr int kColumns = 80;
 
 struct Cell {
   uint8_t glyph = ' ';  // code page 437
-  uint8_t colour = 7;   // CGA foreground 0 to 15; background is always black
+  uint8_t colour = kColourText;  // CGA foreground 0 to 15; background is always black
   bool operator==(const Cell&) const = default;
 };
 
@@ -117,7 +119,7 @@ class Console {
   int shown_ = 0;
   int row_ = 1;
   int column_ = 1;
-  uint8_t colour_ = 7;
+  uint8_t colour_ = kColourText;
   bool modeSet_ = false;
   bool dirty_ = false;
   int64_t lastPresentMs_ = 0;

@@ -1,5 +1,7 @@
 #include "console/scripted_backend.h"
 
+#include "console/keys.h"
+
 namespace morva {
 
 void ScriptedBackend::keys(std::initializer_list<std::string> list) {
@@ -8,7 +10,7 @@ void ScriptedBackend::keys(std::initializer_list<std::string> list) {
 
 void ScriptedBackend::typeLine(const std::string& text) {
   for (char ch : text) key(std::string(1, ch));
-  key("\r");
+  key(kKeyEnter);
 }
 
 void ScriptedBackend::present(const Page& page, int cursorRow, int cursorColumn) {

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
+#include "temp_folder.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -31,14 +34,10 @@ class LoaderTest : public ::testing::Test {
     ws = std::make_unique<Workspace>();
     ws->console.attach(&backend);
     ws->console.setMode();
-    char pattern[] = "/tmp/morva-loader-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    folder = std::make_unique<TempFolder>("loader");
+    dir = folder->path();
   }
-  void TearDown() override {
-    if (!oldCwd.empty()) fs::current_path(oldCwd);
-    fs::remove_all(dir);
-  }
+  void TearDown() override { folder.reset(); }
 
   std::string put(const std::string& name, const Bytes& bytes) {
     const std::string path = (dir / name).string();
@@ -53,10 +52,7 @@ class LoaderTest : public ::testing::Test {
     loadProgram(*ws, f, static_cast<long>(bytes.size()));
     std::fclose(f);
   }
-  void enterDir() {
-    oldCwd = fs::current_path();
-    fs::current_path(dir);
-  }
+  void enterDir() { folder->enter(); }
   // Expects openAndLoadProgram to stop the program with a file error.
   ProgramStopped openFails(const std::string& typed) {
     ws->typedFileName = typed;
@@ -68,12 +64,12 @@ class LoaderTest : public ::testing::Test {
     ADD_FAILURE() << "no stop for " << typed;
     return {};
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
 
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
+  std::unique_ptr<TempFolder> folder;
   fs::path dir;
-  fs::path oldCwd;
 };
 
 TEST_F(LoaderTest, HeaderGivesStartAndTheDataFollowsIt) {
@@ -126,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StarCase{0x00, 0x10, 1024, 1, true},     // exactly one KiB at $1000
                       StarCase{0x00, 0x10, 1025, 2, true},     // one byte into the second KiB
                       StarCase{0x08, 0x10, 4096, 4, false},    // $1008: blocks never meet a KiB
-                      StarCase{0x01, 0x08, 0, 1, false}));     // empty range: still one star
+                      StarCase{0x01, 0x08, 0, 1, false}),      // empty range: still one star
+    [](const ::testing::TestParamInfo<StarCase>& p) {
+      const StarCase& c = p.param;
+      return "at" + hex4(c.low + 256 * c.high) + "_" + std::to_string(c.dataBytes) + "bytes";
+    });
 
 TEST_F(LoaderTest, TwoByteFileGivesAnEmptyRangeAndReadsNoBlock) {
   ws->memory.fill(0xEE);

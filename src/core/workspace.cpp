@@ -33,19 +33,6 @@ const std::string& className(int code) {
   return names[static_cast<unsigned>(code) & 15];
 }
 
-std::string hex2(int32_t value) {
-  static const char digits[] = "0123456789ABCDEF";
-  const unsigned v = static_cast<unsigned>(value) & 0xFF;
-  return std::string{digits[v >> 4], digits[v & 15]};
-}
-
-std::string hex4(int32_t value) {
-  static const char digits[] = "0123456789ABCDEF";
-  const unsigned v = static_cast<unsigned>(value) & 0xFFFF;
-  return std::string{digits[(v >> 12) & 15], digits[(v >> 8) & 15], digits[(v >> 4) & 15],
-                     digits[v & 15]};
-}
-
 int32_t parseHex4(const std::string& text) {
   // The leading "1" guarantees that exactly four digits give 65536 + value.
   int64_t value = 1;

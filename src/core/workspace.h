@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "console/colours.h"
 #include "console/console.h"
+#include "console/exit_status.h"
+#include "console/hex.h"
+#include "console/keys.h"
 
 namespace morva {
 
@@ -58,6 +62,16 @@ struct SpawnQueue {
   size_t head = 0;
 };
 
+// Markers of the start, launcher and entry options; every other value of
+// startOption and launcherOption is an address.
+constexpr int32_t kStartFromHeader = -1;   // start address from the file's header (also any negative value)
+constexpr int32_t kLauncherAtStart = -1;   // BASIC launcher at startAddress
+constexpr int32_t kLauncherNone = -2;      // no launcher
+constexpr int32_t kLauncherNotGiven = -3;  // not given: ask when the program starts at $0801
+constexpr int32_t kEntryAtStart = -1;      // +e: trace from startAddress
+constexpr int32_t kEntryAsk = -2;          // ask for entry points
+constexpr int32_t kEntryGiven = -3;        // entry points given with -e
+
 struct Workspace {
   std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
   std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
@@ -74,9 +88,9 @@ struct Workspace {
   std::string fileName;       // upper case, as shown
   std::string typedFileName;  // the name as typed, tried first when the file is opened
   int32_t verbosity = 0;
-  int32_t startOption = -1;     // negative: start address from the file's header
-  int32_t launcherOption = -3;  // -3 not given, -2 none, -1 at startAddress, else its address
-  int32_t entryOption = -2;     // -2 ask, -1 at startAddress (+e), -3 given with -e
+  int32_t startOption = kStartFromHeader;      // else the address given with +s
+  int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
+  int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
@@ -95,22 +109,11 @@ struct Workspace {
   int32_t lastRowLength = 0;
 
   // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
-  std::array<std::string, 8> extendedKeys{
-      std::string("\0K", 2), std::string("\0M", 2), std::string("\0H", 2), std::string("\0P", 2),
-      std::string("\0I", 2), std::string("\0Q", 2), std::string("\0G", 2), std::string("\0O", 2)};
+  std::array<std::string, 8> extendedKeys{kKeyLeft, kKeyRight,    kKeyUp,   kKeyDown,
+                                          kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd};
 
   Console console;
 };
-
-// Extended keys as pollKey returns them.
-inline const std::string kKeyLeft("\0K", 2), kKeyRight("\0M", 2), kKeyUp("\0H", 2),
-    kKeyDown("\0P", 2), kKeyPageUp("\0I", 2), kKeyPageDown("\0Q", 2), kKeyHome("\0G", 2),
-    kKeyEnd("\0O", 2);
-inline const std::string kKeyEnter("\r"), kKeyEsc("\x1b");
-// Backspace comes as code 8 or 127, depending on the terminal; Delete is
-// NUL + "S", the PC scan code.
-inline const std::string kKeyBackspace("\b"), kKeyRubout("\x7f"), kKeyDelete("\0S", 2);
-inline bool isBackspaceKey(const std::string& key) { return key == kKeyBackspace || key == kKeyRubout; }
 
 // Every image and class access takes the address modulo 65536.
 inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
@@ -136,10 +139,6 @@ inline void setClass(Workspace& ws, int32_t address, int32_t code) {
 // The 16-character display name of class codes 0 to 15.
 const std::string& className(int code);
 
-// Two / four upper-case hex digits of value AND 255 / modulo 65536.
-std::string hex2(int32_t value);
-std::string hex4(int32_t value);
-
 // "1" + text read as hex up to the first non-digit, minus 65536.
 int32_t parseHex4(const std::string& text);
 
@@ -156,13 +155,5 @@ std::string trimmedName(const LabelRecord& record);
 // and exits with the status.  The scripted backend throws ProgramStopped.
 [[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
 
-// Exit statuses of MORVA (also listed in the README).
-enum ExitStatus : int {
-  kExitOk = 0,
-  kExitFileError = 1,       // program file cannot be opened or read; no terminal
-  kExitTraceStopped = 2,    // Esc during a trace ("STOP")
-  kExitNoEndFlag = 3,       // BASIC launcher without its 00 00 00 end flag
-  kExitSignalBase = 128,    // 128 + signal number for SIGHUP, SIGINT, SIGTERM
-};
 
 }  // namespace morva

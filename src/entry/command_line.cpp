@@ -63,6 +63,11 @@ ValueForm valueForm(const std::string& word) {
 // The (up to) four characters after the "$" of a hex switch value.
 std::string hexDigits(const std::string& word) { return word.substr(3, 4); }
 
+// The address of a switch with a value: "$" and hex digits, or decimal.
+int32_t switchAddress(const std::string& word, ValueForm form) {
+  return form == ValueForm::kHex ? parseHex4(hexDigits(word)) : switchDecimalValue(word.substr(2));
+}
+
 void handleWord(Workspace& ws, const std::string& word, const std::string& typed) {
   Console& con = ws.console;
   const std::string key = word.substr(0, 2);
@@ -74,30 +79,28 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
     con.writeNumber(ws.verbosity);
     con.writeLine();
   } else if (key == "+h") {
-    ws.startOption = -1;
+    ws.startOption = kStartFromHeader;
     con.writeLine("  Starting Address taken from header");
   } else if (key == "-h") {
     if (form == ValueForm::kNone) {
       con.writeLine("WARNING:  -h switch requires address");
       return;
     }
-    ws.startOption = form == ValueForm::kHex ? parseHex4(hexDigits(word))
-                                             : switchDecimalValue(word.substr(2));
+    ws.startOption = switchAddress(word, form);
     con.writeLine("  Starting Address at $" + hex4(ws.startOption));
   } else if (key == "+b") {
     if (form == ValueForm::kNone) {
-      ws.launcherOption = -1;
+      ws.launcherOption = kLauncherAtStart;
       con.writeLine("  BASIC header at SA");
       return;
     }
-    ws.launcherOption = form == ValueForm::kHex ? parseHex4(hexDigits(word))
-                                                : switchDecimalValue(word.substr(2));
+    ws.launcherOption = switchAddress(word, form);
     con.writeLine("  BASIC header at $" + hex4(ws.launcherOption));
   } else if (key == "-b") {
-    ws.launcherOption = -2;
+    ws.launcherOption = kLauncherNone;
     con.writeLine("  No BASIC header");
   } else if (key == "+e") {
-    ws.entryOption = -1;
+    ws.entryOption = kEntryAtStart;
     con.writeLine("  ML Entry point at SA");
   } else if (key == "-e") {
     if (form == ValueForm::kNone) {
@@ -114,7 +117,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("  ML Entry point at $" + hex4(value));
       made = addEntryPoint(ws, value, word.substr(2));
     }
-    if (made && ws.entryOption != -1) ws.entryOption = -3;
+    if (made && ws.entryOption != kEntryAtStart) ws.entryOption = kEntryGiven;
   } else {
     ws.typedFileName = typed;
     ws.fileName = upperCase(typed);
@@ -152,9 +155,9 @@ void parseCommandLine(Workspace& ws) {
   ws.fileName.clear();
   ws.typedFileName.clear();
   ws.verbosity = 0;
-  ws.startOption = -1;
-  ws.launcherOption = -3;
-  ws.entryOption = -2;
+  ws.startOption = kStartFromHeader;
+  ws.launcherOption = kLauncherNotGiven;
+  ws.entryOption = kEntryAsk;
 
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);

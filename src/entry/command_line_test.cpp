@@ -7,8 +7,10 @@
 
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -79,7 +81,7 @@ class CommandLineTest : public ::testing::Test {
     ws->console.attach(&backend);
     loadBuiltinLabels(*ws);
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };
@@ -108,7 +110,11 @@ TEST_P(SwitchTableTest, SetsOptionsAndEchoes) {
   EXPECT_EQ(ws->console.cursorColumn(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Switches, SwitchTableTest, ::testing::ValuesIn(kSwitchCases));
+// Switches differ in signs that names cannot hold: the case's number comes first.
+INSTANTIATE_TEST_SUITE_P(Switches, SwitchTableTest, ::testing::ValuesIn(kSwitchCases),
+                         [](const ::testing::TestParamInfo<SwitchCase>& p) {
+                           return std::to_string(p.index) + "_" + caseName(p.param.line);
+                         });
 
 TEST_F(CommandLineTest, ResetsOptionsLeftFromBefore) {
   ws->console.setMode();

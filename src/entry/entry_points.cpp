@@ -33,9 +33,9 @@ bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
 }
 
 void selectEntries(Workspace& ws) {
-  if (ws.entryOption == -1) {
+  if (ws.entryOption == kEntryAtStart) {
     addEntryPoint(ws, ws.startAddress);
-  } else if (ws.entryOption == -2) {
+  } else if (ws.entryOption == kEntryAsk) {
     if (askYesNo(ws, "Entry point at SA?")) {
       addEntryPoint(ws, ws.startAddress);
     } else {

@@ -7,8 +7,10 @@
 
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -25,7 +27,7 @@ class EntryPointTest : public ::testing::Test {
     const int32_t i = findLabelByAddress(ws->labels, address);
     return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   ScriptedBackend backend;
   std::unique_ptr<Workspace> ws;
 };
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"PlusE", -1, 0xC000, {}, {0xC000}, {}},
         SelectCase{"PlusEWithStartBeyondFFFF", -1, 70000, {}, {}, {"Entry point \"70000" + kRefusal}},
         SelectCase{"GivenWithMinusE", -3, 0x1000, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<SelectCase>& p) { return p.param.name; });
+    NamedBy<&SelectCase::name>());
 
 }  // namespace
 }  // namespace morva

@@ -29,7 +29,7 @@ void announceLine(Console& con, int32_t number) {
 
 void scanLauncher(Workspace& ws) {
   Console& con = ws.console;
-  const int32_t s = ws.launcherOption == -1 ? ws.startAddress : ws.launcherOption;
+  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.startAddress : ws.launcherOption;
   addLabel(ws.labels, wrapAddress(s), "Launcher");
 
   // First the end flag 00 00 00, marking the launcher as BASIC on the way.

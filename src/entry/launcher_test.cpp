@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "entry/entry_points.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -69,7 +71,7 @@ class LauncherTest : public ::testing::Test {
       setClass(*ws, start + static_cast<int32_t>(i), kClassHexDump);
     }
   }
-  std::string row(int r) const { return ws->console.trimmedRow(ws->console.drawnPage(), r); }
+  std::string row(int r) const { return drawnRow(ws->console, r); }
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
     for (int r = 1; r < ws->console.cursorRow(); ++r) out.push_back(row(r));
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0x0801,
                  {},
                  {"Line 36097 ...", kNoSys}}),
-    [](const ::testing::TestParamInfo<ScanCase>& p) { return p.param.name; });
+    NamedBy<&ScanCase::name>());
 
 TEST_F(LauncherTest, EntryPointsFromBeforeDoNotCountAsFound) {
   place(0x0801, withCode(basic(0x0801, {{10, {kPrint}}})));
@@ -268,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"FlagBeyondTheProgram", Bytes{0x0B, 0x08, 0x0A, 0x00, kSys, '2', '0', '6', '1', 0x00, 0x00}, -1},
         StopCase{"NoZerosAtAll", Bytes{0x0B, 0x08, 0x0A, 0x00, kSys, '2', '0', '6', '1', 0x01, 0x02, 0x03}, -1},
         StopCase{"SwitchAddressBeyondTheProgram", withCode(basic(0x0801, {{10, sysLine("2061")}})), 0x2000}),
-    [](const ::testing::TestParamInfo<StopCase>& p) { return p.param.name; });
+    NamedBy<&StopCase::name>());
 
 TEST_F(LauncherTest, SysWalkEndsWhenAllMemoryReadsAsBasic) {
   // A map where every address is BASIC (as a project file or an earlier scan

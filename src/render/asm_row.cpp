@@ -11,11 +11,45 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourMnemonic = 3;
-constexpr int kColourNumber = 2;
-constexpr int kColourLabel = 10;
-constexpr int kColourChar = 14;
+// What follows the mnemonic of an addressing mode.
+enum class OperandValue {
+  kNone,       // nothing ("a" of the accumulator is part of the prefix)
+  kImmediate,  // the byte in hex, then its character
+  kByte,       // a zero-page address: the byte, by label or in hex
+  kWord,       // an absolute address: the word after the opcode
+  kTarget,     // a branch target: pc + 2 + the signed byte
+};
+
+struct OperandForm {
+  std::string_view mode;  // as in the instruction table
+  const char* prefix;
+  OperandValue value;
+  const char* suffix;
+  bool note;  // " (hhhh)" after a label that is not a branch name
+};
+
+constexpr OperandForm kOperandForms[] = {
+    {"acc", " a", OperandValue::kNone, "", false},
+    {"imm", "#$", OperandValue::kImmediate, "", false},
+    {"zp ", " $", OperandValue::kByte, "", true},
+    {"zpx", " $", OperandValue::kByte, ",x", true},
+    {"zpy", " $", OperandValue::kByte, ",y", true},
+    {"zix", "($", OperandValue::kByte, ",x)", true},
+    {"ziy", "($", OperandValue::kByte, "),y", true},
+    {"abs", " $", OperandValue::kWord, "", true},
+    {"abx", " $", OperandValue::kWord, ",x", true},
+    {"aby", " $", OperandValue::kWord, ",y", true},
+    {"ain", "($", OperandValue::kWord, ")", true},
+    {"rel", " $", OperandValue::kTarget, "", true},
+};
+
+// The form of a mode, or nullptr for an instruction without operand.
+const OperandForm* operandFormOf(std::string_view mode) {
+  for (const OperandForm& form : kOperandForms) {
+    if (form.mode == mode) return &form;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -26,7 +60,7 @@ void operandAddress(Workspace& ws, int32_t value) {
     con.setColor(kColourLabel);
     con.write(trimmedName(ws.labels.records[static_cast<size_t>(index)]));
   } else {
-    con.setColor(kColourNumber);
+    con.setColor(kColourOperand);
     con.write(hex4(value));
   }
   con.setColor(kColourText);
@@ -52,7 +86,7 @@ void quotedChar(Workspace& ws, int b) {
   Console& con = ws.console;
   con.setColor(kColourText);
   con.write(" '");
-  con.setColor(kColourChar);
+  con.setColor(kColourCharacter);
   con.write(std::string(1, static_cast<char>(b)));
   con.setColor(kColourText);
   con.write("'");
@@ -71,48 +105,21 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   con.write(std::string(mnemonic));
   con.setColor(kColourText);
 
-  if (mode == "acc") {
-    con.write(" a");
-  } else if (mode == "imm") {
-    con.write("#$");
-    con.setColor(kColourNumber);
-    con.write(hex2(byte));
-    quotedChar(ws, byte);
-  } else if (mode == "abs" || mode == "abx" || mode == "aby") {
-    con.write(" $");
-    operandAddress(ws, word);
-    if (mode == "abx") con.write(",x");
-    if (mode == "aby") con.write(",y");
-  } else if (mode == "ain") {
-    con.write("($");
-    operandAddress(ws, word);
-    con.write(")");
-  } else if (mode == "zp " || mode == "zpx" || mode == "zpy") {
-    con.write(" $");
-    operandAddress(ws, byte);
-    if (mode == "zpx") con.write(",x");
-    if (mode == "zpy") con.write(",y");
-  } else if (mode == "zix") {
-    con.write("($");
-    operandAddress(ws, byte);
-    con.write(",x)");
-  } else if (mode == "ziy") {
-    con.write("($");
-    operandAddress(ws, byte);
-    con.write("),y");
-  } else if (mode == "rel") {
-    con.write(" $");
-    operandAddress(ws, target);
-  }
-
-  if (!mode.empty()) {
-    if (mode[0] == 'a' && mode != "acc") {
-      addressNote(ws, word);
-    } else if (mode[0] == 'z') {
-      addressNote(ws, byte);
-    } else if (mode[0] == 'r') {
-      addressNote(ws, target);
+  const OperandForm* form = operandFormOf(mode);
+  if (form != nullptr) {
+    con.write(form->prefix);
+    const int32_t value = form->value == OperandValue::kWord   ? word
+                          : form->value == OperandValue::kTarget ? target
+                                                                 : byte;
+    if (form->value == OperandValue::kImmediate) {
+      con.setColor(kColourOperand);
+      con.write(hex2(byte));
+      quotedChar(ws, byte);
+    } else if (form->value != OperandValue::kNone) {
+      operandAddress(ws, value);
     }
+    con.write(form->suffix);
+    if (form->note) addressNote(ws, value);
   }
 
   if (mnemonic.substr(0, 2) == "rt" || mnemonic == "jmp") state.flowBreak = true;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
+#include "case_names.h"
+#include "trace/instructions.h"
 
 namespace morva {
 namespace {
@@ -89,13 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0x2000, "L1004"}}, {{"jsr", 3}, {" $", 7}, {"L1004", 10}, {" (2000)", 7}}, 3},
         AsmCase{"branch below address 0 matches no label", 0x0000, {0xD0, 0x80},
                 {{0xFF82, "high"}}, {{"bne", 3}, {" $", 7}, {"FF82", 2}}, 2}),
-    [](const ::testing::TestParamInfo<AsmCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p; ++p) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      }
-      return name;
-    });
+    NamedBy<&AsmCase::what>());
 
 struct FlowCase {
   std::vector<int> bytes;
@@ -126,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Mnemonics, AsmFlowTest,
                                            FlowCase{{0x6C, 0x00, 0x10}, true},  // jmp ()
                                            FlowCase{{0x20, 0x00, 0x10}, false}, // jsr
                                            FlowCase{{0x00}, false},             // brk
-                                           FlowCase{{0xD0, 0x00}, false}));     // bne
+                                           FlowCase{{0xD0, 0x00}, false}),      // bne
+                         [](const ::testing::TestParamInfo<FlowCase>& p) {
+                           const int op = p.param.bytes[0];
+                           return std::string(mnemonicOf(op)) + "_" + hex2(op);
+                         });
 
 using AsmPageTest = RenderTest;
 

@@ -16,9 +16,6 @@ const std::array<std::string_view, kBasicTokenCount> BasicTokenTable = {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourBasic = 4;
-constexpr int kColourKeyword = 12;
 constexpr uint8_t kPiGlyph = 227;  // code page 437 pi, for the C64's pi token $FF
 
 // Writes the items of a line while they stay inside the listing rows; a

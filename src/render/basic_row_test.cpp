@@ -1,6 +1,7 @@
 #include "render/basic_row.h"
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -79,11 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"empty text runs on to the next zero",
                  {0x10, 0x08, 0x01, 0x00, 0x00, 0x10, 0x08, 0x02, 0x00, 0x41, 0x00}, 11,
                  {{"(", 4}, {"0810", 7}, {")", 4}, {"1 ", 7}, {"{00}{10}{08}{02}", 4}}, 9}),
-    [](const ::testing::TestParamInfo<LineCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p; ++p) name += (*p == ' ') ? '_' : *p;
-      return name;
-    });
+    NamedBy<&LineCase::what>());
 
 TEST_F(BasicRowTest, TheTextStopsAtTheEndOfTheProgram) {
   // No terminating zero before endAddress: the text ends at endAddress and
@@ -118,7 +115,10 @@ TEST_P(BasicWrapTest, CountsASecondScreenRowEndingBeforeColumn24) {
 // The text starts on column 32; 49 letters end on column 80.
 INSTANTIATE_TEST_SUITE_P(Lengths, BasicWrapTest,
                          ::testing::Values(WrapCase{10, 0}, WrapCase{48, 0}, WrapCase{49, 1},
-                                           WrapCase{71, 1}, WrapCase{72, 0}, WrapCase{200, 0}));
+                                           WrapCase{71, 1}, WrapCase{72, 0}, WrapCase{200, 0}),
+                         [](const ::testing::TestParamInfo<WrapCase>& p) {
+                           return "letters" + std::to_string(p.param.textLength);
+                         });
 
 // Lines of n letters, each linked to the next, from $0801 on.
 std::vector<int> basicLines(int count, int letters) {

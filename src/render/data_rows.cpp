@@ -6,10 +6,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourChar = 14;
-constexpr int32_t kDumpWidth = 16;
-constexpr int32_t kAsciiWidth = 40;
 constexpr char kPrematureEnd[] = "<Premature end>";
 
 using Pattern = std::string (*)(int);
@@ -89,18 +85,19 @@ int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
   Console& con = ws.console;
   const Pattern pattern = multiColour ? multiColorRow : bitRow;
   const int c = readClass(ws, address);
-  con.write(pattern(readByte(ws, address)) + " ");
-  if (readClass(ws, address + 1) != c) {
-    con.writeLine(kPrematureEnd);
-    return address + 1;
+  for (int32_t i = 0; i < kSpriteRowBytes; ++i) {
+    if (i > 0 && readClass(ws, address + i) != c) {
+      con.writeLine(kPrematureEnd);
+      return address + i;
+    }
+    const std::string bits = pattern(readByte(ws, address + i));
+    if (i + 1 < kSpriteRowBytes) {
+      con.write(bits + " ");
+    } else {
+      con.writeLine(bits);
+    }
   }
-  con.write(pattern(readByte(ws, address + 1)) + " ");
-  if (readClass(ws, address + 2) != c) {
-    con.writeLine(kPrematureEnd);
-    return address + 2;
-  }
-  con.writeLine(pattern(readByte(ws, address + 2)));
-  return address + 3;
+  return address + kSpriteRowBytes;
 }
 
 int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
@@ -111,7 +108,7 @@ int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
 
 int32_t drawHexDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
-  const int32_t n = runLength(ws, address, kClassHexDump, kDumpWidth);
+  const int32_t n = runLength(ws, address, kClassHexDump, kDumpRowBytes);
   for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
   con.writeLine();
   return address + (n > 0 ? n : 1);
@@ -119,7 +116,7 @@ int32_t drawHexDumpRow(Workspace& ws, int32_t address) {
 
 int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
-  const int32_t n = runLength(ws, address, kClassAsciiDump, kAsciiWidth);
+  const int32_t n = runLength(ws, address, kClassAsciiDump, kAsciiRowBytes);
   for (int32_t i = 0; i < n; ++i) {
     const int t = readByte(ws, address + i);
     // Screen codes 0 to 39 read best as the letters and signs from "@" on.
@@ -127,7 +124,7 @@ int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
       con.setColor(kColourText);
       con.write(std::string(1, static_cast<char>(t + 64)));
     } else {
-      con.setColor(kColourChar);
+      con.setColor(kColourCharacter);
       con.write(std::string(1, static_cast<char>(t)));
     }
   }
@@ -140,7 +137,7 @@ int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
   const int c = readClass(ws, address);
   int32_t p = address;
-  while (p <= address + kDumpWidth - 1) {
+  while (p <= address + kDumpRowBytes - 1) {
     if (p > ws.endAddress || readClass(ws, p) != c) break;
     if (readClass(ws, p + 1) == c) {
       con.write(hex4(readWord(ws, p)) + " ");
@@ -157,7 +154,7 @@ int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
 
 int32_t drawLongDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
-  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpWidth);
+  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpRowBytes);
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const int32_t low = readWord(ws, address + i);
@@ -171,7 +168,7 @@ int32_t drawLongDumpRow(Workspace& ws, int32_t address) {
 
 int32_t drawByteDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
-  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpWidth);
+  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpRowBytes);
   for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
   con.writeLine();
   return address + (n > 0 ? n : 1);
@@ -183,16 +180,16 @@ int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
   const Pattern pattern = c == kClassMultiHiRes ? multiColorRow : bitRow;
   const int32_t a = address;
 
-  // Strips of 6 cells (48 bytes) are counted from the start of the run.
+  // Strips are counted from the start of the run.
   if (!state.stripSet) {
     int32_t s = classRunStart(ws, a, c);
-    if (s + 7 < a) s += 48 * ((a - s) / 48);
+    if (s + kCellBytes - 1 < a) s += kStripBytes * ((a - s) / kStripBytes);
     state.stripBase = s;
     state.stripSet = true;
   }
 
   // The same pixel row of the six cells, 8 bytes apart.
-  for (int32_t k = 0; k <= 40; k += 8) {
+  for (int32_t k = 0; k <= kLastCellOffset; k += kCellBytes) {
     if (readClass(ws, a + k) != c) {
       if (c == kClassMultiHiRes) state.stripSet = false;
       break;
@@ -201,10 +198,10 @@ int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
   }
 
   int32_t p = a + 1;
-  if (state.stripSet && p == state.stripBase + 8) {
+  if (state.stripSet && p == state.stripBase + kCellBytes) {
     // The strip's eighth pixel row: cells 1 to 5 are shown, so the next
     // row starts with the next strip.
-    const int32_t stripEnd = state.stripBase + 48;
+    const int32_t stripEnd = state.stripBase + kStripBytes;
     while (p < stripEnd && readClass(ws, p) == c) ++p;
     state.stripBase = p;
   }

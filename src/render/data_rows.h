@@ -11,6 +11,18 @@
 
 namespace morva {
 
+// Bytes per row of the data classes, read by the row formats and by
+// stepBack alike.
+constexpr int32_t kSpriteRowBytes = 3;  // sprites: three bytes, 24 pixels
+constexpr int32_t kDumpRowBytes = 16;   // hex, word and wide dumps: at most 16 bytes
+constexpr int32_t kAsciiRowBytes = 40;  // ASCII dump: at most 40 characters
+// A hi-res bitmap is listed in strips of six character cells of 8 bytes:
+// a row shows the same pixel row of the six cells, 8 bytes apart.
+constexpr int32_t kCellBytes = 8;
+constexpr int32_t kStripCells = 6;
+constexpr int32_t kStripBytes = kCellBytes * kStripCells;  // 48
+constexpr int32_t kLastCellOffset = kStripBytes - kCellBytes;  // 40: the sixth cell
+
 constexpr uint8_t kGlyphFull = 219;   // a set pixel, pair 11
 constexpr uint8_t kGlyphMedium = 177; // pair 10
 constexpr uint8_t kGlyphLight = 176;  // pair 01

@@ -1,6 +1,7 @@
 #include "render/data_rows.h"
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -142,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
         WideCase{"class 0 inside the program", kClassWrong, 17,
                  {"00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F", "10"}},
         WideCase{"code 200", 200, 2, {"00 01"}},
-        WideCase{"code 255", 255, 5, {"00 01 02 03 04"}}));
+        WideCase{"code 255", 255, 5, {"00 01 02 03 04"}}),
+    NamedBy<&WideCase::what>());
 
 TEST_F(DataRowTest, Class0RowsStopAtTheEndOfTheProgram) {
   load(0x6000, {1, 2, 3}, kClassWrong);

@@ -3,17 +3,14 @@
 #include "render/asm_row.h"
 #include "render/basic_row.h"
 #include "render/data_rows.h"
+#include "render/line_map.h"
 #include "trace/labels.h"
 
 namespace morva {
 
 namespace {
 
-constexpr int kColourText = 7;
-constexpr int kColourSelected = 15;
-constexpr int kColourLabel = 10;
 constexpr int kContentColumn = 23;
-constexpr char kSeparatorEntry[] = "----";
 
 void writeLabelName(Console& con, const LabelRecord& record) {
   con.setColor(kColourLabel);
@@ -83,18 +80,17 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
       con.writeLine();
       ++state.rowCount;
       state.prevClass = rowClass;
-      lineMap += kSeparatorEntry;
+      appendSeparatorEntry(lineMap);
       state.flowBreak = false;
     }
 
     const int32_t a = state.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
     con.setColor(selected ? kColourSelected : kColourText);
-    const std::string address = hex4(a);
-    con.write(address);
+    con.write(hex4(a));
     con.setColor(kColourText);
     con.write(": ");
-    lineMap += address;
+    appendRowEntry(lineMap, a);
 
     const int32_t label = findLabelByAddress(ws.labels, a);
     if (label >= 0 && label < kLabelRecords) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/workspace.h"
+#include "render/line_map.h"
 
 namespace morva {
 
@@ -25,8 +26,7 @@ struct PageState {
 };
 
 // Draws the page that starts at `top` out of sight, then shows it.  lineMap
-// receives four characters per screen row used: hex4 of the row's address or
-// "----" for a separator.  Leaves secondRowAddress, nextPageAddress,
+// receives one entry per screen row used (see line_map.h).  Leaves secondRowAddress, nextPageAddress,
 // lastRowLength and displayPage in the workspace.
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {

@@ -7,7 +7,6 @@
 namespace morva {
 
 namespace {
-constexpr int kColourText = 7;
 constexpr char kCommentMark[] = "; ";
 constexpr char kCut[] = "...";
 }  // namespace
@@ -25,7 +24,7 @@ void writeRowComment(Workspace& ws, int32_t address) {
     text = text.substr(0, keep) + kCut;
   }
   con.locateColumn(column);
-  con.setColor(kCommentColour);
+  con.setColor(kColourComment);
   con.write(text);
   con.setColor(kColourText);
 }

@@ -1,6 +1,6 @@
 #include "render/row_comment.h"
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
 
 namespace morva {
 namespace {
@@ -38,8 +38,8 @@ TEST_F(RowCommentTest, ShowsOnColumn48AndIsCutAtColumn80) {
     draw(0x1000);
     EXPECT_EQ(text(2).substr(0, 26), "1002:                 sta ");
     EXPECT_EQ(columns(2, 48), c.shown);
-    EXPECT_EQ(colourAt(2, 48), kCommentColour);
-    EXPECT_EQ(colourAt(2, 49), kCommentColour);
+    EXPECT_EQ(colourAt(2, 48), kColourComment);
+    EXPECT_EQ(colourAt(2, 49), kColourComment);
     // The rows after it stay where they were: no row is added or lost.
     EXPECT_EQ(text(3).substr(0, 4), "1005");
     EXPECT_EQ(lineMap, "100010021005");
@@ -56,7 +56,7 @@ TEST_F(RowCommentTest, FollowsALongRowAfterOneBlank) {
   const std::string row = text(1);
   ASSERT_EQ(row.substr(22), "sta $vBorderColourReg (D020) ; black");
   EXPECT_EQ(colourAt(1, 50), 7);  // ")" on column 50, the blank, then ";"
-  EXPECT_EQ(colourAt(1, 52), kCommentColour);
+  EXPECT_EQ(colourAt(1, 52), kColourComment);
 }
 
 TEST_F(RowCommentTest, OnlyAsmRowsShowComments) {

@@ -7,10 +7,6 @@ namespace morva {
 
 namespace {
 
-constexpr int32_t kDumpWidth = 16;
-constexpr int32_t kAsciiWidth = 40;
-constexpr int32_t kStripBytes = 48;
-
 // The class of an address, or -1 in front of the loaded program, so that no
 // step reaches below the byte before startAddress.
 int classAt(const Workspace& ws, int32_t address) {
@@ -35,11 +31,11 @@ int32_t stepBackAsm(const Workspace& ws, int32_t a) {
   return a - 1;
 }
 
+// Back over up to one sprite row of class c before a.
 int32_t stepBackSprite(const Workspace& ws, int32_t a, int c) {
-  if (classAt(ws, a - 1) != c) return a - 1;
-  if (classAt(ws, a - 2) != c) return a - 1;
-  if (classAt(ws, a - 3) != c) return a - 2;
-  return a - 3;
+  int32_t k = 1;
+  while (k < kSpriteRowBytes && classAt(ws, a - k) == c && classAt(ws, a - k - 1) == c) ++k;
+  return a - k;
 }
 
 int32_t stepBackDump(const Workspace& ws, int32_t a, int c, int32_t width) {
@@ -53,8 +49,8 @@ int32_t stepBackHiRes(const Workspace& ws, int32_t a, int c) {
   int32_t b = runStart;
   // The strip position the row format uses for a: the first b + 48n with
   // b + 48n + 8 >= a.
-  if (b + 8 < a) b += kStripBytes * ((a - b - 8 + kStripBytes - 1) / kStripBytes);
-  if (b == a && a != runStart) return a - 41;  // eighth row of the strip before
+  if (b + kCellBytes < a) b += kStripBytes * ((a - b - kCellBytes + kStripBytes - 1) / kStripBytes);
+  if (b == a && a != runStart) return a - kLastCellOffset - 1;  // eighth row of the strip before
   return a - 1;
 }
 
@@ -76,12 +72,12 @@ int32_t stepBack(const Workspace& ws, int32_t address) {
     case kClassMultiCharacter:
       return a - 1;
     case kClassAsciiDump:
-      return stepBackDump(ws, a, c, kAsciiWidth);
+      return stepBackDump(ws, a, c, kAsciiRowBytes);
     case kClassHiRes:
     case kClassMultiHiRes:
       return stepBackHiRes(ws, a, c);
     default:  // the hex, word and wide dumps, and codes without a format of their own
-      return stepBackDump(ws, a, c, kDumpWidth);
+      return stepBackDump(ws, a, c, kDumpRowBytes);
   }
 }
 

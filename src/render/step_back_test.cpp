@@ -3,7 +3,8 @@
 #include <cctype>
 #include <random>
 
-#include "render/render_fixture.h"
+#include "render_fixture.h"
+#include "case_names.h"
 
 namespace morva {
 namespace {
@@ -86,13 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Class 0 also lies before the program: the step stops below its start.
         StepCase{"class 0 at the start", 0x2000, 0x20FF, {{0x2000, filled(64), kClassWrong}}, 0x2005, 0x1FFF},
         StepCase{"class 0 aligned", 0x2000, 0x20FF, {{0x2000, filled(64), kClassWrong}}, 0x2010, 0x2000}),
-    [](const ::testing::TestParamInfo<StepCase>& param) {
-      std::string name;
-      for (const char* p = param.param.what; *p; ++p) {
-        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-      }
-      return name;
-    });
+    NamedBy<&StepCase::what>());
 
 using StepBackPropertyTest = RenderTest;
 

@@ -27,6 +27,8 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "console/exit_status.h"
+#include "console/keys.h"
 
 namespace morva {
 
@@ -40,7 +42,6 @@ extern "C" void recordSignal(int signalNumber) { gCaughtSignal = signalNumber; }
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kEscDelayMs = 25;
 constexpr int kResizeRequestWaitMs = 300;
-constexpr int kStatusTooSmall = 1;
 constexpr int kMaxIdleWakeups = 1000;
 constexpr int64_t kQuickLookIntervalMs = 1;  // readKey(0) asks the terminal at most this often
 
@@ -211,7 +212,7 @@ void CursesBackend::enterScreenMode() {
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* term = std::getenv("TERM");
     std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)\n", term ? term : "");
-    std::exit(1);
+    std::exit(kExitNoTerminal);
   }
   active_ = true;
   cbreak();
@@ -310,9 +311,9 @@ void CursesBackend::waitForSize() {
       } else if (got == OK && ch == 27) {
         stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
                  " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
-             kStatusTooSmall);
+             kExitNoTerminal);
       } else if (got == ERR) {
-        if (waitInput(-1) == Wait::HangUp) stop("", 128 + SIGHUP);
+        if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
       }
     }
   }
@@ -329,7 +330,7 @@ void CursesBackend::handleResize() {
 
 void CursesBackend::checkSignal() {
   const int caught = gCaughtSignal;
-  if (caught != 0) stop("", 128 + caught);
+  if (caught != 0) stop("", kExitSignalBase + caught);
 }
 
 CursesBackend::Wait CursesBackend::waitInput(int timeoutMs) {
@@ -357,33 +358,33 @@ std::optional<std::string> CursesBackend::nextKey() {
   idleWakeups_ = 0;
   if (got == KEY_CODE_YES) {
     switch (ch) {
-      case KEY_UP: return std::string("\0H", 2);
-      case KEY_DOWN: return std::string("\0P", 2);
-      case KEY_LEFT: return std::string("\0K", 2);
-      case KEY_RIGHT: return std::string("\0M", 2);
+      case KEY_UP: return kKeyUp;
+      case KEY_DOWN: return kKeyDown;
+      case KEY_LEFT: return kKeyLeft;
+      case KEY_RIGHT: return kKeyRight;
       case KEY_PPAGE:
-      case KEY_A3: return std::string("\0I", 2);
+      case KEY_A3: return kKeyPageUp;
       case KEY_NPAGE:
-      case KEY_C3: return std::string("\0Q", 2);
+      case KEY_C3: return kKeyPageDown;
       case KEY_HOME:
       case KEY_A1:
-      case KEY_FIND: return std::string("\0G", 2);
+      case KEY_FIND: return kKeyHome;
       case KEY_END:
       case KEY_C1:
-      case KEY_SELECT: return std::string("\0O", 2);
-      case KEY_ENTER: return std::string("\r");
-      case KEY_BACKSPACE: return std::string("\b");
-      case KEY_DC: return std::string("\0S", 2);  // Delete
+      case KEY_SELECT: return kKeyEnd;
+      case KEY_ENTER: return kKeyEnter;
+      case KEY_BACKSPACE: return kKeyBackspace;
+      case KEY_DC: return kKeyDelete;
       case KEY_RESIZE: handleResize(); return std::string();
       default: return std::string();
     }
   }
   switch (ch) {
     case L'\r':
-    case L'\n': return std::string("\r");
+    case L'\n': return kKeyEnter;
     case 8:
-    case 127: return std::string("\b");
-    case 27: return std::string("\x1b");
+    case 127: return kKeyBackspace;
+    case 27: return kKeyEsc;
     default: break;
   }
   const int code = typedCharacterToCp437(static_cast<char32_t>(ch));
@@ -400,7 +401,7 @@ void CursesBackend::endScreen() {
 void CursesBackend::stop(const std::string& message, int status) {
   endScreen();
   if (!message.empty()) {
-    std::FILE* out = status == 0 ? stdout : stderr;
+    std::FILE* out = status == kExitOk ? stdout : stderr;
     std::fflush(stdout);
     std::fputs(plainText(message).c_str(), out);
     std::fputc('\n', out);
@@ -438,7 +439,7 @@ std::string CursesBackend::readKey(int timeoutMs) {
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
     const Wait result = waitInput(wait);
-    if (result == Wait::HangUp) stop("", 128 + SIGHUP);
+    if (result == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
     if (result == Wait::Timeout) {
       checkSignal();
       return std::string();

@@ -6,14 +6,6 @@ namespace morva {
 
 namespace {
 
-// The number of records in use, kept inside the table even if count was
-// damaged, so that nothing past record 3000 is ever touched.
-int32_t usedCount(const LabelTable& table) {
-  if (table.count < 0) return 0;
-  if (table.count > kMaxLabels) return kMaxLabels;
-  return table.count;
-}
-
 // The address a probe sees: records at or past count are empty.
 int32_t probeAddress(const LabelTable& table, int32_t count, int32_t index) {
   if (index < 0 || index >= count) return kEmptyLabelAddress;
@@ -22,8 +14,13 @@ int32_t probeAddress(const LabelTable& table, int32_t count, int32_t index) {
 
 }  // namespace
 
+int32_t labelCount(const LabelTable& table) {
+  if (table.count < 0) return 0;
+  return table.count > kMaxLabels ? kMaxLabels : table.count;
+}
+
 bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
-  const int32_t count = usedCount(table);
+  const int32_t count = labelCount(table);
   // The first record whose address is not below the new one.  The records
   // are sorted, so a binary search finds the same place as a scan upward.
   int32_t low = 0;
@@ -59,7 +56,7 @@ bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
 }
 
 int32_t findLabelByAddress(const LabelTable& table, int32_t address) {
-  const int32_t count = usedCount(table);
+  const int32_t count = labelCount(table);
   if (count == 0 || table.records[0].address > address ||
       table.records[static_cast<size_t>(count) - 1].address < address) {
     return -1;
@@ -83,7 +80,7 @@ int32_t findLabelByAddress(const LabelTable& table, int32_t address) {
 
 int32_t findLabelByName(const LabelTable& table, const std::string& name) {
   const std::array<char, kLabelNameLength> wanted = makeLabelName(name);
-  const int32_t count = usedCount(table);
+  const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     if (std::memcmp(table.records[static_cast<size_t>(i)].name.data(), wanted.data(), kLabelNameLength) ==
         0) {
@@ -94,13 +91,36 @@ int32_t findLabelByName(const LabelTable& table, const std::string& name) {
 }
 
 void deleteLabel(LabelTable& table, int32_t index) {
-  const int32_t count = usedCount(table);
+  const int32_t count = labelCount(table);
   if (index < 0 || index >= count) return;
   for (int32_t j = index; j < count - 1; ++j) {
     table.records[static_cast<size_t>(j)] = table.records[static_cast<size_t>(j) + 1];
   }
   table.count = count - 1;
   table.records[static_cast<size_t>(table.count)].address = kEmptyLabelAddress;
+}
+
+bool moveLabel(LabelTable& table, int32_t index, int32_t address) {
+  const int32_t count = labelCount(table);
+  if (index < 0 || index >= count || table.count > kMaxLabels) return false;
+  if (address < 0 || address >= kAddressSpace) return false;
+  const int32_t other = findLabelByAddress(table, address);
+  if (other != -1 && other != index) return false;
+
+  LabelRecord moved = table.records[static_cast<size_t>(index)];
+  moved.address = address;
+  int32_t i = index;
+  // Slide the records between the old and the new place by one.
+  while (i > 0 && table.records[static_cast<size_t>(i) - 1].address > address) {
+    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) - 1];
+    --i;
+  }
+  while (i + 1 < count && table.records[static_cast<size_t>(i) + 1].address < address) {
+    table.records[static_cast<size_t>(i)] = table.records[static_cast<size_t>(i) + 1];
+    ++i;
+  }
+  table.records[static_cast<size_t>(i)] = moved;
+  return true;
 }
 
 void clearLabels(LabelTable& table) {

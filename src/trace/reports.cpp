@@ -32,7 +32,7 @@ void showClassRanges(Workspace& ws) {
 
 void showLabels(Workspace& ws) {
   const LabelTable& table = ws.labels;
-  const int32_t count = table.count < 0 ? 0 : (table.count > kLabelRecords ? kLabelRecords : table.count);
+  const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const LabelRecord& record = table.records[static_cast<size_t>(i)];
     ws.console.write(hex4(record.address) + ": ");
@@ -43,7 +43,7 @@ void showLabels(Workspace& ws) {
 void showLabelLookups(Workspace& ws) {
   Console& con = ws.console;
   const LabelTable& table = ws.labels;
-  const int32_t count = table.count < 0 ? 0 : (table.count > kLabelRecords ? kLabelRecords : table.count);
+  const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t address = table.records[static_cast<size_t>(i)].address;
     con.writeNumber(i);

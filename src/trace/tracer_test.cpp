@@ -10,6 +10,7 @@
 
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
+#include "screen_readers.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
@@ -43,17 +44,8 @@ class TracerTest : public ::testing::Test {
     for (size_t k = 0; k < bytes.size(); ++k) writeByte(ws, start + static_cast<int32_t>(k), bytes[k]);
     for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
   }
-  std::string row(size_t frame, int r) const {
-    std::string text;
-    for (int c = 1; c <= kColumns; ++c) text += static_cast<char>(cellAt(backend.frames.at(frame).cells, r, c).glyph);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
-  std::string screenRow(int r) const {
-    std::string text = ws.console.rowText(ws.console.drawnPage(), r);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
+  std::string row(size_t frame, int r) const { return pageRow(backend.frames.at(frame).cells, r); }
+  std::string screenRow(int r) const { return drawnRow(ws.console, r); }
 };
 
 struct Counts {

@@ -1,6 +1,6 @@
 #include "trace/xrefs.h"
 
-#include "trace/workspace_fixture.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 namespace {

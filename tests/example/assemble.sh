@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Assembles examples/demo.asm and checks that the result is byte for byte
 # the committed examples/demo.prg, so the source and the binary never drift
-# apart.  Without 64tass the check is skipped (exit 0).
+# apart.  Without 64tass the check is skipped (exit 77, which ctest
+# reports as skipped).
 #
 # Usage: tests/example/assemble.sh [source-dir]
 set -u
@@ -12,7 +13,7 @@ prg=$root/examples/demo.prg
 
 if ! command -v 64tass >/dev/null 2>&1; then
     echo "SKIP: 64tass is not installed; examples/demo.prg not checked"
-    exit 0
+    exit 77
 fi
 
 for f in "$src" "$prg"; do

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +15,9 @@
 
 #include "browse/browser.h"
 #include "render/page.h"
-#include "trace/workspace_fixture.h"
+#include "screen_readers.h"
+#include "temp_folder.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 
@@ -34,17 +35,10 @@ class BrowseTest : public WorkspaceTest {
  protected:
   void SetUp() override {
     WorkspaceTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "morva-browse-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    oldDir = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    folder = std::make_unique<TempFolder>("browse", TempFolder::kEnter);
+    dir = folder->path();
   }
-  void TearDown() override {
-    std::filesystem::current_path(oldDir);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
+  void TearDown() override { folder.reset(); }
 
   // Keys: "=text" types text and Enter; anything else is one key.
   void script(const std::vector<std::string>& keys) {
@@ -78,29 +72,22 @@ class BrowseTest : public WorkspaceTest {
   // Row r of a frame the backend kept (0: the last one shown, 1: the one
   // before ...), trailing blanks removed.
   std::string frameRow(size_t fromEnd, int r) const {
-    const Page& page = backend.frames[backend.frames.size() - 1 - fromEnd].cells;
-    std::string t;
-    for (int c = 1; c <= kColumns; ++c) t += static_cast<char>(cellAt(page, r, c).glyph);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
+    return pageRow(backend.frames[backend.frames.size() - 1 - fromEnd].cells, r);
   }
 
   // Text of a row of the page on screen, trailing blanks removed.
-  std::string row(int r) const { return ws.console.trimmedRow(ws.console.shownPage(), r); }
+  std::string row(int r) const { return shownRow(ws.console, r); }
   int colourAt(int r, int column) const {
     return cellAt(ws.console.page(ws.console.shownPage()), r, column).colour;
   }
   // One hex digit per cell: the colours of columns 1 to n of a row.
   std::string colours(int r, int n) const {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (int c = 1; c <= n; ++c) out += digits[colourAt(r, c) & 15];
-    return out;
+    return colourDigits(ws.console.page(ws.console.shownPage()), r, 1, n);
   }
 
   BrowserState state;
+  std::unique_ptr<TempFolder> folder;
   std::filesystem::path dir;
-  std::filesystem::path oldDir;
 };
 
 }  // namespace morva

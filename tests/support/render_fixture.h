@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "render/page.h"
-#include "trace/workspace_fixture.h"
+#include "screen_readers.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 
@@ -27,9 +28,8 @@ inline std::string joined(const std::vector<Segment>& segments) {
 
 // One hex digit per character: the colour it is drawn in.
 inline std::string colourDigits(const std::vector<Segment>& segments) {
-  static const char digits[] = "0123456789ABCDEF";
   std::string out;
-  for (const auto& s : segments) out += std::string(s.text.size(), digits[s.colour & 15]);
+  for (const auto& s : segments) out += std::string(s.text.size(), hexDigit(s.colour));
   return out;
 }
 
@@ -42,11 +42,7 @@ class RenderTest : public WorkspaceTest {
 
   const Page& shown() const { return ws.console.page(ws.displayPage); }
   // Row text of the page on screen without trailing blanks.
-  std::string text(int row) const {
-    std::string t = ws.console.rowText(ws.displayPage, row);
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-  }
+  std::string text(int row) const { return ws.console.trimmedRow(ws.displayPage, row); }
   // The content of a row: from column 23 on.
   std::string content(int row) const {
     const std::string t = text(row);
@@ -54,21 +50,14 @@ class RenderTest : public WorkspaceTest {
   }
   // Colour digits of the first n cells of a row's content.
   std::string contentColours(int row, size_t n) const {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < n && 23 + i <= kColumns; ++i) {
-      out += digits[cellAt(shown(), row, static_cast<int>(23 + i)).colour & 15];
-    }
-    return out;
+    return colourDigits(shown(), row, 23, static_cast<int>(n));
   }
   int colourAt(int row, int column) const { return cellAt(shown(), row, column).colour; }
   uint8_t glyphAt(int row, int column) const { return cellAt(shown(), row, column).glyph; }
 
   // The LineMap split into its four-character entries.
   std::vector<std::string> entries() const {
-    std::vector<std::string> out;
-    for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) out.push_back(lineMap.substr(i, 4));
-    return out;
+    return lineMapEntries(lineMap);
   }
 
   void expectContent(int row, const std::vector<Segment>& segments) {

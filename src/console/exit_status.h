@@ -1,0 +1,16 @@
+// The exit statuses of MORVA, as the README lists them.
+#pragma once
+
+namespace morva {
+
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitFileError = 1,      // program file cannot be opened or read
+  kExitNoTerminal = 1,     // no terminal, or one too small and Esc pressed
+  kExitTraceStopped = 2,   // Esc during a trace ("STOP")
+  kExitNoEndFlag = 3,      // BASIC launcher without its 00 00 00 end flag
+  kExitInternalError = 70, // an unexpected C++ exception; the terminal is restored first
+  kExitSignalBase = 128,   // 128 + signal number for SIGHUP, SIGINT, SIGTERM
+};
+
+}  // namespace morva

@@ -1,0 +1,35 @@
+#include "render/line_map.h"
+
+#include "core/workspace.h"
+
+namespace morva {
+
+void appendRowEntry(std::string& lineMap, int32_t address) { lineMap += hex4(address); }
+
+void appendSeparatorEntry(std::string& lineMap) { lineMap += kSeparatorEntry; }
+
+int32_t entryCount(const std::string& lineMap) {
+  return static_cast<int32_t>(lineMap.size() / kLineMapEntryWidth);
+}
+
+std::string entryText(const std::string& lineMap, int32_t entry) {
+  if (entry < 0 || entry >= entryCount(lineMap)) return std::string();
+  return lineMap.substr(static_cast<size_t>(entry) * kLineMapEntryWidth, kLineMapEntryWidth);
+}
+
+bool isSeparatorEntry(const std::string& lineMap, int32_t entry) {
+  return entryText(lineMap, entry) == kSeparatorEntry;
+}
+
+int32_t entryAddress(const std::string& lineMap, int32_t entry) {
+  if (entry < 0 || entry >= entryCount(lineMap)) return -1;
+  return parseHex4(entryText(lineMap, entry));
+}
+
+std::vector<std::string> lineMapEntries(const std::string& lineMap) {
+  std::vector<std::string> entries;
+  for (int32_t i = 0; i < entryCount(lineMap); ++i) entries.push_back(entryText(lineMap, i));
+  return entries;
+}
+
+}  // namespace morva

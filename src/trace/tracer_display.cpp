@@ -1,0 +1,224 @@
+#include "trace/tracer_display.h"
+
+#include <cstring>
+#include <utility>
+
+#include "trace/instructions.h"
+#include "trace/reports.h"
+#include "trace/spawn_queue.h"
+
+namespace morva {
+
+static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
+
+StatusRow::StatusRow(std::string text) : text_(std::move(text)) { rebuild(kColourText); }
+
+void StatusRow::putHex(size_t at, int32_t value, int digits) {
+  char hex[4];
+  if (digits == 2) {
+    putHex2(hex, value);
+  } else {
+    putHex4(hex, value);
+  }
+  for (size_t k = 0; k < static_cast<size_t>(digits); ++k) {
+    if (text_[at + k] == hex[k]) continue;
+    text_[at + k] = hex[k];
+    cells_[at + k].glyph = static_cast<uint8_t>(hex[k]);
+    if (at + k < changedFrom_) changedFrom_ = at + k;
+    if (at + k + 1 > changedTo_) changedTo_ = at + k + 1;
+  }
+}
+
+bool StatusRow::paint(Console& con, std::string& scratch) {
+  const int row = con.cursorRow();
+  const size_t n = text_.size();
+  forgetChanges();
+  if (!con.modeSet() || con.cursorColumn() != 1 || row >= kRows || n >= static_cast<size_t>(kColumns)) {
+    con.writeLine(text_);
+    return false;
+  }
+  if (con.color() != colour_) rebuild(static_cast<uint8_t>(con.color()));
+  const Cell* screen = &cellAt(con.page(con.drawnPage()), row, 1);
+  if (std::memcmp(screen, cells_.data(), n * sizeof(Cell)) != 0) {
+    size_t first = 0;
+    while (screen[first] == cells_[first]) ++first;
+    size_t last = n;
+    while (screen[last - 1] == cells_[last - 1]) --last;
+    writeCells(con, scratch, row, first, last);
+  }
+  con.locate(row + 1, 1);
+  return true;
+}
+
+void StatusRow::writeChanges(Console& con, std::string& scratch, int row) {
+  if (changedFrom_ < changedTo_) writeCells(con, scratch, row, changedFrom_, changedTo_);
+  forgetChanges();
+}
+
+void StatusRow::writeCells(Console& con, std::string& scratch, int row, size_t from, size_t to) {
+  scratch.assign(text_, from, to - from);
+  con.locate(row, static_cast<int>(from) + 1);
+  con.write(scratch);
+}
+
+void StatusRow::forgetChanges() {
+  changedFrom_ = kNothingChanged;
+  changedTo_ = 0;
+}
+
+void StatusRow::rebuild(uint8_t colour) {
+  colour_ = colour;
+  for (size_t k = 0; k < text_.size() && k < cells_.size(); ++k) {
+    cells_[k] = Cell{static_cast<uint8_t>(text_[k]), colour};
+  }
+}
+
+namespace {
+
+constexpr size_t kBytesDigits = 19;    // after "Bytes discovered: $"
+constexpr size_t kSpawnsDigits = 19;   // after "Spawns remaining: $"
+constexpr size_t kCounterDigits = 21;  // after "...$  "
+constexpr int kNoteColumn = 7;         // after "xxxx: " of the instruction line
+
+// "Bytes discovered: $0000" and " (" + the difference of the two
+// addresses + " max)", one less than the number of bytes of the program.
+std::string bytesText(const Workspace& ws) {
+  return "Bytes discovered: $0000 (" + hex4(ws.endAddress - ws.startAddress) + " max)";
+}
+
+// Moves to the row of "Bytes discovered", after the two blank lines.
+int blankLinesAbove(Console& con) {
+  con.writeLine();
+  con.writeLine();
+  return con.cursorRow();
+}
+
+void paint(Console& con, StatusDisplay& display, StatusRow& row) {
+  display.allQuick = row.paint(con, display.scratch) && display.allQuick;
+}
+
+void putCounters(StatusDisplay& display, const TraceCounters& counters, int32_t spawns) {
+  display.bytes.putHex(kBytesDigits, counters.bytesDiscovered, 4);
+  display.spawns.putHex(kSpawnsDigits, spawns, 4);
+  const int32_t values[4] = {counters.indeterminants, counters.externalJumps, counters.brksEncountered,
+                             counters.lostTrails};
+  for (int k = 0; k < 4; ++k) display.counters[k].putHex(kCounterDigits, values[k], 2);
+}
+
+void paintCounters(Console& con, StatusDisplay& display) {
+  for (StatusRow& row : display.counters) paint(con, display, row);
+}
+
+void appendHex(std::string& out, int32_t value, int digits) {
+  const size_t at = out.size();
+  out.append(static_cast<size_t>(digits), '0');
+  if (digits == 2) {
+    putHex2(&out[at], value);
+  } else {
+    putHex4(&out[at], value);
+  }
+}
+
+void drawInstruction(Workspace& ws, StatusDisplay& display, int32_t pc) {
+  const int op = readByte(ws, pc);
+  std::string& line = display.instruction;
+  line.clear();
+  appendHex(line, pc, 4);
+  line += ": ";
+  line += mnemonicOf(op);
+  line += ' ';
+  switch (instructionLength(op)) {
+    case 2:
+      appendHex(line, readByte(ws, pc + 1), 2);
+      break;
+    case 3:
+      appendHex(line, readWord(ws, pc + 1), 4);
+      break;
+    default:
+      break;
+  }
+  line += display.tenBlanks.text();
+  ws.console.writeLine(line);
+}
+
+}  // namespace
+
+StatusDisplay::StatusDisplay(Workspace& ws) : statusRow(blankLinesAbove(ws.console)), bytes(bytesText(ws)) {
+  instruction.reserve(32);
+  scratch.reserve(kColumns);
+}
+
+void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& counters, int32_t pc) {
+  Console& con = ws.console;
+  const int32_t spawns = waitingSpawns(ws);
+  putCounters(display, counters, spawns);
+  const bool quick = display.screenUnchanged;
+  display.allQuick = true;
+  if (quick) {
+    // Rows 1 to 7 of the block stand as the last step drew them.
+    int row = display.statusRow;
+    display.bytes.writeChanges(con, display.scratch, row++);
+    display.spawns.writeChanges(con, display.scratch, row++);
+    display.tenBlanks.writeChanges(con, display.scratch, row++);
+    for (StatusRow& counterRow : display.counters) counterRow.writeChanges(con, display.scratch, row++);
+    con.locate(row, 1);
+  } else {
+    con.locate(display.statusRow, 1);
+    paint(con, display, display.bytes);
+    paint(con, display, display.spawns);
+    if (ws.verbosity >= 2) {
+      for (int32_t k = 0; k < spawns; ++k) {
+        putHex4(&display.waiting[0], waitingAddressAt(ws, k));
+        con.write(display.waiting);
+      }
+    }
+    paint(con, display, display.tenBlanks);
+    paintCounters(con, display);
+  }
+  if (ws.verbosity >= 1) {
+    if (ws.verbosity >= 3) showClassRanges(ws);
+    if (ws.verbosity >= 4) con.sleepOrKey(0);  // the key is read by the step's Esc test
+    drawInstruction(ws, display, pc);
+  }
+  if (quick) {
+    con.locate(con.cursorRow() + 1, 1);  // the forty blanks are there already
+  } else {
+    paint(con, display, display.fortyBlanks);
+  }
+  // The waiting addresses change the layout, and the class runs and the
+  // pause belong to other code; at verbosity 0 and 1 only the notes draw
+  // between two steps, and they touch only the instruction line.
+  display.screenUnchanged = display.allQuick && ws.verbosity <= 1;
+}
+
+void drawStepNote(Workspace& ws, StepOutcome outcome) {
+  if (ws.verbosity < 1) return;
+  const char* note = nullptr;
+  if (outcome == StepOutcome::kOutsideRange) {
+    note = "Outside range.         ";
+  } else if (outcome == StepOutcome::kAlreadyVisited) {
+    note = "Already visited.       ";
+  }
+  if (note == nullptr) return;
+  // The note overwrites the instruction line just drawn.
+  Console& con = ws.console;
+  con.locate(con.cursorRow() - 2, kNoteColumn);
+  con.writeLine(note);
+}
+
+void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& counters) {
+  Console& con = ws.console;
+  display.screenUnchanged = false;
+  putCounters(display, counters, 0);
+  con.locate(display.statusRow, 1);
+  paint(con, display, display.bytes);
+  paint(con, display, display.spawns);
+  con.writeLine();
+  paintCounters(con, display);
+  if (ws.verbosity >= 1) showClassRanges(ws);
+  paint(con, display, display.fortyBlanks);
+  con.writeLine("Press any key...");
+  con.waitKey();
+}
+
+}  // namespace morva
