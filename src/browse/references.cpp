@@ -16,7 +16,6 @@ namespace morva {
 
 namespace {
 
-constexpr int kContentColumn = 23;
 constexpr int kKindColumn = 60;
 constexpr int kListRows = kPageRowCount;  // rows 1 to 47
 
@@ -38,17 +37,7 @@ struct ListView {
 // One row as the listing draws the instruction, the kind in its column.
 void drawEntry(Workspace& ws, const XrefEntry& entry, bool underCursor) {
   Console& con = ws.console;
-  con.setColor(underCursor ? kColourSelected : kColourText);
-  con.write(hex4(entry.from));
-  con.setColor(kColourText);
-  con.write(": ");
-  const int32_t label = findLabelByAddress(ws.labels, entry.from);
-  if (label >= 0 && label < kLabelRecords) {
-    con.setColor(kColourLabel);
-    con.write(trimmedName(ws.labels.records[static_cast<size_t>(label)]));
-  }
-  con.tabTo(kContentColumn);
-  con.setColor(kColourText);
+  writeRowStart(ws, entry.from, underCursor);
   PageState scratch;
   writeInstruction(ws, scratch, entry.from);
   con.tabTo(kKindColumn);
