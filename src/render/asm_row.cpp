@@ -1,5 +1,6 @@
 #include "render/asm_row.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -43,12 +44,19 @@ constexpr OperandForm kOperandForms[] = {
     {"rel", " $", OperandValue::kTarget, "", true},
 };
 
-// The form of a mode, or nullptr for an instruction without operand.
-const OperandForm* operandFormOf(std::string_view mode) {
-  for (const OperandForm& form : kOperandForms) {
-    if (form.mode == mode) return &form;
-  }
-  return nullptr;
+// The form of an opcode's mode, or nullptr for an instruction without
+// operand; looked up once per opcode, as every listed row needs it.
+const OperandForm* operandFormOf(int opcode) {
+  static const std::array<const OperandForm*, 256> kFormOfOpcode = [] {
+    std::array<const OperandForm*, 256> forms{};
+    for (int op = 0; op < 256; ++op) {
+      for (const OperandForm& form : kOperandForms) {
+        if (form.mode == modeOf(op)) forms[static_cast<size_t>(op)] = &form;
+      }
+    }
+    return forms;
+  }();
+  return kFormOfOpcode[static_cast<size_t>(opcode & 0xFF)];
 }
 
 }  // namespace
@@ -96,7 +104,6 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   Console& con = ws.console;
   const int opcode = readByte(ws, address);
   const std::string_view mnemonic = mnemonicOf(opcode);
-  const std::string_view mode = modeOf(opcode);
   const int byte = readByte(ws, address + 1);
   const int32_t word = readWord(ws, address + 1);
   const int32_t target = address + 2 + signedByte(byte);
@@ -105,7 +112,7 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   con.write(std::string(mnemonic));
   con.setColor(kColourText);
 
-  const OperandForm* form = operandFormOf(mode);
+  const OperandForm* form = operandFormOf(opcode);
   if (form != nullptr) {
     con.write(form->prefix);
     const int32_t value = form->value == OperandValue::kWord   ? word

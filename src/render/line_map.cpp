@@ -4,7 +4,11 @@
 
 namespace morva {
 
-void appendRowEntry(std::string& lineMap, int32_t address) { lineMap += hex4(address); }
+void appendRowEntry(std::string& lineMap, int32_t address) {
+  const size_t at = lineMap.size();
+  lineMap.resize(at + kLineMapEntryWidth);
+  putHex4(&lineMap[at], address);
+}
 
 void appendSeparatorEntry(std::string& lineMap) { lineMap += kSeparatorEntry; }
 
