@@ -9,8 +9,9 @@ namespace morva {
 
 namespace {
 
-// Where an instruction keeps the address it names.
-enum class OperandForm : uint8_t { kNone, kByte, kWord, kBranch };
+// Where an instruction keeps the address it names (the listing has its own
+// table of how each mode is written, in render/asm_row.cpp).
+enum class AddressField : uint8_t { kNone, kByte, kWord, kBranch };
 
 struct KindName {
   std::string_view mnemonic;
@@ -29,19 +30,19 @@ constexpr KindName kKinds[] = {
 
 constexpr std::string_view kKindNames[] = {"call", "jump", "branch", "read", "write", "read-modify-write"};
 
-OperandForm formOf(int opcode) {
+AddressField fieldOf(int opcode) {
   const std::string_view mode = modeOf(opcode);
-  if (mode == "acc") return OperandForm::kNone;
+  if (mode == "acc") return AddressField::kNone;
   switch (mode[0]) {
-    case 'a': return OperandForm::kWord;  // also jmp ($hhhh)
-    case 'z': return OperandForm::kByte;
-    case 'r': return OperandForm::kBranch;
-    default: return OperandForm::kNone;  // "imm", "non"
+    case 'a': return AddressField::kWord;  // also jmp ($hhhh)
+    case 'z': return AddressField::kByte;
+    case 'r': return AddressField::kBranch;
+    default: return AddressField::kNone;  // "imm", "non"
   }
 }
 
 XrefKind kindOf(int opcode) {
-  if (formOf(opcode) == OperandForm::kBranch) return XrefKind::kBranch;
+  if (fieldOf(opcode) == AddressField::kBranch) return XrefKind::kBranch;
   const std::string_view mnemonic = mnemonicOf(opcode);
   for (const KindName& k : kKinds) {
     if (k.mnemonic == mnemonic) return k.kind;
@@ -49,12 +50,12 @@ XrefKind kindOf(int opcode) {
   return XrefKind::kRead;
 }
 
-int32_t targetOf(const Workspace& ws, OperandForm form, int32_t address) {
+int32_t targetOf(const Workspace& ws, AddressField form, int32_t address) {
   switch (form) {
-    case OperandForm::kByte: return readByte(ws, address + 1);
-    case OperandForm::kWord: return readWord(ws, address + 1);
-    case OperandForm::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
-    case OperandForm::kNone: break;
+    case AddressField::kByte: return readByte(ws, address + 1);
+    case AddressField::kWord: return readWord(ws, address + 1);
+    case AddressField::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
+    case AddressField::kNone: break;
   }
   return -1;
 }
@@ -70,8 +71,8 @@ std::string_view xrefKindName(XrefKind kind) { return kKindNames[static_cast<siz
 
 bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
   const int opcode = readByte(ws, address);
-  const OperandForm form = formOf(opcode);
-  if (form == OperandForm::kNone) return false;
+  const AddressField form = fieldOf(opcode);
+  if (form == AddressField::kNone) return false;
   ref.target = targetOf(ws, form, address);
   ref.kind = kindOf(opcode);
   return true;
@@ -79,11 +80,11 @@ bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
 
 void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
   // The instruction table as the walk needs it, once per build.
-  std::array<OperandForm, 256> forms{};
+  std::array<AddressField, 256> fields{};
   std::array<XrefKind, 256> kinds{};
   std::array<uint8_t, 256> lengths{};
   for (int op = 0; op < 256; ++op) {
-    forms[static_cast<size_t>(op)] = formOf(op);
+    fields[static_cast<size_t>(op)] = fieldOf(op);
     kinds[static_cast<size_t>(op)] = kindOf(op);
     const int32_t length = instructionLength(op);
     lengths[static_cast<size_t>(op)] = static_cast<uint8_t>(length > 0 ? length : 1);
@@ -103,8 +104,8 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
       continue;
     }
     const size_t opcode = readByte(ws, at);
-    if (forms[opcode] != OperandForm::kNone) {
-      const uint16_t target = wrapAddress(targetOf(ws, forms[opcode], at));
+    if (fields[opcode] != AddressField::kNone) {
+      const uint16_t target = wrapAddress(targetOf(ws, fields[opcode], at));
       found.push_back({target, {at, kinds[opcode]}});
       ++index.first[target];
     }
