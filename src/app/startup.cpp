@@ -51,6 +51,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   // Fixed tables; the instruction and token tables are constant data.
   ws.memory.fill(0);
   ws.classes.fill(kClassWrong);
+  ++ws.contentVersion;
   clearLabels(ws.labels);
   loadBuiltinLabels(ws);
   ws.displayPage = 0;

@@ -1,8 +1,11 @@
 #include "browse/browser.h"
 
+#include "browse/comment_editor.h"
+#include "browse/help.h"
 #include "browse/label_editor.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "browse/references.h"
 #include "browse/selection.h"
 #include "browse/spawn_undo.h"
 #include "render/line_map.h"
@@ -39,7 +42,7 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
     state.topAddress = ws.nextPageAddress;
   } else if (key == "j") {
     const int32_t p = promptAddress(ws, "Jump to: ");
-    if (p != -1) state.topAddress = p;
+    if (p != -1) jumpTo(state, p);
   } else if (key == "s") {
     selectRange(ws, state);
   } else if (key == "c") {
@@ -60,6 +63,20 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
     fileMenu(ws);
   } else if (key == "T") {
     showLabelLookups(ws);  // takes its closing key itself
+  } else if (key == "g") {
+    followOperand(ws, state);
+  } else if (isBackspaceKey(key)) {
+    goBack(state);
+  } else if (key == "x") {
+    showReferences(ws, state);
+  } else if (key == "/") {
+    findCommand(ws, state);
+  } else if (key == "n") {
+    findNext(ws, state);
+  } else if (key == ";") {
+    editComment(ws, state);
+  } else if (key == "?") {
+    showHelp(ws);  // takes its closing key itself
   }
 }
 

@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "browse/follow.h"
+#include "browse/search.h"
 #include "core/workspace.h"
+#include "trace/xrefs.h"
 
 namespace morva {
 
@@ -12,6 +15,9 @@ namespace morva {
 struct BrowserState {
   int32_t topAddress = 0;
   std::string lineMap;
+  BackList back;        // where the jumps came from
+  SearchState search;   // the last search, for "n"
+  XrefIndex xrefs;      // built when "x" first needs it after a change
 };
 
 // Up and page up step back this many rows in all (page up: one drawing).

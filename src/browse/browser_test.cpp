@@ -45,7 +45,7 @@ TEST_F(BrowserTest, MovementKeys) {
       {"page up at the start", {kKeyPageUp}, 0x2000},
       {"page down, page up below the start", {kKeyPageDown, kKeyPageUp}, 0x2000},
       {"unbound keys",
-       {kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, "J", "A", "U", "C", "L", "F", "d", "t", "x"},
+       {kKeyLeft, kKeyRight, kKeyHome, kKeyEnd, "J", "A", "U", "C", "L", "F", "d", "t", "X"},
        0x2000},
   };
   loadCharacters();

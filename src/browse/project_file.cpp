@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "browse/export_menu.h"
+#include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
 #include "trace/labels.h"
@@ -98,10 +99,11 @@ void fileMenu(Workspace& ws) {
   const std::string answer = con.readLine("Filename: ");
   if (answer.empty()) return;
   const std::string name = answer + ".mrv";
+  // The comments go into a file of their own beside the project.
   if (key == "s") {
-    saveProject(ws, name);
+    if (saveProject(ws, name)) saveComments(ws, commentFileName(answer));
   } else {
-    loadProject(ws, name);
+    if (loadProject(ws, name)) loadComments(ws, commentFileName(answer));
   }
 }
 

@@ -83,12 +83,13 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
 TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
   menu({"s", "=demo.mrv"});
   EXPECT_TRUE(std::filesystem::exists("demo.mrv.mrv"));
+  EXPECT_TRUE(std::filesystem::exists("demo.mrv.mrc"));  // the comments beside it
   for (const char* key : {"S", "L", "A", "\x1b"}) {
     menu({key});
   }
   menu({"s", "="});
   menu({"l", "="});
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(ProjectTest, DamagedFilesChangeNothing) {

@@ -15,6 +15,7 @@ enum Colour : int {
   kColourCharacter = 14,  // yellow: printable characters of text and data
   kColourBasic = 4,       // red: BASIC line numbers and text
   kColourKeyword = 12,    // light red: BASIC keywords
+  kColourComment = 8,     // dark grey: the user's comments at the end of code rows
 };
 
 }  // namespace morva

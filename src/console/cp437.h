@@ -24,6 +24,16 @@ int typedCharacterToCp437(char32_t ch);
 // UTF-8 of one code point.
 void appendUtf8(std::string& out, char32_t ch);
 
+// The code points of UTF-8 text; false (out partly filled) for bytes that
+// are no valid UTF-8: a stray or missing continuation byte, an overlong
+// form, a surrogate or a value above U+10FFFF.
+bool decodeUtf8(const std::string& text, std::u32string& out);
+
+// UTF-8 text as code page 437 for the screen: a character that code page
+// 437 lacks and a control code show as "?"; text that is no valid UTF-8
+// shows one "?" per byte.
+std::string utf8ToCp437(const std::string& text);
+
 // Text of code page 437 bytes as UTF-8 for plain output; a newline stays a
 // newline, every other byte shows its glyph.
 std::string cp437TextToUtf8(const std::string& text);

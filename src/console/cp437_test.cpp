@@ -100,5 +100,35 @@ TEST(Utf8Test, EncodesEachLength) {
   }
 }
 
+TEST(Utf8Test, DecodesWhatItEncodesAndRefusesBrokenText) {
+  for (char32_t ch : {U'A', U'\u00E9', U'\u2588', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string text = "x";
+    appendUtf8(text, ch);
+    std::u32string points;
+    ASSERT_TRUE(decodeUtf8(text, points));
+    EXPECT_EQ(points, (std::u32string{U'x', ch}));
+  }
+  const char* broken[] = {
+      "\x80",              // continuation byte without a lead
+      "\xC3",              // lead byte at the end
+      "\xE2\x96",          // three-byte form cut short
+      "\xC3\x41",          // lead followed by no continuation
+      "\xC0\xAF",          // overlong "/"
+      "\xED\xA0\x80",      // surrogate
+      "\xF4\x90\x80\x80",  // above U+10FFFF
+      "\xFF",
+  };
+  for (const char* text : broken) {
+    std::u32string points;
+    EXPECT_FALSE(decodeUtf8(text, points)) << text;
+  }
+}
+
+TEST(Utf8Test, ShowsTextInCodePage437) {
+  EXPECT_EQ(utf8ToCp437("Caf\xC3\xA9 \xE2\x96\x88"), "Caf\x82 \xDB");
+  EXPECT_EQ(utf8ToCp437("\xE2\x82\xAC" "5 \t"), "?5 ?");  // no euro sign; a tab is a control code
+  EXPECT_EQ(utf8ToCp437("a\xFF" "b"), "???");
+}
+
 }  // namespace
 }  // namespace morva

@@ -15,6 +15,11 @@ inline const std::string kKeyLeft("\0K", 2), kKeyRight("\0M", 2), kKeyUp("\0H", 
     kKeyEnd("\0O", 2);
 // Keys of one character.
 inline const std::string kKeyEnter("\r"), kKeyEsc("\x1b"), kKeyBackspace("\b");
+// Backspace comes as code 8 or as code 127, as terminals differ.
+inline const std::string kKeyRubout("\x7f");
+inline bool isBackspaceKey(const std::string& key) { return key == kKeyBackspace || key == kKeyRubout; }
+// Delete, NUL + its PC scan code; it edits answers, the listing ignores it.
+inline const std::string kKeyDelete("\0S", 2);
 
 struct KeyName {
   const std::string* code;
@@ -23,7 +28,7 @@ struct KeyName {
 
 // Every key with a code of its own and its name, extended keys first in the
 // order left, right, up, down, page up, page down, home, end.
-inline const std::array<KeyName, 11> kKeyNames{{
+inline const std::array<KeyName, 12> kKeyNames{{
     {&kKeyLeft, "Left"},
     {&kKeyRight, "Right"},
     {&kKeyUp, "Up"},
@@ -35,6 +40,7 @@ inline const std::array<KeyName, 11> kKeyNames{{
     {&kKeyEnter, "Enter"},
     {&kKeyEsc, "Esc"},
     {&kKeyBackspace, "Backspace"},
+    {&kKeyDelete, "Delete"},
 }};
 
 // The name of a key: its name from the table, the character itself for any

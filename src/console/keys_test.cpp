@@ -16,7 +16,7 @@ TEST(Keys, Names) {
     std::string key;
     std::string name;
   } cases[] = {
-      {kKeyLeft, "Left"}, {kKeyPageUp, "PgUp"}, {kKeyEsc, "Esc"}, {"a", "a"},
+      {kKeyLeft, "Left"}, {kKeyPageUp, "PgUp"}, {kKeyEsc, "Esc"}, {kKeyDelete, "Delete"}, {"a", "a"},
       {"", ""},           {"\x01", "$01"},      {std::string("\0X", 2), "$00$58"},
   };
   for (const auto& c : cases) EXPECT_EQ(keyName(c.key), c.name) << c.name;

@@ -75,6 +75,10 @@ constexpr int32_t kEntryGiven = -3;        // entry points given with -e
 struct Workspace {
   std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
   std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
+  // Counts the changes of memory and classes (writeByte, setClass), so that
+  // what is worked out from them (the cross-reference index) is rebuilt
+  // only after a change.
+  uint64_t contentVersion = 0;
 
   int32_t startAddress = 0;
   int32_t endAddress = 0;  // inclusive; below startAddress when nothing was loaded
@@ -122,12 +126,14 @@ inline int32_t readWord(const Workspace& ws, int32_t address) {
 }
 inline void writeByte(Workspace& ws, int32_t address, int32_t value) {
   ws.memory[wrapAddress(address)] = static_cast<uint8_t>(value & 0xFF);
+  ++ws.contentVersion;
 }
 inline ByteClass readClass(const Workspace& ws, int32_t address) {
   return ws.classes[wrapAddress(address)];
 }
 inline void setClass(Workspace& ws, int32_t address, int32_t code) {
   ws.classes[wrapAddress(address)] = static_cast<ByteClass>(code & 0xFF);
+  ++ws.contentVersion;
 }
 
 // The 16-character display name of class codes 0 to 15.

@@ -7,7 +7,7 @@
 #include "export/listing_walk.h"
 #include "console/cp437.h"
 #include "core/version.h"
-#include "render/comment_fit.h"
+#include "render/comment_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"

@@ -90,14 +90,13 @@ TEST_F(TextListingTest, RowsSeparatorsAndGlyphs) {
             "1003:                 \xE2\x96\x88......\xE2\x96\x88\n");
 }
 
-TEST_F(TextListingTest, CommentsFollowTheirAsmRows) {
+TEST_F(TextListingTest, CommentsStandOnTheirAsmRowsAsOnScreen) {
   load(0x1000, {0xEA, 0x60}, kClassAsm);
   ws.comments[0x1000] = "wait";
   ws.comments[0x1001] = std::string(80, 'x');
   const std::vector<std::string> got = lines(textListing(ws));
-  EXPECT_EQ(got[0], "1000:                 nop ; wait");
-  EXPECT_EQ(got[1].substr(0, 29), "1001:                 rts ; x");
-  EXPECT_EQ(got[1].size(), 79u + 3u);  // 79 columns and the three bytes of "…"
+  EXPECT_EQ(got[0], "1000:                 nop" + std::string(47 - 25, ' ') + "; wait");
+  EXPECT_EQ(got[1], "1001:                 rts" + std::string(47 - 25, ' ') + "; " + std::string(28, 'x') + "...");
 }
 
 TEST_F(TextListingTest, NothingLoadedGivesNoText) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/row_comment.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 
@@ -99,7 +100,7 @@ void quotedChar(Workspace& ws, int b) {
   con.write("'");
 }
 
-int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
+int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   Console& con = ws.console;
   const int opcode = readByte(ws, address);
   const std::string_view mnemonic = mnemonicOf(opcode);
@@ -128,7 +129,6 @@ int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
     if (form->note) addressNote(ws, value);
   }
 
-  con.writeLine();
   bool flowBreak = false;
   const int32_t end = asmRowEnd(ws, address, flowBreak);
   if (flowBreak) state.flowBreak = true;
@@ -141,6 +141,14 @@ int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak) {
   flowBreak = mnemonic.substr(0, 2) == "rt" || mnemonic == "jmp";
   const int32_t length = instructionLength(opcode);
   return address + (length > 0 ? length : 1);  // a row always covers its opcode
+}
+
+int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
+  const int32_t next = writeInstruction(ws, state, address);
+  writeRowComment(ws, address);
+  // A comment up to column 80 has already moved the cursor to the next row.
+  if (ws.console.cursorColumn() != 1) ws.console.writeLine();
+  return next;
 }
 
 }  // namespace morva

@@ -24,8 +24,13 @@ void quotedChar(Workspace& ws, int b);
 // returns and sets, without drawing.
 int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak);
 
-// Writes the instruction at `address`, ends the row and returns the address
-// after it.  Sets state.flowBreak after rts, rti and jmp.
+// Writes the instruction at `address` from the cursor on, without ending
+// the row, and returns the address after it.  Sets state.flowBreak after
+// rts, rti and jmp.
+int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address);
+
+// The listing row: the instruction, the comment of its address if any, the
+// end of the row.  Returns the address after the instruction.
 int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address);
 
 }  // namespace morva

@@ -20,6 +20,20 @@ void writeLabelName(Console& con, const LabelRecord& record) {
 
 }  // namespace
 
+void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
+  Console& con = ws.console;
+  con.setColor(highlighted ? kColourSelected : kColourText);
+  con.write(hex4(address));
+  con.setColor(kColourText);
+  con.write(": ");
+  const int32_t label = findLabelByAddress(ws.labels, address);
+  if (label >= 0 && label < kLabelRecords) {
+    writeLabelName(con, ws.labels.records[static_cast<size_t>(label)]);
+  }
+  con.tabTo(kContentColumn);
+  con.setColor(kColourText);
+}
+
 int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address) {
   switch (readClass(ws, address)) {
     case kClassBasic:
@@ -86,18 +100,8 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
 
     const int32_t a = state.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
-    con.setColor(selected ? kColourSelected : kColourText);
-    con.write(hex4(a));
-    con.setColor(kColourText);
-    con.write(": ");
+    writeRowStart(ws, a, selected);
     appendRowEntry(lineMap, a);
-
-    const int32_t label = findLabelByAddress(ws.labels, a);
-    if (label >= 0 && label < kLabelRecords) {
-      writeLabelName(con, ws.labels.records[static_cast<size_t>(label)]);
-    }
-    con.tabTo(kContentColumn);
-    con.setColor(kColourText);
 
     state.address = drawRowContent(ws, state, a);
 

@@ -30,6 +30,11 @@ struct PageState {
 // lastRowLength and displayPage in the workspace.
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
 
+// The frame of a row: the address (colour 15 when highlighted, else 7),
+// ": ", the label's name if the address has one, and the cursor on column
+// 23 in colour 7, where the content begins.
+void writeRowStart(Workspace& ws, int32_t address, bool highlighted);
+
 // Draws the content of one row (from column 23) by the class of `address`
 // and returns the address after the row.
 int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address);

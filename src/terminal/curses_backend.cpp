@@ -374,6 +374,7 @@ std::optional<std::string> CursesBackend::nextKey() {
       case KEY_SELECT: return kKeyEnd;
       case KEY_ENTER: return kKeyEnter;
       case KEY_BACKSPACE: return kKeyBackspace;
+      case KEY_DC: return kKeyDelete;
       case KEY_RESIZE: handleResize(); return std::string();
       default: return std::string();
     }

@@ -69,6 +69,12 @@ class BrowseTest : public WorkspaceTest {
     drawPage(ws, state.topAddress, state.lineMap);
   }
 
+  // Row r of a frame the backend kept (0: the last one shown, 1: the one
+  // before ...), trailing blanks removed.
+  std::string frameRow(size_t fromEnd, int r) const {
+    return pageRow(backend.frames[backend.frames.size() - 1 - fromEnd].cells, r);
+  }
+
   // Text of a row of the page on screen, trailing blanks removed.
   std::string row(int r) const { return shownRow(ws.console, r); }
   int colourAt(int r, int column) const {

@@ -172,5 +172,5 @@ term_keys Escape
 term_expect_end 0 "Esc after loading"
 
 left="$(cd "$WORK" && ls | tr '\n' ' ')"
-[[ "$left" == "demo.prg mywork.mrv " ]] || term_fail "files in the directory after the runs: $left"
+[[ "$left" == "demo.prg mywork.mrc mywork.mrv " ]] || term_fail "files in the directory after the runs: $left"
 echo "PASS"

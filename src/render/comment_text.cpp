@@ -1,8 +1,6 @@
-#include "render/comment_fit.h"
+#include "render/comment_text.h"
 
 #include <vector>
-
-#include "console/console.h"
 
 namespace morva {
 
@@ -35,19 +33,6 @@ std::vector<std::string> characters(const std::string& text) {
 std::string cleanComment(const std::string& comment) {
   std::string out;
   for (const std::string& ch : characters(comment)) out += ch;
-  return out;
-}
-
-std::string fitComment(int rowWidth, const std::string& comment) {
-  if (comment.empty()) return std::string();
-  const int room = kColumns - rowWidth - 3;  // " ; " before the text
-  if (room < 1) return std::string();
-  const std::vector<std::string> chars = characters(comment);
-  std::string out = " ; ";
-  const bool cut = static_cast<int>(chars.size()) > room;
-  const size_t keep = cut ? static_cast<size_t>(room - 1) : chars.size();
-  for (size_t i = 0; i < keep; ++i) out += chars[i];
-  if (cut) out += "\xE2\x80\xA6";  // …
   return out;
 }
 

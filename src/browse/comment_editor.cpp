@@ -1,0 +1,21 @@
+#include "browse/comment_editor.h"
+
+#include "browse/browser.h"
+#include "browse/line_editor.h"
+
+namespace morva {
+
+void editComment(Workspace& ws, const BrowserState& state) {
+  const uint16_t address = wrapAddress(state.topAddress);
+  const auto found = ws.comments.find(address);
+  std::string answer = found == ws.comments.end() ? std::string() : found->second;
+  if (!editAnswer(ws, "Comment: ", answer)) return;
+  answer = trimBlanks(answer);
+  if (answer.empty()) {
+    ws.comments.erase(address);
+  } else {
+    ws.comments[address] = answer;
+  }
+}
+
+}  // namespace morva

@@ -1,0 +1,37 @@
+// The comment file beside a project: NAME.mrc, UTF-8 text, one line
+// "XXXX text" per comment (four upper-case hex digits, a blank, the
+// comment), sorted by address.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "core/workspace.h"
+
+namespace morva {
+
+using CommentMap = std::map<uint16_t, std::string>;
+
+// The file's bytes for the comments, each line ended by a line feed.
+std::string encodeComments(const CommentMap& comments);
+
+// Reads the file's bytes.  Lines may come in any order and the last one may
+// lack its line feed (a carriage return before it is dropped).  A line that
+// is not "XXXX text", an empty comment, invalid UTF-8, a control character
+// or an address given twice makes the file damaged: false with the reason,
+// `comments` left empty.
+bool decodeComments(const std::string& bytes, CommentMap& comments, std::string& reason);
+
+// The comment file of a project answer: "demo" gives "demo.mrc".
+std::string commentFileName(const std::string& answer);
+
+// Writes the workspace's comments to `name`, replacing the file whole.  A
+// failure is shown on row 48 and gives false.
+bool saveComments(Workspace& ws, const std::string& name);
+
+// Takes the comments of `name` in place of the workspace's.  A missing or
+// damaged file leaves the workspace without comments and says so on row 48.
+bool loadComments(Workspace& ws, const std::string& name);
+
+}  // namespace morva

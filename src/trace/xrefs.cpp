@@ -1,0 +1,148 @@
+#include "trace/xrefs.h"
+
+#include <array>
+#include <string>
+
+#include "trace/instructions.h"
+
+namespace morva {
+
+namespace {
+
+// Where an instruction keeps the address it names (the listing has its own
+// table of how each mode is written, in render/asm_row.cpp).
+enum class AddressField : uint8_t { kNone, kByte, kWord, kBranch };
+
+struct KindName {
+  std::string_view mnemonic;
+  XrefKind kind;
+};
+
+// Instructions that do more than read their operand; every other one with
+// an operand address reads it (branches go by their mode).
+constexpr KindName kKinds[] = {
+    {"jsr", XrefKind::kCall},  {"jmp", XrefKind::kJump},  {"sta", XrefKind::kWrite},
+    {"stx", XrefKind::kWrite}, {"sty", XrefKind::kWrite}, {"asl", XrefKind::kReadModifyWrite},
+    {"lsr", XrefKind::kReadModifyWrite}, {"rol", XrefKind::kReadModifyWrite},
+    {"ror", XrefKind::kReadModifyWrite}, {"inc", XrefKind::kReadModifyWrite},
+    {"dec", XrefKind::kReadModifyWrite},
+};
+
+constexpr std::string_view kKindNames[] = {"call", "jump", "branch", "read", "write", "read-modify-write"};
+
+AddressField fieldOf(int opcode) {
+  const std::string_view mode = modeOf(opcode);
+  if (mode == "acc") return AddressField::kNone;
+  switch (mode[0]) {
+    case 'a': return AddressField::kWord;  // also jmp ($hhhh)
+    case 'z': return AddressField::kByte;
+    case 'r': return AddressField::kBranch;
+    default: return AddressField::kNone;  // "imm", "non"
+  }
+}
+
+XrefKind kindOf(int opcode) {
+  if (fieldOf(opcode) == AddressField::kBranch) return XrefKind::kBranch;
+  const std::string_view mnemonic = mnemonicOf(opcode);
+  for (const KindName& k : kKinds) {
+    if (k.mnemonic == mnemonic) return k.kind;
+  }
+  return XrefKind::kRead;
+}
+
+int32_t targetOf(const Workspace& ws, AddressField form, int32_t address) {
+  switch (form) {
+    case AddressField::kByte: return readByte(ws, address + 1);
+    case AddressField::kWord: return readWord(ws, address + 1);
+    case AddressField::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
+    case AddressField::kNone: break;
+  }
+  return -1;
+}
+
+size_t loadedSize(const Workspace& ws) {
+  const int64_t n = int64_t{ws.endAddress} - ws.startAddress + 1;
+  return n > 0 ? static_cast<size_t>(n) : 0;
+}
+
+}  // namespace
+
+std::string_view xrefKindName(XrefKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
+
+bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
+  const int opcode = readByte(ws, address);
+  const AddressField form = fieldOf(opcode);
+  if (form == AddressField::kNone) return false;
+  ref.target = targetOf(ws, form, address);
+  ref.kind = kindOf(opcode);
+  return true;
+}
+
+void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
+  // The instruction table as the walk needs it, once per build.
+  std::array<AddressField, 256> fields{};
+  std::array<XrefKind, 256> kinds{};
+  std::array<uint8_t, 256> lengths{};
+  for (int op = 0; op < 256; ++op) {
+    fields[static_cast<size_t>(op)] = fieldOf(op);
+    kinds[static_cast<size_t>(op)] = kindOf(op);
+    const int32_t length = instructionLength(op);
+    lengths[static_cast<size_t>(op)] = static_cast<uint8_t>(length > 0 ? length : 1);
+  }
+
+  struct Found {
+    uint16_t target;
+    XrefEntry entry;
+  };
+  std::vector<Found> found;
+  found.reserve(loadedSize(ws) / 2);
+  index.first.assign(kAddressSpace + 1, 0);
+  for (int64_t a = ws.startAddress; a <= ws.endAddress;) {
+    const int32_t at = static_cast<int32_t>(a);
+    if (readClass(ws, at) != kClassAsm) {
+      ++a;
+      continue;
+    }
+    const size_t opcode = readByte(ws, at);
+    if (fields[opcode] != AddressField::kNone) {
+      const uint16_t target = wrapAddress(targetOf(ws, fields[opcode], at));
+      found.push_back({target, {at, kinds[opcode]}});
+      ++index.first[target];
+    }
+    a += lengths[opcode];
+  }
+
+  // Counts into offsets, then each reference into its place; the walk's
+  // address order stays within every target.
+  uint32_t sum = 0;
+  for (uint32_t& slot : index.first) {
+    const uint32_t n = slot;
+    slot = sum;
+    sum += n;
+  }
+  index.entries.resize(found.size());
+  std::vector<uint32_t> next(index.first.begin(), index.first.end() - 1);
+  for (const Found& f : found) index.entries[next[f.target]++] = f.entry;
+
+  index.builtFor = ws.contentVersion;
+  index.builtStart = ws.startAddress;
+  index.builtEnd = ws.endAddress;
+  index.built = true;
+}
+
+const XrefIndex& currentXrefs(const Workspace& ws, XrefIndex& index) {
+  const bool fresh = index.built && index.builtFor == ws.contentVersion &&
+                     index.builtStart == ws.startAddress && index.builtEnd == ws.endAddress;
+  if (!fresh) buildXrefIndex(ws, index);
+  return index;
+}
+
+std::span<const XrefEntry> xrefsTo(const XrefIndex& index, int32_t target) {
+  if (index.first.size() != static_cast<size_t>(kAddressSpace) + 1) return {};
+  const uint16_t t = wrapAddress(target);
+  const uint32_t from = index.first[t];
+  const uint32_t to = index.first[static_cast<size_t>(t) + 1];
+  return std::span<const XrefEntry>(index.entries.data() + from, to - from);
+}
+
+}  // namespace morva
