@@ -165,15 +165,13 @@ void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
   bool whole = next - a == length;
   for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.ws, a + k) == kClassAsm;
   std::string statement;
-  const auto note = b.ws.comments.find(wrapAddress(a));
-  const std::string userComment = note == b.ws.comments.end() ? std::string() : "; " + cleanComment(note->second);
   if (whole && instructionStatement(b, a, true, statement)) {
-    b.lines.push_back({a, statement, userComment});
+    b.lines.push_back({a, statement, std::string()});
     return;
   }
   std::string shown;
   if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.ws, a)));
-  addBytes(b, a, next - a, shown + (userComment.empty() ? "" : " " + userComment));
+  addBytes(b, a, next - a, shown);
 }
 
 std::string binaryByte(int value) {
@@ -399,7 +397,12 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
 
   out.reserve(out.size() + b.lines.size() * 56);
-  for (const SourceLine& line : b.lines) {
+  // The user's comments of the bytes a line holds follow its address
+  // comment, whatever the class: one at the line's own address as it is,
+  // others with their address.
+  auto note = ws.comments.lower_bound(ws.startAddress);
+  for (size_t n = 0; n < b.lines.size(); ++n) {
+    const SourceLine& line = b.lines[n];
     if (line.gapBefore) out += '\n';
     const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
     if (label >= 0 && defined(static_cast<size_t>(label))) {
@@ -416,6 +419,12 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     if (!line.comment.empty()) {
       out += ' ';
       out += line.comment;
+    }
+    const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : ws.endAddress + 1;
+    for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
+      if (note->first < line.address) continue;
+      out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
+      out += cleanComment(note->second);
     }
     out += '\n';
   }

@@ -186,6 +186,22 @@ TEST_F(AssemblerSourceTest, UserCommentsFollowTheirInstruction) {
                                    }));
 }
 
+TEST_F(AssemblerSourceTest, UserCommentsOfDataRowsAreKept) {
+  // A comment on a BASIC or data row, also one inside a row, is not lost.
+  load(0x1000, {0x01, 0x02, 0x03, 0x04, 0x41, 0x42}, kClassHexDump);
+  setClass(ws, 0x1004, kClassAsciiDump);
+  setClass(ws, 0x1005, kClassAsciiDump);
+  ws.comments[0x1000] = "table";
+  ws.comments[0x1002] = "third";
+  ws.comments[0x1004] = "name";
+  ws.comments[0x2000] = "outside";
+  const std::vector<std::string> got = body(dialect64tass());
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "        .byte $01,$02,$03,$04          ; $1000 ; table ; $1002: third",
+                     "        .text \"AB\"                     ; $1004 ; name",
+                 }));
+}
+
 TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   load(0x0801, {0x60}, kClassAsm);
   const std::vector<std::string> head = lines(source(dialect64tass()));

@@ -141,6 +141,12 @@ TEST_P(RoundTripTest, EveryClass) {
   label(0x0810, "");   // inside an instruction
   label(0x0812, "inData");
   label(0x0900, "pixels");
+  // Comments of every kind of row, with what an assembler might read as
+  // syntax, must stay comments.
+  ws.comments[0x0801] = "launcher \"quoted\" ; more";
+  ws.comments[0x080E] = "gr\xC3\xBC\xC3\x9F \\ */ } : .byte 1";
+  ws.comments[0x0819] = "inside a hex row";
+  ws.comments[static_cast<uint16_t>(ws.endAddress)] = "last byte\tand a tab";
   expectRoundTrip();
 }
 
