@@ -25,7 +25,7 @@ const HelpLine kHelpLines[] = {
     {"a", "trace from an address (spawn)"},
     {"u", "undo the last spawn"},
     {"l", "create, edit or delete a label"},
-    {"f", "save or load the project (with its comments)"},
+    {"f", "save or load the project (with its comments), export source or text"},
     {"D", "list the labels"},
     {"S", "list the class ranges"},
     {"T", "check the lookup of every label"},
