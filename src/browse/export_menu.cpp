@@ -22,24 +22,14 @@ std::string switchesOf(const Workspace& ws) {
   return switches;
 }
 
-namespace {
-
-void blankPromptRow(Console& con) {
-  con.locate(kPromptRow, 1);
-  con.write(std::string(kColumns, ' '));
-  con.locate(kPromptRow, 1);
-}
-
-}  // namespace
-
 void exportMenu(Workspace& ws) {
   Console& con = ws.console;
-  blankPromptRow(con);
+  clearPromptRow(con);
   con.write("Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice: ");
   const std::string key = con.waitKey();
   const ExportFormat* format = key.size() == 1 ? exportFormatForKey(key[0]) : nullptr;
   if (format == nullptr) return;
-  blankPromptRow(con);
+  clearPromptRow(con);
   const std::string answer = con.readLine("Filename: ");
   if (answer.empty()) return;
   const std::string name = answer + "." + std::string(format->extension);

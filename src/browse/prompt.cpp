@@ -15,11 +15,15 @@ bool isHex4(const std::string& text) {
   return true;
 }
 
-void beginMessage(Console& con) {
+void clearPromptRow(Console& con) {
   con.locate(kPromptRow, 1);
-  con.setColor(kColourMessage);
   con.write(std::string(kColumns, ' '));
   con.locate(kPromptRow, 1);
+}
+
+void beginMessage(Console& con) {
+  con.setColor(kColourMessage);
+  clearPromptRow(con);
 }
 
 void endMessage(Console& con) {

@@ -18,6 +18,9 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt);
 // True for exactly four hexadecimal digits (either case).
 bool isHex4(const std::string& text);
 
+// Blanks the whole of row 48 in the current colour; the cursor at its start.
+void clearPromptRow(Console& con);
+
 // Clears row 48, writes the message there in the message colour and pauses
 // a second or until a key, which stays waiting for the caller.
 void showMessage(Workspace& ws, const std::string& message);
