@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxDifferencesShown = 5;
-
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
     "                    [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
