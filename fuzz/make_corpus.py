@@ -128,6 +128,17 @@ write("project", "undo_bad_hex", project(True, 0x0801, 32, 5, undo_file(classes,
 write("project", "undo_short", project(True, 0x0801, 32, 5, undo_file(classes, labels)[:-1]))
 
 
+# comment file: mode bit 2, the header bytes unused, then NAME.mrc as it stands
+def comments(body):
+    return bytes([4]) + word(0) + word(0) + bytes([0]) + body
+
+
+write("project", "comments_ok", comments("0801 launcher\n080D caf\u00e9 \u2588 ; 100%\nFFD2 print\n".encode()))
+write("project", "comments_crlf_unsorted", comments(b"1000 b\r\n0ffe a  \n2000 c"))
+write("project", "comments_twice", comments(b"1000 fine\n1000 twice\n"))
+write("project", "comments_bad_utf8", comments(b"1000 \xc3\n"))
+
+
 def described(undo, start, length, count, first, step, cut=0, flip_at=0xFFFF, mask=0, classes=b""):
     body = struct.pack("<IHBBHHB", count & 0xFFFFFFFF, first, step, 3, cut, flip_at, mask) + classes
     return bytes([(1 if undo else 0) | 2]) + word(start) + word(length) + bytes([4]) + body

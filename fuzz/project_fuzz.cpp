@@ -1,5 +1,5 @@
-// Fuzz target: the readers of the project file and of the undo file with any
-// bytes.
+// Fuzz target: the readers of the project file, of the undo file and of the
+// comment file with any bytes.
 //
 // Input: 1 byte mode, 2 bytes start address, 2 bytes length of the loaded
 // range (taken modulo 4097), 1 byte count of labels already in the table
@@ -10,12 +10,18 @@
 // the table's 3001 records fit in a small input): 4 bytes count, 2 bytes
 // first address, 1 byte address step, 1 byte name letter, 2 bytes how many
 // bytes to cut off the end (modulo 64), 2 bytes position and 1 byte mask of
-// a byte to flip, then the class bytes.
+// a byte to flip, then the class bytes.  Mode bit 2 set (bits 0 and 1 then
+// count for nothing): the rest of the input is a comment file, read with
+// loadComments.
 //
 // Checked: a refused file changes nothing (classes, labels, undo state); an
 // accepted one leaves the label table sorted with a count of 0 to 3000, the
 // classes of the loaded range as the file holds them and every other class
-// as it was.  The files live in a private temporary directory.
+// as it was.  A comment file is taken as decodeComments reads it: a refused
+// one leaves no comment; an accepted one holds only non-empty comments of
+// valid UTF-8 without control characters, and saved again gives exactly
+// encodeComments, which reads back as the same comments.  The files live
+// in a private temporary directory.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,8 +29,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "browse/comment_file.h"
+#include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/spawn_undo.h"
+#include "console/cp437.h"
 #include "fuzz_support.h"
 #include "trace/labels.h"
 
@@ -34,6 +43,7 @@ using namespace morva::fuzz;
 namespace {
 
 const char kProjectName[] = "fuzz.mrv";
+const char kCommentName[] = "fuzz.mrc";
 
 bool sameLabels(const LabelTable& a, const LabelTable& b) {
   if (a.count != b.count) return false;
@@ -89,6 +99,38 @@ std::string buildFile(ByteReader& in, bool undo, int32_t length) {
   return out;
 }
 
+// The comment file `file` through loadComments, then saved again.
+void checkCommentFile(Workspace& ws, const std::string& file) {
+  if (!writeFile(kCommentName, reinterpret_cast<const uint8_t*>(file.data()), file.size())) {
+    fail("cannot write the comment file");
+  }
+  ws.comments = {{0x1234, "before"}};
+  CommentMap decoded;
+  std::string reason;
+  const bool decodes = decodeComments(file, decoded, reason);
+  const bool loaded = loadComments(ws, kCommentName);
+  check(loaded == decodes, "loadComments takes what decodeComments takes");
+  check(ws.comments == decoded, "the workspace holds the decoded comments");
+  if (!loaded) {
+    check(ws.comments.empty(), "a refused comment file leaves no comment");
+    check(!reason.empty(), "a refused comment file gives its reason");
+  } else {
+    for (const auto& [address, text] : ws.comments) {
+      std::u32string points;
+      check(!text.empty(), "no empty comment");
+      check(decodeUtf8(text, points), "comments are valid UTF-8");
+      for (char32_t ch : points) check(ch >= 32 && ch != 127, "no control character in a comment");
+    }
+    CommentMap back;
+    check(decodeComments(encodeComments(ws.comments), back, reason) && back == ws.comments,
+          "encoded comments read back the same");
+    std::string saved;
+    check(saveComments(ws, kCommentName) && readWholeFile(kCommentName, saved, reason), "the comments save");
+    check(saved == encodeComments(ws.comments), "the saved file is the encoded comments");
+  }
+  std::remove(kCommentName);
+}
+
 }  // namespace
 
 // The private directory of this fuzzing process, removed (empty) at exit.
@@ -103,6 +145,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::atexit([] {
     std::remove(kUndoFileName);
     std::remove(kProjectName);
+    std::remove(kCommentName);
     ::rmdir(workFolder);
   });
   return 0;
@@ -118,6 +161,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Harness h;
   Workspace& ws = *h.ws;
+  if (mode & 4) {
+    checkCommentFile(ws, std::string(reinterpret_cast<const char*>(in.rest()), in.left()));
+    return 0;
+  }
   ws.startAddress = start;
   ws.endAddress = start + length - 1;
   for (int32_t i = 0; i < length; ++i) setClass(ws, start + i, 1 + (i * 7) % 14);

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMaxDifferencesShown = 5;
-
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
     "                    [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
@@ -59,12 +57,6 @@ struct Options {
   std::vector<std::string> programs;
 };
 
-bool isHexDigits(const std::string& text) {
-  return text.size() == 4 && std::all_of(text.begin(), text.end(), [](unsigned char ch) {
-           return std::isxdigit(ch) != 0;
-         });
-}
-
 bool isDecimalAddress(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
   if (!std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) {
@@ -92,7 +84,7 @@ std::string switchProblem(const std::string& word) {
   if (value.empty()) {
     return key == "+b" ? std::string() : word + " needs an address (" + key + "$NNNN or " + key + "NNNNN)";
   }
-  if (value[0] == '$' ? isHexDigits(value.substr(1)) : isDecimalAddress(value)) return std::string();
+  if (value[0] == '$' ? isHex4(value.substr(1)) : isDecimalAddress(value)) return std::string();
   return word + ": the address must be four hex digits after \"$\" or a decimal number from 0 to 65535";
 }
 

@@ -31,15 +31,6 @@ void Console::clearScreen() {
   touched();
 }
 
-void Console::locate(int row, int column) {
-  row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
-  locateColumn(column);
-}
-
-void Console::locateColumn(int column) {
-  column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
-}
-
 void Console::newLine() {
   column_ = 1;
   if (row_ < kRows) {
@@ -57,7 +48,7 @@ void Console::putGlyph(uint8_t glyph) {
   if (++column_ > kColumns) newLine();
 }
 
-void Console::write(const std::string& text) {
+void Console::write(std::string_view text) {
   if (text.empty()) return;
   // A text that does not fit into the rest of the row moves to the next row
   // whole, unless the cursor already stands on column 1.
@@ -67,12 +58,12 @@ void Console::write(const std::string& text) {
   }
   // Before the screen mode is set, the text also goes to standard output,
   // after the line break that moved it.
-  if (!modeSet_ && backend_) backend_->writePlain(text);
+  if (!modeSet_ && backend_) backend_->writePlain(std::string(text));
   for (unsigned char ch : text) putGlyph(ch);
   touched();
 }
 
-void Console::writeLine(const std::string& text) {
+void Console::writeLine(std::string_view text) {
   write(text);
   if (!modeSet_ && backend_) backend_->writePlain("\n");
   newLine();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "console/colours.h"
 
@@ -62,13 +63,18 @@ class Console {
   bool modeSet() const { return modeSet_; }
 
   void clearScreen();
-  void locate(int row, int column);
-  void locateColumn(int column);  // keeps the row
+  void locate(int row, int column) {
+    row_ = row < 1 ? 1 : (row > kRows ? kRows : row);
+    locateColumn(column);
+  }
+  void locateColumn(int column) {  // keeps the row
+    column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
+  }
   void setColor(int colour) { colour_ = static_cast<uint8_t>(colour & 15); }
   int color() const { return colour_; }
 
-  void write(const std::string& text);
-  void writeLine(const std::string& text = std::string());
+  void write(std::string_view text);
+  void writeLine(std::string_view text = {});
   void writeNumber(int64_t n);
   void tabTo(int column);
   int cursorRow() const { return row_; }

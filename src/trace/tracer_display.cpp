@@ -29,7 +29,7 @@ void StatusRow::putHex(size_t at, int32_t value, int digits) {
   }
 }
 
-bool StatusRow::paint(Console& con, std::string& scratch) {
+bool StatusRow::paint(Console& con) {
   const int row = con.cursorRow();
   const size_t n = text_.size();
   forgetChanges();
@@ -44,21 +44,20 @@ bool StatusRow::paint(Console& con, std::string& scratch) {
     while (screen[first] == cells_[first]) ++first;
     size_t last = n;
     while (screen[last - 1] == cells_[last - 1]) --last;
-    writeCells(con, scratch, row, first, last);
+    writeCells(con, row, first, last);
   }
   con.locate(row + 1, 1);
   return true;
 }
 
-void StatusRow::writeChanges(Console& con, std::string& scratch, int row) {
-  if (changedFrom_ < changedTo_) writeCells(con, scratch, row, changedFrom_, changedTo_);
+void StatusRow::writeChanges(Console& con, int row) {
+  if (changedFrom_ < changedTo_) writeCells(con, row, changedFrom_, changedTo_);
   forgetChanges();
 }
 
-void StatusRow::writeCells(Console& con, std::string& scratch, int row, size_t from, size_t to) {
-  scratch.assign(text_, from, to - from);
+void StatusRow::writeCells(Console& con, int row, size_t from, size_t to) {
   con.locate(row, static_cast<int>(from) + 1);
-  con.write(scratch);
+  con.write(std::string_view(text_).substr(from, to - from));
 }
 
 void StatusRow::forgetChanges() {
@@ -94,15 +93,24 @@ int blankLinesAbove(Console& con) {
 }
 
 void paint(Console& con, StatusDisplay& display, StatusRow& row) {
-  display.allQuick = row.paint(con, display.scratch) && display.allQuick;
+  display.allQuick = row.paint(con) && display.allQuick;
+}
+
+void putValue(StatusRow& row, size_t at, int digits, int32_t& shown, int32_t value) {
+  if (value == shown) return;
+  shown = value;
+  row.putHex(at, value, digits);
 }
 
 void putCounters(StatusDisplay& display, const TraceCounters& counters, int32_t spawns) {
-  display.bytes.putHex(kBytesDigits, counters.bytesDiscovered, 4);
-  display.spawns.putHex(kSpawnsDigits, spawns, 4);
+  TraceCounters& shown = display.shown;
+  putValue(display.bytes, kBytesDigits, 4, shown.bytesDiscovered, counters.bytesDiscovered);
+  putValue(display.spawns, kSpawnsDigits, 4, display.shownSpawns, spawns);
+  int32_t* const shownValues[4] = {&shown.indeterminants, &shown.externalJumps, &shown.brksEncountered,
+                                   &shown.lostTrails};
   const int32_t values[4] = {counters.indeterminants, counters.externalJumps, counters.brksEncountered,
                              counters.lostTrails};
-  for (int k = 0; k < 4; ++k) display.counters[k].putHex(kCounterDigits, values[k], 2);
+  for (int k = 0; k < 4; ++k) putValue(display.counters[k], kCounterDigits, 2, *shownValues[k], values[k]);
 }
 
 void paintCounters(Console& con, StatusDisplay& display) {
@@ -145,7 +153,6 @@ void drawInstruction(Workspace& ws, StatusDisplay& display, int32_t pc) {
 
 StatusDisplay::StatusDisplay(Workspace& ws) : statusRow(blankLinesAbove(ws.console)), bytes(bytesText(ws)) {
   instruction.reserve(32);
-  scratch.reserve(kColumns);
 }
 
 void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& counters, int32_t pc) {
@@ -157,10 +164,10 @@ void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& coun
   if (quick) {
     // Rows 1 to 7 of the block stand as the last step drew them.
     int row = display.statusRow;
-    display.bytes.writeChanges(con, display.scratch, row++);
-    display.spawns.writeChanges(con, display.scratch, row++);
-    display.tenBlanks.writeChanges(con, display.scratch, row++);
-    for (StatusRow& counterRow : display.counters) counterRow.writeChanges(con, display.scratch, row++);
+    display.bytes.writeChanges(con, row++);
+    display.spawns.writeChanges(con, row++);
+    display.tenBlanks.writeChanges(con, row++);
+    for (StatusRow& counterRow : display.counters) counterRow.writeChanges(con, row++);
     con.locate(row, 1);
   } else {
     con.locate(display.statusRow, 1);

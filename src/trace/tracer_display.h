@@ -30,17 +30,17 @@ class StatusRow {
 
   // Writes the row at the cursor, comparing it with the screen.  Returns
   // false when it had to take the plain way (a row that wraps or scrolls).
-  bool paint(Console& con, std::string& scratch);
+  bool paint(Console& con);
 
   // For a row that the screen shows as of its last paint, on the given row:
   // writes the characters changed since then.  Leaves the cursor wherever
   // the write left it.
-  void writeChanges(Console& con, std::string& scratch, int row);
+  void writeChanges(Console& con, int row);
 
  private:
   static constexpr size_t kNothingChanged = static_cast<size_t>(kColumns);
 
-  void writeCells(Console& con, std::string& scratch, int row, size_t from, size_t to);
+  void writeCells(Console& con, int row, size_t from, size_t to);
   void forgetChanges();
   void rebuild(uint8_t colour);
 
@@ -64,9 +64,12 @@ struct StatusDisplay {
                            StatusRow("BRKs encountered: $  00"), StatusRow("Lost trails:      $  00")};
   StatusRow tenBlanks{std::string(10, ' ')};
   StatusRow fortyBlanks{std::string(40, ' ')};
+  // The values the rows show: a step puts digits only into the rows whose
+  // value changed (mostly none but "Bytes discovered").
+  TraceCounters shown;
+  int32_t shownSpawns = 0;
   std::string waiting = "0000 ";
   std::string instruction;
-  std::string scratch;
   // Nothing but the status block has drawn since the last step, its layout
   // is the same, and every row of it was drawn without wrapping or
   // scrolling: each row stands on the screen where it was painted.
