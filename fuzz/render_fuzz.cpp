@@ -1,9 +1,9 @@
 // Fuzz target: drawPage and stepBack over any memory image, class map (every
 // class value 0 to 255), label table and top address.
 //
-// Input: 2 bytes start address, 2 bytes top offset, 1 byte selection mode,
-// 2 bytes selection offsets, 1 byte label count (0..63) and 3 bytes per
-// label, then the rest split in two halves: the program's bytes, and class
+// Input: 2 bytes start address, 2 bytes top offset, 1 byte mode (bit 0: a
+// selection, bit 1: comments), 2 bytes selection offsets, 1 byte label
+// count (0..63) and 3 bytes per label, then the rest split in two halves: the program's bytes, and class
 // runs of 2 bytes each (class, run length 1..32) laid over the program.
 //
 // Checked while paging: paging down from the top (nextPageAddress) stays in
@@ -91,6 +91,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (; at < length; ++at) setClass(ws, start + static_cast<int32_t>(at), kClassHexDump);
   for (size_t i = 0; i < length; ++i) writeByte(ws, start + static_cast<int32_t>(i), program[i]);
+
+  // Comments on every third byte, their text the program's own bytes
+  // (broken UTF-8, control bytes and all), of any length up to 95.
+  if (selectionMode & 2) {
+    for (size_t i = 0; i < length; i += 3) {
+      const size_t textLength = std::min<size_t>(program[i] % 96, length - i);
+      ws.comments[static_cast<uint16_t>(start + static_cast<int32_t>(i))] =
+          std::string(reinterpret_cast<const char*>(program + i), textLength);
+    }
+  }
 
   if (selectionMode & 1) {
     ws.selectionStart = ws.startAddress + static_cast<int32_t>(selA % length);
