@@ -106,7 +106,6 @@ std::string Console::pollKey() {
     return key;
   }
   if (!backend_) return std::string();
-  if (dirty_ && backend_->nowMs() - lastPresentMs_ >= kFrameIntervalMs) present();
   return backend_->readKey(0);
 }
 

@@ -80,7 +80,8 @@ class Console {
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
 
-  // Never waits: "" or the next key.
+  // Never waits and shows no frame: "" or the next key.  Work that polls
+  // between steps shows its progress with frameDue and flush.
   std::string pollKey();
   // Waits (without using the processor) until a key arrives and returns it.
   std::string waitKey();

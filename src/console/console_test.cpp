@@ -153,19 +153,28 @@ TEST_F(ConsoleTest, PagesAreDrawnOutOfSightAndShownWhole) {
   EXPECT_EQ(cellAt(backend.frames.back().cells, 1, 1).glyph, 'o');
 }
 
-TEST_F(ConsoleTest, PresentsOnlyWhenAWaitBeginsOrTheFrameIntervalPassed) {
+TEST_F(ConsoleTest, PollingShowsNoFrameAndFramesKeepToTheFrameRate) {
   backend.frames.clear();
   for (int i = 0; i < 1000; ++i) {
     con.locate(1, 1);
     con.write(std::to_string(i));
+    if (con.frameDue()) con.flush();
     con.pollKey();
   }
   // The fake clock stands still while nothing waits: no frame at all.
   EXPECT_TRUE(backend.frames.empty());
   backend.clockMs += 20;
-  con.write("!");
   con.pollKey();
-  EXPECT_EQ(backend.frames.size(), 1u);
+  EXPECT_TRUE(backend.frames.empty());  // a poll shows nothing, even when a frame is due
+  ASSERT_TRUE(con.frameDue());
+  con.flush();
+  ASSERT_EQ(backend.frames.size(), 1u);
+  EXPECT_EQ(cellAt(backend.frames.back().cells, 1, 1).glyph, '9');
+  EXPECT_FALSE(con.frameDue());
+  backend.clockMs += 15;
+  EXPECT_FALSE(con.frameDue());
+  backend.clockMs += 1;
+  EXPECT_TRUE(con.frameDue());
 }
 
 TEST(ConsolePlain, TextBeforeTheScreenModeGoesToStandardOutput) {

@@ -82,7 +82,12 @@ TraceCounters runTracer(Workspace& ws) {
       const StepOutcome outcome = traceStep(ws, counters, pc);
       trailEnded = outcome != StepOutcome::kContinued;
       drawStepNote(ws, outcome);
+      if (con.frameDue()) {
+        showStatus(ws, display);
+        con.flush();
+      }
       if (con.pollKey() == kKeyEsc) {
+        showStatus(ws, display);
         con.writeLine("STOP");
         stopProgram(ws, "STOP", kExitTraceStopped);
       }

@@ -149,6 +149,17 @@ void drawInstruction(Workspace& ws, StatusDisplay& display, int32_t pc) {
   ws.console.writeLine(line);
 }
 
+// For a block whose rows 1 to 7 stand as the last step drew them: writes
+// the digits changed since, leaving the cursor on the row below them.
+void writeChangedDigits(Console& con, StatusDisplay& display) {
+  int row = display.statusRow;
+  display.bytes.writeChanges(con, row++);
+  display.spawns.writeChanges(con, row++);
+  display.tenBlanks.writeChanges(con, row++);
+  for (StatusRow& counterRow : display.counters) counterRow.writeChanges(con, row++);
+  con.locate(row, 1);
+}
+
 }  // namespace
 
 StatusDisplay::StatusDisplay(Workspace& ws) : statusRow(blankLinesAbove(ws.console)), bytes(bytesText(ws)) {
@@ -158,17 +169,18 @@ StatusDisplay::StatusDisplay(Workspace& ws) : statusRow(blankLinesAbove(ws.conso
 void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& counters, int32_t pc) {
   Console& con = ws.console;
   const int32_t spawns = waitingSpawns(ws);
-  putCounters(display, counters, spawns);
   const bool quick = display.screenUnchanged;
+  if (quick && ws.verbosity == 0) {
+    // The cursor already stands below the forty blanks.
+    display.noted = counters;
+    display.notedSpawns = spawns;
+    display.behind = true;
+    return;
+  }
+  putCounters(display, counters, spawns);
   display.allQuick = true;
   if (quick) {
-    // Rows 1 to 7 of the block stand as the last step drew them.
-    int row = display.statusRow;
-    display.bytes.writeChanges(con, row++);
-    display.spawns.writeChanges(con, row++);
-    display.tenBlanks.writeChanges(con, row++);
-    for (StatusRow& counterRow : display.counters) counterRow.writeChanges(con, row++);
-    con.locate(row, 1);
+    writeChangedDigits(con, display);
   } else {
     con.locate(display.statusRow, 1);
     paint(con, display, display.bytes);
@@ -198,6 +210,15 @@ void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& coun
   display.screenUnchanged = display.allQuick && ws.verbosity <= 1;
 }
 
+void showStatus(Workspace& ws, StatusDisplay& display) {
+  if (!display.behind) return;
+  Console& con = ws.console;
+  putCounters(display, display.noted, display.notedSpawns);
+  writeChangedDigits(con, display);
+  con.locate(con.cursorRow() + 1, 1);  // below the forty blanks, where the step left it
+  display.behind = false;
+}
+
 void drawStepNote(Workspace& ws, StepOutcome outcome) {
   if (ws.verbosity < 1) return;
   const char* note = nullptr;
@@ -216,6 +237,7 @@ void drawStepNote(Workspace& ws, StepOutcome outcome) {
 void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& counters) {
   Console& con = ws.console;
   display.screenUnchanged = false;
+  display.behind = false;  // the block is painted afresh
   putCounters(display, counters, 0);
   con.locate(display.statusRow, 1);
   paint(con, display, display.bytes);

@@ -75,11 +75,22 @@ struct StatusDisplay {
   // scrolling: each row stands on the screen where it was painted.
   bool screenUnchanged = false;
   bool allQuick = true;  // of the drawing in progress
+  // At verbosity 0, once the block stands on screen, a step only notes the
+  // values it would show; showStatus puts them on screen for each frame and
+  // before anything else draws.  Nobody sees the screen in between, so it
+  // looks exactly as if every step had drawn them.
+  TraceCounters noted;
+  int32_t notedSpawns = 0;
+  bool behind = false;  // values noted and not yet on screen
 };
 
 // The block at the start of every trail step, with the counters as they
 // stand before the step; from verbosity 1 on with the instruction at pc.
 void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& counters, int32_t pc);
+
+// Puts the values drawStatus last noted on screen: before a frame is shown
+// and before anything else draws.
+void showStatus(Workspace& ws, StatusDisplay& display);
 
 // From verbosity 1 on: "Outside range." or "Already visited." over the
 // instruction line just drawn, for a step that found no instruction.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "trace/builtin_labels.h"
+#include "console/keys.h"
 #include "console/scripted_backend.h"
 #include "screen_readers.h"
 #include "trace/instructions.h"
@@ -18,18 +19,33 @@
 namespace morva {
 namespace {
 
-// Presents a frame at every poll of the tracer: its clock moves on 20 ms
-// each time it is read, more than the console's frame interval.
-class FramePerStepBackend : public ScriptedBackend {
+// A clock that moves on msPerRead each time it is read: 20 ms, more than
+// the console's frame interval, gives a frame at every poll of the tracer.
+// Counts the polls (reads that do not wait), for each frame the polls
+// before it, and answers the poll numbered escAtPoll with Esc.
+class ClockedBackend : public ScriptedBackend {
  public:
-  int64_t nowMs() override { return clockMs += 20; }
+  int64_t msPerRead = 20;
+  int escAtPoll = 0;
+  int polls = 0;
+  std::vector<int> pollsBeforeFrame;
+
+  int64_t nowMs() override { return clockMs += msPerRead; }
+  std::string readKey(int timeoutMs) override {
+    if (timeoutMs == 0 && ++polls == escAtPoll) return kKeyEsc;
+    return ScriptedBackend::readKey(timeoutMs);
+  }
+  void present(const Page& page, int cursorRow, int cursorColumn) override {
+    pollsBeforeFrame.push_back(polls);
+    ScriptedBackend::present(page, cursorRow, cursorColumn);
+  }
 };
 
 class TracerTest : public ::testing::Test {
  protected:
   std::unique_ptr<Workspace> workspace = std::make_unique<Workspace>();
   Workspace& ws = *workspace;
-  FramePerStepBackend backend;
+  ClockedBackend backend;
 
   void SetUp() override {
     ws.console.attach(&backend);
@@ -43,6 +59,16 @@ class TracerTest : public ::testing::Test {
     ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
     for (size_t k = 0; k < bytes.size(); ++k) writeByte(ws, start + static_cast<int32_t>(k), bytes[k]);
     for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
+  }
+  // Runs the tracer, which must stop the program with "STOP".
+  void runUntilStop() {
+    try {
+      runTracer(ws);
+      FAIL() << "the trace did not stop";
+    } catch (const ProgramStopped& stopped) {
+      EXPECT_EQ(stopped.message, "STOP");
+      EXPECT_EQ(stopped.status, kExitTraceStopped);
+    }
   }
   std::string row(size_t frame, int r) const { return pageRow(backend.frames.at(frame).cells, r); }
   std::string screenRow(int r) const { return drawnRow(ws.console, r); }
@@ -239,8 +265,10 @@ TEST_F(TracerTest, StatusBlockAtVerbosityTwo) {
 }
 
 // Every frame of a trace through all kinds of steps, checked against the
-// counters, queue and outcome of the same steps carried out without drawing.
-// The block must show each step exactly, whatever stood on the screen first.
+// counters, queue and outcome of the same steps carried out without drawing:
+// a frame shown during a step's key poll shows the block of that step.  The
+// block must show each step exactly, whatever stood on the screen first and
+// however many steps go by between two frames.
 TEST_F(TracerTest, StatusBlockFollowsEveryStep) {
   const std::vector<uint8_t> program = {
       0xA9, 0x01,        // C000 lda #$01
@@ -254,81 +282,97 @@ TEST_F(TracerTest, StatusBlockFollowsEveryStep) {
   };
   const std::vector<int32_t> spawns = {0xC000, 0xC000, 0xC00B, 0x0801, 0xC00C, 0xC00B};
 
-  for (int verbosity : {0, 1}) {
-    SCOPED_TRACE(verbosity);
-    clearLabels(ws.labels);
-    ws.classes.fill(kClassWrong);
-    ws.console.setMode();
-    backend.frames.clear();
+  // The same steps without drawing, on a copy of the workspace.
+  struct Expected {
+    TraceCounters before;
+    int32_t waiting;
+    int32_t pc;
+    StepOutcome outcome;
+  };
+  std::vector<Expected> steps;
+  {
+    auto reference = std::make_unique<Workspace>();
     load(0xC000, program);
-    ws.verbosity = verbosity;
+    reference->memory = ws.memory;
+    reference->classes = ws.classes;
+    reference->startAddress = ws.startAddress;
+    reference->endAddress = ws.endAddress;
+    for (int32_t a : spawns) pushSpawn(*reference, a, "S");
+    TraceCounters c;
+    while (waitingSpawns(*reference) > 0) {
+      int32_t pc = popSpawn(*reference);
+      for (;;) {
+        Expected e{c, waitingSpawns(*reference), pc, StepOutcome::kContinued};
+        e.outcome = traceStep(*reference, c, pc);
+        steps.push_back(e);
+        if (e.outcome != StepOutcome::kContinued) break;
+      }
+    }
+  }
 
-    // The same steps without drawing, on a copy of the workspace.
-    struct Expected {
-      TraceCounters before;
-      int32_t waiting;
-      int32_t pc;
-      StepOutcome outcome;
-    };
-    std::vector<Expected> steps;
-    {
-      auto reference = std::make_unique<Workspace>();
-      reference->memory = ws.memory;
-      reference->classes = ws.classes;
-      reference->startAddress = ws.startAddress;
-      reference->endAddress = ws.endAddress;
-      for (int32_t a : spawns) pushSpawn(*reference, a, "S");
-      TraceCounters c;
-      while (waitingSpawns(*reference) > 0) {
-        int32_t pc = popSpawn(*reference);
-        for (;;) {
-          Expected e{c, waitingSpawns(*reference), pc, StepOutcome::kContinued};
-          e.outcome = traceStep(*reference, c, pc);
-          steps.push_back(e);
-          if (e.outcome != StepOutcome::kContinued) break;
+  for (int verbosity : {0, 1}) {
+    for (int64_t msPerRead : {20, 7}) {  // a frame at every step, or every few steps
+      SCOPED_TRACE(testing::Message() << "verbosity " << verbosity << ", " << msPerRead << " ms");
+      clearLabels(ws.labels);
+      ws.classes.fill(kClassWrong);
+      ws.console.setMode();
+      backend.frames.clear();
+      backend.pollsBeforeFrame.clear();
+      backend.polls = 0;
+      backend.msPerRead = msPerRead;
+      load(0xC000, program);
+      ws.verbosity = verbosity;
+      for (int32_t a : spawns) pushSpawn(ws, a, "S");
+      for (int r = 20; r <= 32; ++r) {  // something on screen before the trace
+        ws.console.locate(r, 1);
+        ws.console.write("XXXXXXXX");
+      }
+      ws.console.locate(20, 1);
+      backend.key("k");
+      runTracer(ws);
+      if (msPerRead == 20) {
+        ASSERT_EQ(backend.frames.size(), steps.size() + 1);
+      }
+      ASSERT_GE(backend.frames.size(), 3u);
+      ASSERT_EQ(backend.pollsBeforeFrame.back(), static_cast<int>(steps.size()));  // the summary
+
+      // The instruction row as each step leaves it: a note overwrites the
+      // line just drawn, and a shorter line leaves the end of a longer one.
+      std::vector<std::string> instructionRows;
+      std::string instructionRow(80, ' ');
+      for (const Expected& e : steps) {
+        const int op = readByte(ws, e.pc);
+        std::string line = hex4(e.pc) + ": " + std::string(mnemonicOf(op)) + " ";
+        if (instructionLength(op) == 2) line += hex2(readByte(ws, e.pc + 1));
+        if (instructionLength(op) == 3) line += hex4(readWord(ws, e.pc + 1));
+        line += std::string(10, ' ');
+        instructionRow.replace(0, line.size(), line);
+        if (e.outcome == StepOutcome::kOutsideRange) instructionRow.replace(6, 23, "Outside range.         ");
+        if (e.outcome == StepOutcome::kAlreadyVisited) instructionRow.replace(6, 23, "Already visited.       ");
+        std::string shown = instructionRow;
+        shown.erase(shown.find_last_not_of(' ') + 1);
+        instructionRows.push_back(shown);
+      }
+
+      const int R = 22;
+      for (size_t f = 0; f + 1 < backend.frames.size(); ++f) {
+        const size_t k = static_cast<size_t>(backend.pollsBeforeFrame[f]);  // shown at the poll of step k
+        SCOPED_TRACE(testing::Message() << "frame " << f << ", step " << k);
+        ASSERT_LT(k, steps.size());
+        const Expected& e = steps[k];
+        EXPECT_EQ(row(f, R), "Bytes discovered: $" + hex4(e.before.bytesDiscovered) + " (000D max)");
+        EXPECT_EQ(row(f, R + 1), "Spawns remaining: $" + hex4(e.waiting));
+        EXPECT_EQ(row(f, R + 2), "");
+        EXPECT_EQ(row(f, R + 3), "Indeterminants:   $  " + hex2(e.before.indeterminants));
+        EXPECT_EQ(row(f, R + 4), "External jumps:   $  " + hex2(e.before.externalJumps));
+        EXPECT_EQ(row(f, R + 5), "BRKs encountered: $  " + hex2(e.before.brksEncountered));
+        EXPECT_EQ(row(f, R + 6), "Lost trails:      $  " + hex2(e.before.lostTrails));
+        // The forty blanks: below the instruction line from verbosity 1 on.
+        EXPECT_EQ(row(f, R + 7), verbosity == 0 ? "" : instructionRows[k]);
+        if (verbosity == 1) {
+          EXPECT_EQ(row(f, R + 8), "");
         }
       }
-    }
-
-    for (int32_t a : spawns) pushSpawn(ws, a, "S");
-    for (int r = 20; r <= 32; ++r) {  // something on screen before the trace
-      ws.console.locate(r, 1);
-      ws.console.write("XXXXXXXX");
-    }
-    ws.console.locate(20, 1);
-    backend.key("k");
-    runTracer(ws);
-    ASSERT_EQ(backend.frames.size(), steps.size() + 1);
-
-    const int R = 22;
-    std::string instructionRow(80, ' ');
-    for (size_t k = 0; k < steps.size(); ++k) {
-      SCOPED_TRACE(k);
-      const Expected& e = steps[k];
-      EXPECT_EQ(row(k, R), "Bytes discovered: $" + hex4(e.before.bytesDiscovered) + " (000D max)");
-      EXPECT_EQ(row(k, R + 1), "Spawns remaining: $" + hex4(e.waiting));
-      EXPECT_EQ(row(k, R + 2), "");
-      EXPECT_EQ(row(k, R + 3), "Indeterminants:   $  " + hex2(e.before.indeterminants));
-      EXPECT_EQ(row(k, R + 4), "External jumps:   $  " + hex2(e.before.externalJumps));
-      EXPECT_EQ(row(k, R + 5), "BRKs encountered: $  " + hex2(e.before.brksEncountered));
-      EXPECT_EQ(row(k, R + 6), "Lost trails:      $  " + hex2(e.before.lostTrails));
-      if (verbosity == 0) {
-        EXPECT_EQ(row(k, R + 7), "");
-        continue;
-      }
-      // The instruction line, and a note written over it.
-      const int op = readByte(ws, e.pc);
-      std::string line = hex4(e.pc) + ": " + std::string(mnemonicOf(op)) + " ";
-      if (instructionLength(op) == 2) line += hex2(readByte(ws, e.pc + 1));
-      if (instructionLength(op) == 3) line += hex4(readWord(ws, e.pc + 1));
-      line += std::string(10, ' ');
-      instructionRow.replace(0, line.size(), line);
-      if (e.outcome == StepOutcome::kOutsideRange) instructionRow.replace(6, 23, "Outside range.         ");
-      if (e.outcome == StepOutcome::kAlreadyVisited) instructionRow.replace(6, 23, "Already visited.       ");
-      std::string shown = instructionRow;
-      shown.erase(shown.find_last_not_of(' ') + 1);
-      EXPECT_EQ(row(k, R + 7), shown);
-      EXPECT_EQ(row(k, R + 8), "");
     }
   }
 }
@@ -397,20 +441,33 @@ TEST_F(TracerTest, OtherKeysDuringTheTraceAreDropped) {
   EXPECT_EQ(backend.keysLeft(), 0u);
 }
 
+// Esc stops the trace in the step whose poll reads it; the screen shows
+// the block of that step, whether or not a frame was shown since.
 TEST_F(TracerTest, EscDuringTheTraceStopsTheProgram) {
-  load(0xC000, {0xEA, 0xEA, 0xEA, 0x60});
-  pushSpawn(ws, 0xC000, "S");
-  backend.typeAhead(kKeyEsc);
-  try {
-    runTracer(ws);
-    FAIL() << "the trace did not stop";
-  } catch (const ProgramStopped& stopped) {
-    EXPECT_EQ(stopped.message, "STOP");
-    EXPECT_EQ(stopped.status, kExitTraceStopped);
+  struct Case {
+    int escAtPoll;
+    int64_t msPerRead;
+    const char* bytes;  // "Bytes discovered" of the last step
+  };
+  const Case cases[] = {{1, 20, "$0000"}, {4, 20, "$0003"}, {4, 7, "$0003"}, {4, 0, "$0003"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "Esc at poll " << c.escAtPoll << ", " << c.msPerRead << " ms");
+    ws.console.setMode();
+    load(0xC000, {0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0x60});
+    pushSpawn(ws, 0xC000, "S");
+    backend.polls = 0;
+    backend.escAtPoll = c.escAtPoll;
+    backend.msPerRead = c.msPerRead;
+    runUntilStop();
+    // The step in which Esc came was carried out, and no more.
+    const int32_t lastStep = 0xC000 + c.escAtPoll - 1;
+    EXPECT_EQ(readClass(ws, lastStep), kClassAsm);
+    EXPECT_EQ(readClass(ws, lastStep + 1), kClassHexDump);
+    EXPECT_EQ(screenRow(3), std::string("Bytes discovered: ") + c.bytes + " (0005 max)");
+    EXPECT_EQ(screenRow(4), "Spawns remaining: $0000");
+    EXPECT_EQ(screenRow(11), "STOP");
+    EXPECT_EQ(pageRow(backend.frames.back().cells, 11), "STOP");  // the last frame shown
   }
-  EXPECT_EQ(readClass(ws, 0xC000), kClassAsm);  // the step in which Esc came was carried out
-  EXPECT_EQ(readClass(ws, 0xC001), kClassHexDump);
-  EXPECT_EQ(screenRow(11), "STOP");
 }
 
 TEST_F(TracerTest, VerbosityFourStepsOneInstructionPerKeyAndStopsAtEsc) {
@@ -418,13 +475,7 @@ TEST_F(TracerTest, VerbosityFourStepsOneInstructionPerKeyAndStopsAtEsc) {
   ws.verbosity = 4;
   pushSpawn(ws, 0xC000, "S");
   backend.keys({"x", kKeyEsc});
-  try {
-    runTracer(ws);
-    FAIL() << "the trace did not stop";
-  } catch (const ProgramStopped& stopped) {
-    EXPECT_EQ(stopped.message, "STOP");
-    EXPECT_EQ(stopped.status, kExitTraceStopped);
-  }
+  runUntilStop();
   EXPECT_EQ(readClass(ws, 0xC000), kClassAsm);
   EXPECT_EQ(readClass(ws, 0xC001), kClassAsm);
   EXPECT_EQ(readClass(ws, 0xC002), kClassHexDump);
