@@ -66,10 +66,12 @@ void operandAddress(Workspace& ws, int32_t value) {
   const int32_t index = findLabelByAddress(ws.labels, value);
   if (index >= 0 && index < kLabelRecords) {
     con.setColor(kColourLabel);
-    con.write(trimmedName(ws.labels.records[static_cast<size_t>(index)]));
+    con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(index)]));
   } else {
+    char digits[4];
+    putHex4(digits, value);
     con.setColor(kColourOperand);
-    con.write(hex4(value));
+    con.write(std::string_view(digits, sizeof digits));
   }
   con.setColor(kColourText);
 }
@@ -77,16 +79,19 @@ void operandAddress(Workspace& ws, int32_t value) {
 void addressNote(Workspace& ws, int32_t value) {
   const int32_t index = findLabelByAddress(ws.labels, value);
   if (index < 0 || index >= kLabelRecords) return;
-  const std::string digits = hex4(value);
+  // " (hhhh)"
+  char note[7] = {' ', '(', 0, 0, 0, 0, ')'};
+  putHex4(note + 2, value);
+  const std::string_view digits(note + 2, 4);
   const LabelRecord& record = ws.labels.records[static_cast<size_t>(index)];
   // Branch targets are named "L" + the address; repeating it adds nothing.
   const std::string_view name(record.name.data(), record.name.size());
-  const bool branchName = name.substr(0, 5) == "L" + digits &&
+  const bool branchName = name.substr(0, 1) == "L" && name.substr(1, 4) == digits &&
                           name.substr(5).find_first_not_of(' ') == std::string_view::npos;
   if (branchName) return;
   Console& con = ws.console;
   con.setColor(kColourText);
-  con.write(" (" + digits + ")");
+  con.write(std::string_view(note, sizeof note));
 }
 
 void quotedChar(Workspace& ws, int b) {
@@ -95,7 +100,8 @@ void quotedChar(Workspace& ws, int b) {
   con.setColor(kColourText);
   con.write(" '");
   con.setColor(kColourCharacter);
-  con.write(std::string(1, static_cast<char>(b)));
+  const char glyph = static_cast<char>(b);
+  con.write(std::string_view(&glyph, 1));
   con.setColor(kColourText);
   con.write("'");
 }
@@ -109,7 +115,7 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   const int32_t target = address + 2 + signedByte(byte);
 
   con.setColor(kColourMnemonic);
-  con.write(std::string(mnemonic));
+  con.write(mnemonic);
   con.setColor(kColourText);
 
   const OperandForm* form = operandFormOf(opcode);
@@ -119,8 +125,10 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
                           : form->value == OperandValue::kTarget ? target
                                                                  : byte;
     if (form->value == OperandValue::kImmediate) {
+      char digits[2];
+      putHex2(digits, byte);
       con.setColor(kColourOperand);
-      con.write(hex2(byte));
+      con.write(std::string_view(digits, sizeof digits));
       quotedChar(ws, byte);
     } else if (form->value != OperandValue::kNone) {
       operandAddress(ws, value);
