@@ -59,11 +59,10 @@ const OperandForm* operandFormOf(int opcode) {
   return kFormOfOpcode[static_cast<size_t>(opcode & 0xFF)];
 }
 
-}  // namespace
-
-void operandAddress(Workspace& ws, int32_t value) {
+// operandAddress and addressNote with the label of value (index) looked
+// up once for both.
+void writeOperandAddress(Workspace& ws, int32_t value, int32_t index) {
   Console& con = ws.console;
-  const int32_t index = findLabelByAddress(ws.labels, value);
   if (index >= 0 && index < kLabelRecords) {
     con.setColor(kColourLabel);
     con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(index)]));
@@ -76,8 +75,7 @@ void operandAddress(Workspace& ws, int32_t value) {
   con.setColor(kColourText);
 }
 
-void addressNote(Workspace& ws, int32_t value) {
-  const int32_t index = findLabelByAddress(ws.labels, value);
+void writeAddressNote(Workspace& ws, int32_t value, int32_t index) {
   if (index < 0 || index >= kLabelRecords) return;
   // " (hhhh)"
   char note[7] = {' ', '(', 0, 0, 0, 0, ')'};
@@ -92,6 +90,16 @@ void addressNote(Workspace& ws, int32_t value) {
   Console& con = ws.console;
   con.setColor(kColourText);
   con.write(std::string_view(note, sizeof note));
+}
+
+}  // namespace
+
+void operandAddress(Workspace& ws, int32_t value) {
+  writeOperandAddress(ws, value, findLabelByAddress(ws.labels, value));
+}
+
+void addressNote(Workspace& ws, int32_t value) {
+  writeAddressNote(ws, value, findLabelByAddress(ws.labels, value));
 }
 
 void quotedChar(Workspace& ws, int b) {
@@ -124,17 +132,20 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
     const int32_t value = form->value == OperandValue::kWord   ? word
                           : form->value == OperandValue::kTarget ? target
                                                                  : byte;
+    // Every form with a note has an address operand: its label is looked up once.
+    const bool addressOperand = form->value != OperandValue::kImmediate && form->value != OperandValue::kNone;
+    const int32_t label = addressOperand ? findLabelByAddress(ws.labels, value) : -1;
     if (form->value == OperandValue::kImmediate) {
       char digits[2];
       putHex2(digits, byte);
       con.setColor(kColourOperand);
       con.write(std::string_view(digits, sizeof digits));
       quotedChar(ws, byte);
-    } else if (form->value != OperandValue::kNone) {
-      operandAddress(ws, value);
+    } else if (addressOperand) {
+      writeOperandAddress(ws, value, label);
     }
     con.write(form->suffix);
-    if (form->note) addressNote(ws, value);
+    if (form->note) writeAddressNote(ws, value, label);
   }
 
   bool flowBreak = false;
