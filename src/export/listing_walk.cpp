@@ -61,14 +61,27 @@ void appendRowLines(const ListingRow& row, std::string& out) {
   for (int r = row.firstLine; r <= row.lastLine; ++r) {
     const Cell* cells = &cellAt(page, r, 1);
     const int last = usedColumns(cells);
-    char* put = line;
-    for (int c = 0; c < last; ++c) {
+    // Most rows are printable ASCII, one byte a glyph: copied as they are.
+    // The whole row is copied and checked (blanks after last are plain), as
+    // a loop of fixed length is the faster one.
+    uint8_t outside = 0;
+    for (int c = 0; c < kColumns; ++c) {
       const uint8_t glyph = cells[c].glyph;
-      if (glyph >= 32 && glyph < 127) {
-        *put++ = static_cast<char>(glyph);
-      } else {
-        const std::string& bytes = utf8[glyph];
-        for (const char b : bytes) *put++ = b;
+      line[c] = static_cast<char>(glyph);
+      outside |= static_cast<uint8_t>(static_cast<uint8_t>(glyph - 32) >= 127 - 32);
+    }
+    const bool plain = outside == 0;
+    char* put = line + last;
+    if (!plain) {
+      put = line;
+      for (int c = 0; c < last; ++c) {
+        const uint8_t glyph = cells[c].glyph;
+        if (glyph >= 32 && glyph < 127) {
+          *put++ = static_cast<char>(glyph);
+        } else {
+          const std::string& bytes = utf8[glyph];
+          for (const char b : bytes) *put++ = b;
+        }
       }
     }
     *put++ = '\n';
