@@ -81,17 +81,19 @@ struct SourceBuilder {
 // "$" and two / four hex digits.
 struct HexText {
   char digits[5] = {'$'};
-  size_t length;
+  size_t length = 1;
   std::string_view view() const { return std::string_view(digits, length); }
 };
 HexText hexByte(int value) {
-  HexText text{.length = 3};
+  HexText text;
   putHex2(text.digits + 1, value);
+  text.length = 3;
   return text;
 }
 HexText hexWord(int32_t value) {
-  HexText text{.length = 5};
+  HexText text;
   putHex4(text.digits + 1, value);
+  text.length = 5;
   return text;
 }
 
