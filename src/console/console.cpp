@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "console/keys.h"
@@ -43,11 +44,6 @@ void Console::newLine() {
   touched();
 }
 
-void Console::putGlyph(uint8_t glyph) {
-  cellAt(pages_[drawn_], row_, column_) = Cell{glyph, colour_};
-  if (++column_ > kColumns) newLine();
-}
-
 void Console::write(std::string_view text) {
   if (text.empty()) return;
   // A text that does not fit into the rest of the row moves to the next row
@@ -59,7 +55,22 @@ void Console::write(std::string_view text) {
   // Before the screen mode is set, the text also goes to standard output,
   // after the line break that moved it.
   if (!modeSet_ && backend_) backend_->writePlain(std::string(text));
-  for (unsigned char ch : text) putGlyph(ch);
+  // The glyphs go in row by row: the part that fits into the rest of the
+  // row, then a line break when it filled the row.
+  Page& page = pages_[drawn_];
+  size_t done = 0;
+  while (done < text.size()) {
+    const size_t room = static_cast<size_t>(kColumns - column_ + 1);
+    const size_t n = std::min(room, text.size() - done);
+    // Locals: the cells are bytes, and a store to them could change any member.
+    Cell* cell = &cellAt(page, row_, column_);
+    const char* glyphs = text.data() + done;
+    const uint8_t colour = colour_;
+    for (size_t i = 0; i < n; ++i) cell[i] = Cell{static_cast<uint8_t>(glyphs[i]), colour};
+    done += n;
+    column_ += static_cast<int>(n);
+    if (column_ > kColumns) newLine();
+  }
   touched();
 }
 

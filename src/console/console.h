@@ -113,7 +113,6 @@ class Console {
   std::string pageText(int pageIndex) const;
 
  private:
-  void putGlyph(uint8_t glyph);
   void newLine();
   void present();
   void touched() {

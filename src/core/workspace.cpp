@@ -76,11 +76,7 @@ std::array<char, kLabelNameLength> makeLabelName(const std::string& name) {
   return out;
 }
 
-std::string trimmedName(const LabelRecord& record) {
-  size_t n = record.name.size();
-  while (n > 0 && record.name[n - 1] == ' ') --n;
-  return std::string(record.name.data(), n);
-}
+std::string trimmedName(const LabelRecord& record) { return std::string(trimmedNameView(record)); }
 
 void stopProgram(Workspace& ws, const std::string& message, int status) {
   ws.console.stop(message, status);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/colours.h"
@@ -149,6 +150,12 @@ bool askYesNo(Workspace& ws, const std::string& prompt);
 std::array<char, kLabelNameLength> makeLabelName(const std::string& name);
 // A stored name without its trailing blanks.
 std::string trimmedName(const LabelRecord& record);
+// The same, as a view of the record.
+inline std::string_view trimmedNameView(const LabelRecord& record) {
+  size_t n = record.name.size();
+  while (n > 0 && record.name[n - 1] == ' ') --n;
+  return std::string_view(record.name.data(), n);
+}
 
 // Ends the run from anywhere (tracer stop, file error, missing end flag ...):
 // the backend restores the terminal, shows the message on the normal screen

@@ -54,10 +54,12 @@ const OperandForm& operandForm(std::string_view mode) {
   return kOperandForms[0];
 }
 
+// One line of the code part.  Its statement and comment stand one after
+// the other in SourceBuilder::text, from begin up to the next line's begin.
 struct SourceLine {
   int32_t address;
-  std::string statement;
-  std::string comment;  // after the address comment
+  uint32_t begin;          // the statement
+  uint32_t commentBegin;   // what follows the address comment
   bool gapBefore = false;  // an empty line before it, where the listing has one
 };
 
@@ -68,6 +70,7 @@ struct SourceBuilder {
   std::vector<ExportName> names;
   std::vector<bool> used;
   std::vector<SourceLine> lines;
+  std::string text;  // the statements and comments of all lines
   std::vector<int16_t> labelAt;  // label index by address, -1 for none
   // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
   int32_t hiResFrom = 0;
@@ -75,36 +78,61 @@ struct SourceBuilder {
   int hiResClass = 0;
 };
 
-std::string hexByte(int value) {
-  std::string out(1, '$');
-  out += hex2(value);
-  return out;
+// "$" and two / four hex digits.
+struct HexText {
+  char digits[5] = {'$'};
+  size_t length = 1;
+  std::string_view view() const { return std::string_view(digits, length); }
+};
+HexText hexByte(int value) {
+  HexText text;
+  putHex2(text.digits + 1, value);
+  text.length = 3;
+  return text;
+}
+HexText hexWord(int32_t value) {
+  HexText text;
+  putHex4(text.digits + 1, value);
+  text.length = 5;
+  return text;
 }
 
 // A label's name for an operand value, marked as used; empty without one.
-std::string labelFor(SourceBuilder& b, int32_t value, bool markUsed) {
-  if (value < 0 || value >= kAddressSpace) return std::string();
+std::string_view labelFor(SourceBuilder& b, int32_t value, bool markUsed) {
+  if (value < 0 || value >= kAddressSpace) return std::string_view();
   const int32_t index = b.labelAt[static_cast<size_t>(value)];
-  if (index < 0) return std::string();
+  if (index < 0) return std::string_view();
   if (markUsed) b.used[static_cast<size_t>(index)] = true;
   return b.names[static_cast<size_t>(index)].name;
 }
 
-void addBytes(SourceBuilder& b, int32_t from, int32_t count, const std::string& comment) {
+// A new line at address: its statement is appended to b.text, then
+// endStatement gives the comment.
+void beginLine(SourceBuilder& b, int32_t address) {
+  const auto at = static_cast<uint32_t>(b.text.size());
+  b.lines.push_back({address, at, at});
+}
+void endStatement(SourceBuilder& b, std::string_view comment) {
+  b.lines.back().commentBegin = static_cast<uint32_t>(b.text.size());
+  b.text += comment;
+}
+
+void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view comment) {
   for (int32_t at = from; at < from + count; at += kDataPerLine) {
     const int32_t n = std::min(kDataPerLine, from + count - at);
-    std::string statement(b.dialect.byteDirective);
+    beginLine(b, at);
+    b.text += b.dialect.byteDirective;
     for (int32_t i = 0; i < n; ++i) {
-      statement += i == 0 ? " " : ",";
-      statement += hexByte(readByte(b.ws, at + i));
+      b.text += i == 0 ? ' ' : ',';
+      b.text += hexByte(readByte(b.ws, at + i)).view();
     }
-    b.lines.push_back({at, statement, at == from ? comment : std::string()});
+    endStatement(b, at == from ? comment : std::string_view());
   }
 }
 
-// The instruction at `address` as the dialect writes it; false when it
-// cannot be written as an instruction at all (no mnemonic, a branch out of
-// the address space).
+// Appends the instruction at `address` as the dialect writes it; false,
+// and nothing appended, when it cannot be written as an instruction at all
+// (no mnemonic, a branch out of the address space).
 bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
   const int opcode = readByte(b.ws, address);
   const std::string_view mnemonic = mnemonicOf(opcode);
@@ -113,38 +141,42 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   const int byte = readByte(b.ws, address + 1);
   const int32_t word = readWord(b.ws, address + 1);
 
-  std::string value;
+  std::string_view value;
+  HexText number;
   bool small = false;  // the value lies below $100
   bool isLabel = false;
   switch (form.kind) {
     case OperandKind::kNone:
-      out = std::string(mnemonic);
+      out += mnemonic;
       return true;
     case OperandKind::kImmediate:
-      out = std::string(mnemonic) + " #" + hexByte(byte);
+      out += mnemonic;
+      out += " #";
+      out += hexByte(byte).view();
       return true;
     case OperandKind::kByte:
       value = labelFor(b, byte, markUsed);
       isLabel = !value.empty();
-      if (!isLabel) value = hexByte(byte);
+      number = hexByte(byte);
       small = true;
       break;
     case OperandKind::kWord:
       value = labelFor(b, word, markUsed);
       isLabel = !value.empty();
-      if (!isLabel) value = "$" + hex4(word);
+      number = hexWord(word);
       small = word < 0x100;
       break;
     case OperandKind::kBranch: {
       const int32_t target = address + 2 + signedByte(byte);
       if (target < 0 || target >= kAddressSpace) return false;
       value = labelFor(b, target, markUsed);
-      if (value.empty()) value = "$" + hex4(target);
+      number = hexWord(target);
       break;
     }
   }
-  std::string suffix;
-  std::string prefix;
+  if (value.empty()) value = number.view();
+  std::string_view suffix;
+  std::string_view prefix;
   if (form.absolute && small) {
     suffix = b.dialect.absoluteMnemonicSuffix;
     prefix = b.dialect.absoluteOperandPrefix;
@@ -152,8 +184,13 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
     suffix = b.dialect.zeroPageMnemonicSuffix;
     prefix = b.dialect.zeroPageOperandPrefix;
   }
-  out = std::string(mnemonic) + suffix + " " + std::string(form.before) + prefix + value +
-        std::string(form.after);
+  out += mnemonic;
+  out += suffix;
+  out += ' ';
+  out += form.before;
+  out += prefix;
+  out += value;
+  out += form.after;
   return true;
 }
 
@@ -164,42 +201,39 @@ void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
   // would claim bytes that another row writes.
   bool whole = next - a == length;
   for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.ws, a + k) == kClassAsm;
-  std::string statement;
-  if (whole && instructionStatement(b, a, true, statement)) {
-    b.lines.push_back({a, statement, std::string()});
-    return;
+  if (whole) {
+    beginLine(b, a);
+    if (instructionStatement(b, a, true, b.text)) return endStatement(b, std::string_view());
+    b.lines.pop_back();
   }
   std::string shown;
   if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.ws, a)));
   addBytes(b, a, next - a, shown);
 }
 
-std::string binaryByte(int value) {
-  std::string out = "%";
-  for (int bit = 7; bit >= 0; --bit) out += (value >> bit) & 1 ? '1' : '0';
-  return out;
-}
-
 void addBinaryRow(SourceBuilder& b, int32_t a, int32_t next) {
-  std::string statement(b.dialect.byteDirective);
+  beginLine(b, a);
+  b.text += b.dialect.byteDirective;
   for (int32_t p = a; p < next; ++p) {
-    statement += p == a ? " " : ",";
-    statement += binaryByte(readByte(b.ws, p));
+    b.text += p == a ? " %" : ",%";
+    const int value = readByte(b.ws, p);
+    for (int bit = 7; bit >= 0; --bit) b.text += (value >> bit) & 1 ? '1' : '0';
   }
-  b.lines.push_back({a, statement, std::string()});
+  endStatement(b, std::string_view());
 }
 
 void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
   const int32_t pairs = (next - a) / 2;
   if (pairs > 0) {
-    std::string statement(b.dialect.wordDirective);
+    beginLine(b, a);
+    b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
-      statement += i == 0 ? " $" : ",$";
-      statement += hex4(readWord(b.ws, a + 2 * i));
+      b.text += i == 0 ? ' ' : ',';
+      b.text += hexWord(readWord(b.ws, a + 2 * i)).view();
     }
-    b.lines.push_back({a, statement, std::string()});
+    endStatement(b, std::string_view());
   }
-  if ((next - a) % 2 != 0) addBytes(b, next - 1, 1, std::string());
+  if ((next - a) % 2 != 0) addBytes(b, next - 1, 1, std::string_view());
 }
 
 // A byte that every dialect's string takes as itself.
@@ -222,11 +256,15 @@ void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
     if (inString) items += '"';
     inString = false;
     if (!items.empty()) items += ',';
-    items += hexByte(t);
+    items += hexByte(t).view();
   }
   if (inString) items += '"';
-  if (!anyText) return addBytes(b, a, next - a, std::string());
-  b.lines.push_back({a, std::string(b.dialect.textDirective) + " " + items, std::string()});
+  if (!anyText) return addBytes(b, a, next - a, std::string_view());
+  beginLine(b, a);
+  b.text += b.dialect.textDirective;
+  b.text += ' ';
+  b.text += items;
+  endStatement(b, std::string_view());
 }
 
 // Hi-res data: eight bytes of one cell per line, cells counted from the
@@ -238,7 +276,7 @@ void flushHiRes(SourceBuilder& b) {
   for (int32_t at = b.hiResFrom; at < b.hiResTo;) {
     const int32_t cellEnd = base + ((at - base) / kCellBytes + 1) * kCellBytes;
     const int32_t n = std::min(cellEnd, b.hiResTo) - at;
-    addBytes(b, at, n, std::string());
+    addBytes(b, at, n, std::string_view());
     at += n;
   }
   b.hiResFrom = b.hiResTo = 0;
@@ -280,7 +318,7 @@ void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
     case kClassMultiHiRes:
       return addHiResRow(b, row, next);
     default:  // hex dump and the classes without a format of their own
-      return addBytes(b, row.address, next - row.address, std::string());
+      return addBytes(b, row.address, next - row.address, std::string_view());
   }
 }
 
@@ -323,6 +361,15 @@ void appendLine(std::string& out, std::string line) {
   out += '\n';
 }
 
+// Ends the line that starts at lineBegin of out: trailing blanks removed,
+// a line break added.
+void endLine(std::string& out, size_t lineBegin) {
+  size_t end = out.size();
+  while (end > lineBegin && out[end - 1] == ' ') --end;
+  out.resize(end);
+  out += '\n';
+}
+
 }  // namespace
 
 bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
@@ -341,14 +388,16 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
              hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}};
+  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
   b.labelAt.assign(kAddressSpace, -1);
   for (size_t i = 0; i < b.names.size(); ++i) {
     const int32_t a = ws.labels.records[i].address;
     if (a >= 0 && a < kAddressSpace) b.labelAt[static_cast<size_t>(a)] = static_cast<int16_t>(i);
   }
-  b.lines.reserve(static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0)) / 2 + 16);
+  const auto programBytes = static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0));
+  b.lines.reserve(programBytes / 2 + 16);
+  b.text.reserve(programBytes * 8);
   walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
   flushHiRes(b);
 
@@ -384,9 +433,9 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     anyEquate = true;
     // Two digits below $100: ACME takes four digits as a 16-bit value.
     const int32_t address = ws.labels.records[i].address;
-    std::string value = hexByte(address);
-    if (address >= 0x100) value = value.substr(0, 1) + hex4(address);
-    appendLine(out, padTo(b.names[i].name + " = " + value, kCommentColumn - 1) + renamedNote(b.names[i]));
+    const HexText value = address >= 0x100 ? hexWord(address) : hexByte(address);
+    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kCommentColumn - 1) +
+                        renamedNote(b.names[i]));
   }
   if (anyEquate) out += "\n";
 
@@ -401,24 +450,33 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   // comment, whatever the class: one at the line's own address as it is,
   // others with their address.
   auto note = ws.comments.lower_bound(ws.startAddress);
+  const std::string_view text = b.text;
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
     if (line.gapBefore) out += '\n';
     const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
     if (label >= 0 && defined(static_cast<size_t>(label))) {
       const ExportName& name = b.names[static_cast<size_t>(label)];
-      appendLine(out, name.name + std::string(dialect.labelSuffix) + " " + renamedNote(name));
+      const size_t labelBegin = out.size();
+      out += name.name;
+      out += dialect.labelSuffix;
+      out += ' ';
+      if (name.renamed) out += renamedNote(name);
+      endLine(out, labelBegin);
     }
+    const uint32_t textEnd = n + 1 < b.lines.size() ? b.lines[n + 1].begin : static_cast<uint32_t>(b.text.size());
+    const std::string_view statement = text.substr(line.begin, line.commentBegin - line.begin);
+    const std::string_view comment = text.substr(line.commentBegin, textEnd - line.commentBegin);
     const size_t begin = out.size();
     out += indent;
-    out += line.statement;
+    out += statement;
     const size_t width = out.size() - begin;
     out.append(width < kCommentColumn - 1 ? kCommentColumn - 1 - width : 1, ' ');
-    out += "; $";
-    out += hex4(line.address);
-    if (!line.comment.empty()) {
+    out += "; ";
+    out += hexWord(line.address).view();
+    if (!comment.empty()) {
       out += ' ';
-      out += line.comment;
+      out += comment;
     }
     const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : ws.endAddress + 1;
     for (; note != ws.comments.end() && note->first < lineEnd; ++note) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "trace/builtin_labels.h"
 
@@ -45,7 +45,8 @@ bool validName(const std::string& name, const Dialect& dialect) {
 std::vector<ExportName> exportNames(const LabelTable& labels, const Dialect& dialect) {
   const int32_t count = std::clamp(labels.count, 0, kMaxLabels);
   std::vector<ExportName> names(static_cast<size_t>(count));
-  std::set<std::string> taken;
+  std::unordered_set<std::string> taken;
+  taken.reserve(names.size() * 2);
   auto key = [&](const std::string& name) { return dialect.namesIgnoreCase ? lower(name) : name; };
 
   std::vector<size_t> renamed;

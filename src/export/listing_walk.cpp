@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -29,23 +30,62 @@ const std::array<std::string, 256>& glyphUtf8() {
   return table;
 }
 
+// The columns of a screen row up to its last glyph that is not a blank.
+// Most rows end in a long run of blanks: it is passed four cells at a time.
+int usedColumns(const Cell* cells) {
+  static_assert(sizeof(Cell) == 2 && kColumns % 4 == 0);
+  constexpr std::array<uint8_t, 8> kGlyphBytes = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};
+  constexpr std::array<uint8_t, 8> kBlankBytes = {' ', 0, ' ', 0, ' ', 0, ' ', 0};
+  uint64_t glyphMask = 0;
+  uint64_t blanks = 0;
+  std::memcpy(&glyphMask, kGlyphBytes.data(), sizeof glyphMask);
+  std::memcpy(&blanks, kBlankBytes.data(), sizeof blanks);
+  int last = kColumns;
+  while (last > 0) {
+    uint64_t four = 0;
+    std::memcpy(&four, cells + last - 4, sizeof four);
+    if ((four & glyphMask) != blanks) break;
+    last -= 4;
+  }
+  while (last > 0 && cells[last - 1].glyph == ' ') --last;
+  return last;
+}
+
 }  // namespace
 
 void appendRowLines(const ListingRow& row, std::string& out) {
   const std::array<std::string, 256>& utf8 = glyphUtf8();
   const Page& page = row.screen->page(row.screen->drawnPage());
+  // A row of 80 glyphs is at most 80 * 4 bytes of UTF-8 and a line break.
+  char line[kColumns * 4 + 1];
   for (int r = row.firstLine; r <= row.lastLine; ++r) {
-    int last = kColumns;
-    while (last > 0 && cellAt(page, r, last).glyph == ' ') --last;
-    for (int c = 1; c <= last; ++c) {
-      const uint8_t glyph = cellAt(page, r, c).glyph;
-      if (glyph >= 32 && glyph < 127) {
-        out += static_cast<char>(glyph);
-      } else {
-        out += utf8[glyph];
+    const Cell* cells = &cellAt(page, r, 1);
+    const int last = usedColumns(cells);
+    // Most rows are printable ASCII, one byte a glyph: copied as they are.
+    // The whole row is copied and checked (blanks after last are plain), as
+    // a loop of fixed length is the faster one.
+    uint8_t outside = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      const uint8_t glyph = cells[c].glyph;
+      line[c] = static_cast<char>(glyph);
+      outside |= static_cast<uint8_t>(static_cast<uint8_t>(glyph - 32) >= 127 - 32);
+    }
+    const bool plain = outside == 0;
+    char* put = line + last;
+    if (!plain) {
+      put = line;
+      for (int c = 0; c < last; ++c) {
+        const uint8_t glyph = cells[c].glyph;
+        if (glyph >= 32 && glyph < 127) {
+          *put++ = static_cast<char>(glyph);
+        } else {
+          const std::string& bytes = utf8[glyph];
+          for (const char b : bytes) *put++ = b;
+        }
       }
     }
-    out += '\n';
+    *put++ = '\n';
+    out.append(line, static_cast<size_t>(put - line));
   }
 }
 
@@ -108,12 +148,14 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
     row.firstLine = con.cursorRow();
     if (whole) {
       con.setColor(7);
-      con.write(hex4(a));
+      char digits[4];
+      putHex4(digits, a);
+      con.write(std::string_view(digits, sizeof digits));
       con.write(": ");
       const int32_t label = labelAt[wrapAddress(a)];
       if (label >= 0) {
         con.setColor(10);
-        con.write(trimmedName(ws.labels.records[static_cast<size_t>(label)]));
+        con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(label)]));
         con.setColor(7);
       }
     }

@@ -59,34 +59,47 @@ const OperandForm* operandFormOf(int opcode) {
   return kFormOfOpcode[static_cast<size_t>(opcode & 0xFF)];
 }
 
-}  // namespace
-
-void operandAddress(Workspace& ws, int32_t value) {
+// operandAddress and addressNote with the label of value (index) looked
+// up once for both.
+void writeOperandAddress(Workspace& ws, int32_t value, int32_t index) {
   Console& con = ws.console;
-  const int32_t index = findLabelByAddress(ws.labels, value);
   if (index >= 0 && index < kLabelRecords) {
     con.setColor(kColourLabel);
-    con.write(trimmedName(ws.labels.records[static_cast<size_t>(index)]));
+    con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(index)]));
   } else {
+    char digits[4];
+    putHex4(digits, value);
     con.setColor(kColourOperand);
-    con.write(hex4(value));
+    con.write(std::string_view(digits, sizeof digits));
   }
   con.setColor(kColourText);
 }
 
-void addressNote(Workspace& ws, int32_t value) {
-  const int32_t index = findLabelByAddress(ws.labels, value);
+void writeAddressNote(Workspace& ws, int32_t value, int32_t index) {
   if (index < 0 || index >= kLabelRecords) return;
-  const std::string digits = hex4(value);
+  // " (hhhh)"
+  char note[7] = {' ', '(', 0, 0, 0, 0, ')'};
+  putHex4(note + 2, value);
+  const std::string_view digits(note + 2, 4);
   const LabelRecord& record = ws.labels.records[static_cast<size_t>(index)];
   // Branch targets are named "L" + the address; repeating it adds nothing.
   const std::string_view name(record.name.data(), record.name.size());
-  const bool branchName = name.substr(0, 5) == "L" + digits &&
+  const bool branchName = name.substr(0, 1) == "L" && name.substr(1, 4) == digits &&
                           name.substr(5).find_first_not_of(' ') == std::string_view::npos;
   if (branchName) return;
   Console& con = ws.console;
   con.setColor(kColourText);
-  con.write(" (" + digits + ")");
+  con.write(std::string_view(note, sizeof note));
+}
+
+}  // namespace
+
+void operandAddress(Workspace& ws, int32_t value) {
+  writeOperandAddress(ws, value, findLabelByAddress(ws.labels, value));
+}
+
+void addressNote(Workspace& ws, int32_t value) {
+  writeAddressNote(ws, value, findLabelByAddress(ws.labels, value));
 }
 
 void quotedChar(Workspace& ws, int b) {
@@ -95,7 +108,8 @@ void quotedChar(Workspace& ws, int b) {
   con.setColor(kColourText);
   con.write(" '");
   con.setColor(kColourCharacter);
-  con.write(std::string(1, static_cast<char>(b)));
+  const char glyph = static_cast<char>(b);
+  con.write(std::string_view(&glyph, 1));
   con.setColor(kColourText);
   con.write("'");
 }
@@ -109,7 +123,7 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   const int32_t target = address + 2 + signedByte(byte);
 
   con.setColor(kColourMnemonic);
-  con.write(std::string(mnemonic));
+  con.write(mnemonic);
   con.setColor(kColourText);
 
   const OperandForm* form = operandFormOf(opcode);
@@ -118,15 +132,20 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
     const int32_t value = form->value == OperandValue::kWord   ? word
                           : form->value == OperandValue::kTarget ? target
                                                                  : byte;
+    // Every form with a note has an address operand: its label is looked up once.
+    const bool addressOperand = form->value != OperandValue::kImmediate && form->value != OperandValue::kNone;
+    const int32_t label = addressOperand ? findLabelByAddress(ws.labels, value) : -1;
     if (form->value == OperandValue::kImmediate) {
+      char digits[2];
+      putHex2(digits, byte);
       con.setColor(kColourOperand);
-      con.write(hex2(byte));
+      con.write(std::string_view(digits, sizeof digits));
       quotedChar(ws, byte);
-    } else if (form->value != OperandValue::kNone) {
-      operandAddress(ws, value);
+    } else if (addressOperand) {
+      writeOperandAddress(ws, value, label);
     }
     con.write(form->suffix);
-    if (form->note) addressNote(ws, value);
+    if (form->note) writeAddressNote(ws, value, label);
   }
 
   bool flowBreak = false;
