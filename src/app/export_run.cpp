@@ -10,6 +10,7 @@
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "core/loader.h"
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
@@ -162,7 +163,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
       break;
   }
   std::string expected;
-  if (!readWholeFile(programFile, expected, reason)) {
+  if (!readWholeFile(programFile, kMaxProgramFileSize, expected, reason)) {
     err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
     return kExportFileError;
   }
@@ -226,7 +227,7 @@ int exportOne(const Options& options, const std::string& program, bool several, 
     out << text;
     out.flush();
   } else if (!replaceFile(path, text, reason)) {
-    err << "morva-export: cannot write " << path << ": " << reason << "\n";
+    err << "morva-export: " << writeFailureText("cannot write ", path, reason) << "\n";
     summary = "not written: " + reason;
     return kExportFileError;
   }

@@ -1,6 +1,7 @@
 #include "browse/comment_file.h"
 
 #include "browse/file_store.h"
+#include "browse/line_editor.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
 
@@ -9,6 +10,9 @@ namespace morva {
 namespace {
 
 constexpr size_t kTextAt = 5;  // "XXXX " before the comment
+// A comment on every address, each of the longest answer in four-byte
+// characters, with a carriage return and a line feed.
+constexpr int64_t kLargestCommentFile = int64_t{kAddressSpace} * (kTextAt + 4 * kMaxAnswerLength + 2);
 
 bool hasControlCharacter(const std::u32string& text) {
   for (char32_t ch : text) {
@@ -57,7 +61,7 @@ std::string commentFileName(const std::string& answer) { return answer + ".mrc";
 bool saveComments(Workspace& ws, const std::string& name) {
   std::string reason;
   if (!replaceFile(name, encodeComments(ws.comments), reason)) {
-    showMessage(ws, "Cannot save " + name + ": " + reason);
+    showMessage(ws, writeFailureText("Cannot save ", name, reason));
     return false;
   }
   return true;
@@ -67,7 +71,7 @@ bool loadComments(Workspace& ws, const std::string& name) {
   std::string bytes;
   std::string reason;
   CommentMap comments;
-  const bool ok = readWholeFile(name, bytes, reason) && decodeComments(bytes, comments, reason);
+  const bool ok = readWholeFile(name, kLargestCommentFile, bytes, reason) && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
   if (!ok) showMessage(ws, "Project loaded without comments: " + name + ": " + reason);
   return ok;

@@ -38,7 +38,7 @@ void exportMenu(Workspace& ws) {
   std::string reason;
   if (!exportProgram(ws, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
       !replaceFile(name, text, reason)) {
-    showMessage(ws, "Cannot export " + name + ": " + reason);
+    showMessage(ws, writeFailureText("Cannot export ", name, reason));
   }
 }
 

@@ -1,32 +1,92 @@
 #include "browse/file_store.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
+
+#include "core/regular_file.h"
 
 namespace morva {
 
 namespace {
 
 constexpr int kTemporaryNameTries = 100;
+constexpr int kMaxLinkHops = 40;  // as the kernel allows for a path
+constexpr size_t kUniqueLength = 6;
+constexpr char kTemporaryMark[] = ".tmp";
+constexpr char kUniqueLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string errorText(int error) { return std::strerror(error); }
 
-// Opens a new file next to `path` that did not exist before.
-int createTemporary(const std::string& path, std::string& temporary, int& error) {
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file `path` ends at after every symbolic link on the way (a link to
+// a file not there yet ends at that name).  False with errno set when the
+// links go round or cannot be read.
+bool followLinks(const std::string& path, std::string& target) {
+  target = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return false;
+    link.resize(static_cast<size_t>(n));
+    target = link[0] == '/' || target.find('/') == std::string::npos ? link : folderOf(target) + "/" + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+std::string uniqueText(std::mt19937& random) {
+  std::uniform_int_distribution<size_t> pick(0, sizeof kUniqueLetters - 2);
+  std::string text;
+  for (size_t i = 0; i < kUniqueLength; ++i) text += kUniqueLetters[pick(random)];
+  return text;
+}
+
+// Opens a new file of a name no other file has, beside `target`.
+int createTemporary(const std::string& target, std::string& temporary, int& error) {
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const std::string folder = target.find('/') == std::string::npos ? "" : folderOf(target) + "/";
   for (int i = 0; i < kTemporaryNameTries; ++i) {
-    temporary = path + ".tmp";
-    if (i > 0) temporary += std::to_string(i);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary = folder + temporaryName(baseOf(target), uniqueText(random));
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return fd;
     error = errno;
     if (error != EEXIST) return -1;
   }
   return -1;
+}
+
+// Gives the new file the old one's owner (where allowed) and mode.
+bool takeOldFilesAttributes(int fd, const struct stat& old, int& error) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not allowed: the new file stays the user's own.
+    }
+  }
+  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+    error = errno;
+    return false;
+  }
+  return true;
 }
 
 bool writeAll(int fd, const std::string& bytes, int& error) {
@@ -43,24 +103,41 @@ bool writeAll(int fd, const std::string& bytes, int& error) {
   return true;
 }
 
+// Makes the rename itself last; where a folder cannot be synced the file
+// is still saved.
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason) {
+std::string temporaryName(const std::string& base, const std::string& unique) {
+  const size_t room = NAME_MAX - (sizeof kTemporaryMark - 1) - unique.size();
+  size_t cut = std::min(base.size(), room);
+  // Never in the middle of a UTF-8 character.
+  while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+  return base.substr(0, cut) + kTemporaryMark + unique;
+}
+
+std::string writeFailureText(const std::string& lead, const std::string& path, const std::string& reason) {
+  if (reason == kReadOnlyReason) return path + " is read-only";
+  return lead + path + ": " + reason;
+}
+
+bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason) {
   bytes.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    reason = errorText(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    reason = S_ISDIR(info.st_mode) ? errorText(EISDIR) : "not a regular file";
-    return false;
-  }
+  int64_t size = 0;
+  const int fd = openRegularFile(path, maxBytes, size, reason);
+  if (fd < 0) return false;
+  bytes.reserve(static_cast<size_t>(size));
+  // One byte past the limit tells a file that grew since it was opened.
+  const size_t limit = static_cast<size_t>(maxBytes) + 1;
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
     if (n < 0) {
       if (errno == EINTR) continue;
       reason = errorText(errno);
@@ -72,18 +149,40 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
     bytes.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
+  if (bytes.size() > static_cast<size_t>(maxBytes)) {
+    reason = tooLargeReason(static_cast<int64_t>(bytes.size()), maxBytes);
+    bytes.clear();
+    return false;
+  }
   return true;
 }
 
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
+  std::string target;
+  if (!followLinks(path, target)) {
+    reason = errorText(errno);
+    return false;
+  }
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode)) {
+    reason = S_ISDIR(old.st_mode) ? errorText(EISDIR) : "not a regular file";
+    return false;
+  }
+  if (exists && (old.st_mode & 0222) == 0) {
+    reason = kReadOnlyReason;
+    return false;
+  }
+
   std::string temporary;
   int error = 0;
-  const int fd = createTemporary(path, temporary, error);
+  const int fd = createTemporary(target, temporary, error);
   if (fd < 0) {
     reason = errorText(error);
     return false;
   }
-  bool ok = writeAll(fd, bytes, error);
+  bool ok = !exists || takeOldFilesAttributes(fd, old, error);
+  ok = ok && writeAll(fd, bytes, error);
   if (ok && ::fsync(fd) != 0) {
     error = errno;
     ok = false;
@@ -92,15 +191,17 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     error = errno;
     ok = false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
     error = errno;
     ok = false;
   }
   if (!ok) {
     ::unlink(temporary.c_str());
     reason = errorText(error);
+    return false;
   }
-  return ok;
+  syncFolder(folderOf(target));
+  return true;
 }
 
 }  // namespace morva

@@ -1,17 +1,38 @@
-// Whole-file reads and replacing writes for the project and undo files.
+// Whole-file reads and replacing writes for the files MORVA keeps: the
+// project, its comments, the undo file and the exports.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace morva {
 
-// Reads the whole file into bytes.  On failure returns false with the
-// reason (the system's error text) and leaves bytes empty.
-bool readWholeFile(const std::string& path, std::string& bytes, std::string& reason);
+// The reason replaceFile gives for a target without any write permission.
+inline constexpr char kReadOnlyReason[] = "read-only";
 
-// Writes bytes to a new file beside `path` and renames it over `path`, so
-// an existing file is either replaced whole or left as it was.  On failure
-// returns false with the reason; no partial file is left behind.
+// Reads the whole file into bytes, never more than maxBytes of it.  The
+// file is opened without waiting and must be a regular file of at most
+// maxBytes bytes (see openRegularFile).  On failure returns false with the
+// reason and leaves bytes empty.
+bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason);
+
+// Writes bytes to a new file of a unique name beside `path` (beside the
+// file a symbolic link leads to, for a link), syncs it and renames it over
+// that file, so an existing file is either replaced whole or left as it
+// was.  The new file takes the old one's permission bits (and owner, where
+// that is allowed); a new one follows the umask.  A target that is not a
+// regular file, or has no write permission bit set (kReadOnlyReason), is
+// refused.  On failure returns false with the reason; no temporary file is
+// left behind.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+
+// The temporary name for a file named `base` (no folder): the name, cut to
+// leave room, plus ".tmp" and `unique`; never longer than a file name may be
+// when base itself is not.
+std::string temporaryName(const std::string& base, const std::string& unique);
+
+// How a failed write of `path` is told: "PATH is read-only", or `lead`
+// followed by "PATH: reason".
+std::string writeFailureText(const std::string& lead, const std::string& path, const std::string& reason);
 
 }  // namespace morva

@@ -31,6 +31,8 @@ int32_t readInt32(const std::string& bytes, size_t at) {
 
 }  // namespace
 
+size_t largestProject(size_t length) { return length + kCountSize + kRecordSize * kLabelRecords; }
+
 std::string encodeProject(const SavedState& state) {
   std::string bytes = state.classes;
   bytes.reserve(state.classes.size() + kCountSize + kRecordSize * state.records.size());
@@ -67,7 +69,7 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
 bool saveProject(Workspace& ws, const std::string& name) {
   std::string reason;
   if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
-    showMessage(ws, "Cannot save " + name + ": " + reason);
+    showMessage(ws, writeFailureText("Cannot save ", name, reason));
     return false;
   }
   return true;
@@ -78,7 +80,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
   std::string reason;
   SavedState state;
   bool longer = false;
-  if (readWholeFile(name, bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
+  if (readWholeFile(name, static_cast<int64_t>(largestProject(loadedLength(ws))), bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
   if (!reason.empty()) {
     showMessage(ws, "Cannot load " + name + ": " + reason);
     return false;

@@ -17,6 +17,10 @@ void fileMenu(Workspace& ws);
 // The bytes of a project file holding the state.
 std::string encodeProject(const SavedState& state);
 
+// The largest project file for a program of `length` bytes: the classes,
+// the count and all kLabelRecords records.
+size_t largestProject(size_t length);
+
 // Reads a project file's bytes for a program of `length` bytes into state.
 // Returns the reason it refuses them ("too short for this program", "label
 // count N is out of range", "labels out of order"), or "" when it takes
@@ -28,9 +32,10 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
 bool saveProject(Workspace& ws, const std::string& name);
 
 // Reads and checks the whole file, then takes its classes and labels.  A
-// missing, short or damaged file is refused on row 48, changing nothing,
-// and gives false.  A file longer than this program's layout is loaded
-// with a warning.
+// missing, short or damaged file, or one larger than largestProject (which
+// is never read), is refused on row 48, changing nothing, and gives false.
+// A file longer than the layout its label count gives is loaded with a
+// warning.
 bool loadProject(Workspace& ws, const std::string& name);
 
 }  // namespace morva

@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "browse_fixture.h"
+#include "hang_guard.h"
 
 namespace morva {
 namespace {
@@ -141,6 +144,61 @@ TEST_F(ProjectTest, LongerFileLoadsWithAWarning) {
   EXPECT_EQ(row(48), "Warning: long.mrv is longer than expected; it may belong to another program");
   EXPECT_EQ(ws.console.waitKey(), "k");
   EXPECT_TRUE(state() == saved);
+}
+
+// Never read past the largest project of this program: a FIFO in the
+// file's place or a huge (sparse) file is refused at once, changing nothing.
+TEST_F(ProjectTest, NoFileOrTooLargeIsRefusedAtOnce) {
+  ASSERT_TRUE(saveProject(ws, "good.mrv"));
+  const std::string good = fileBytes("good.mrv");
+  const size_t largest = largestProject(loadedLength(ws));
+  EXPECT_EQ(largest, 512u + 4 + 20 * 3001);
+  struct Case {
+    const char* name;
+    uintmax_t size;  // 0: a FIFO
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a FIFO", 0, "Cannot load bad.mrv: not a regular file"},
+      {"3 GB", 3'221'225'472u, "Cannot load bad.mrv: too large: 3221225472 bytes, at most 60536"},
+      {"one byte too many", largest + 1, "Cannot load bad.mrv: too large: 60537 bytes, at most 60536"},
+  };
+  classify(0x0900, 0x09FF, kClassWordDump);
+  const std::string before = state();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HangGuard guard;
+    std::filesystem::remove("bad.mrv");
+    if (c.size == 0) {
+      ASSERT_EQ(::mkfifo("bad.mrv", 0644), 0);
+    } else {
+      putFile("bad.mrv", good);
+      std::filesystem::resize_file("bad.mrv", c.size);
+    }
+    showPage(ws.startAddress);
+    EXPECT_FALSE(loadProject(ws, "bad.mrv"));
+    EXPECT_EQ(row(48), c.message);
+    EXPECT_TRUE(state() == before);
+  }
+  // The largest size is still loaded (with the warning for the bytes after the records).
+  putFile("bad.mrv", good);
+  std::filesystem::resize_file("bad.mrv", largest);
+  EXPECT_TRUE(loadProject(ws, "bad.mrv"));
+  EXPECT_EQ(readClass(ws, 0x0900), readClass(ws, 0x08FF));
+}
+
+// A project without any write permission is refused, the file kept as it
+// was, whoever runs MORVA; the menu saves no comments beside it either.
+TEST_F(ProjectTest, ReadOnlyProjectIsRefused) {
+  ASSERT_TRUE(saveProject(ws, "ro.mrv"));
+  const std::string saved = fileBytes("ro.mrv");
+  ASSERT_EQ(::chmod("ro.mrv", 0444), 0);
+  classify(0x0900, 0x09FF, kClassWordDump);
+  menu({"s", "=ro"});
+  EXPECT_EQ(row(48), "ro.mrv is read-only");
+  EXPECT_TRUE(fileBytes("ro.mrv") == saved);
+  EXPECT_FALSE(std::filesystem::exists("ro.mrc"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
 TEST_F(ProjectTest, FailedSaveKeepsTheOldFile) {

@@ -20,6 +20,10 @@ constexpr size_t kAddressWidth = 4;
 
 }  // namespace
 
+size_t largestUndo(size_t length) {
+  return length + kCountWidth + (kAddressWidth + kLabelNameLength) * kLabelRecords;
+}
+
 std::string encodeUndo(const SavedState& state) {
   std::string bytes = state.classes;
   bytes.reserve(state.classes.size() + kCountWidth + (kAddressWidth + kLabelNameLength) * state.records.size());
@@ -64,7 +68,7 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
 bool readUndoFile(Workspace& ws, std::string& reason) {
   std::string bytes;
   std::string why;
-  if (!readWholeFile(kUndoFileName, bytes, why)) {
+  if (!readWholeFile(kUndoFileName, static_cast<int64_t>(largestUndo(loadedLength(ws))), bytes, why)) {
     reason = std::string(kUndoFileName) + ": " + why;
     return false;
   }
@@ -92,7 +96,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   std::string reason;
   if (!writeUndoFile(ws, reason)) {
     // Without the way back there is no trace.
-    showMessage(ws, std::string("Cannot save ") + kUndoFileName + ": " + reason + "; nothing traced");
+    showMessage(ws, writeFailureText("Cannot save ", kUndoFileName, reason) + "; nothing traced");
     return;
   }
   pushSpawn(ws, ws.selectionStart, "S");

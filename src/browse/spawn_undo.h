@@ -23,6 +23,10 @@ void undoSpawn(Workspace& ws);
 // count, the 16-character names of records 0 to count.
 std::string encodeUndo(const SavedState& state);
 
+// The largest undo file for a program of `length` bytes: the classes, the
+// count and all kLabelRecords addresses and names.
+size_t largestUndo(size_t length);
+
 // Reads an undo file's bytes for a program of `length` bytes into state.
 // Returns the reason it refuses them, to follow the file's name ("is too
 // short", "holds no valid label count", "holds labels out of order"), or ""

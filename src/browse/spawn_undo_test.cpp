@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
 #include "browse_fixture.h"
+#include "hang_guard.h"
 
 namespace morva {
 namespace {
@@ -210,6 +213,61 @@ TEST_F(SpawnTest, DamagedOrMissingUndoFileChangesNothing) {
   undoSpawn(ws);
   EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
   EXPECT_EQ(readClass(ws, 0x1000), kClassHexDump);
+}
+
+// What stands as undo.tmp is opened without waiting and never read past
+// the largest undo file: a FIFO or a huge file is refused at once.
+TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
+  spawnAt("$1100");
+  const std::string good = fileBytes(kUndoFileName);
+  const size_t largest = largestUndo(loadedLength(ws));
+  EXPECT_EQ(largest, 0x200u + 4 + 20 * 3001);
+  struct Case {
+    const char* name;
+    uintmax_t size;  // 0: a FIFO
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"a FIFO", 0, "Cannot undo: undo.tmp: not a regular file"},
+      {"3 GB", 3'000'000'000u, "Cannot undo: undo.tmp: too large: 3000000000 bytes, at most 60536"},
+      {"one byte too many", largest + 1, "Cannot undo: undo.tmp: too large: 60537 bytes, at most 60536"},
+  };
+  const Snapshot now = snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HangGuard guard;
+    std::filesystem::remove(kUndoFileName);
+    if (c.size == 0) {
+      ASSERT_EQ(::mkfifo(kUndoFileName, 0644), 0);
+    } else {
+      putFile(kUndoFileName, good);
+      std::filesystem::resize_file(kUndoFileName, c.size);
+    }
+    showPage(ws.startAddress);
+    undoSpawn(ws);
+    EXPECT_EQ(row(48), c.message);
+    EXPECT_TRUE(snapshot() == now);
+    EXPECT_EQ(ws.undoAvailable, 1);
+  }
+  // The largest size is still taken.
+  std::filesystem::remove(kUndoFileName);
+  putFile(kUndoFileName, good);
+  std::filesystem::resize_file(kUndoFileName, largest);
+  undoSpawn(ws);
+  EXPECT_EQ(ws.undoAvailable, 0);
+  EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
+}
+
+TEST_F(SpawnTest, ReadOnlyUndoFileStopsTheSpawn) {
+  putFile(kUndoFileName, "old");
+  ASSERT_EQ(::chmod(kUndoFileName, 0444), 0);
+  const Snapshot before = snapshot();
+  showPage(ws.startAddress);
+  script({"a", "=$1100"});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(row(48), "undo.tmp is read-only; nothing traced");
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(fileBytes(kUndoFileName), "old");
 }
 
 // An undo file for a 4-byte program: classes, count, addresses, names.

@@ -1,10 +1,13 @@
 #include "core/loader.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "core/regular_file.h"
 
 namespace morva {
 
@@ -97,27 +100,18 @@ void openAndLoadProgram(Workspace& ws) {
   const std::string name = resolveProgramName(typed);
 
   // Read only: the program file is never written, and a missing one is not made.
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (!file) fileError(ws, name, std::strerror(errno));
-
-  struct stat info {};
+  int64_t size = 0;
   std::string problem;
-  if (::fstat(fileno(file), &info) != 0) {
-    problem = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    problem = std::strerror(EISDIR);
-  } else if (!S_ISREG(info.st_mode)) {
-    problem = "not a regular file";
-  } else if (info.st_size > kMaxProgramFileSize) {
-    problem = "the file holds " + std::to_string(static_cast<long long>(info.st_size)) +
-              " bytes, more than the " + std::to_string(kMaxProgramFileSize) + " MORVA reads";
-  }
-  if (!problem.empty()) {
-    std::fclose(file);
-    fileError(ws, name, problem);
+  const int fd = openRegularFile(name, kMaxProgramFileSize, size, problem);
+  if (fd < 0) fileError(ws, name, problem);
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const int openErrno = errno;
+    ::close(fd);
+    fileError(ws, name, std::strerror(openErrno));
   }
 
-  loadProgram(ws, file, static_cast<long>(info.st_size));
+  loadProgram(ws, file, static_cast<long>(size));
   const bool failed = std::ferror(file) != 0;
   const int readErrno = errno;
   std::fclose(file);

@@ -12,6 +12,7 @@
 
 #include "console/scripted_backend.h"
 #include "screen_readers.h"
+#include "hang_guard.h"
 #include "temp_folder.h"
 #include "case_names.h"
 
@@ -238,6 +239,7 @@ TEST_F(LoaderTest, MissingFileStopsWithItsNameAndReasonAndCreatesNothing) {
 
 TEST_F(LoaderTest, UnusableNamesStopWithAFileError) {
   fs::create_directory(dir / "sub");
+  ASSERT_EQ(::mkfifo((dir / "fifo.prg").c_str(), 0644), 0);
   struct Case {
     std::string typed;
     std::string reason;
@@ -246,9 +248,11 @@ TEST_F(LoaderTest, UnusableNamesStopWithAFileError) {
       {(dir / "sub").string(), "Is a directory"},
       {(dir / "missing" / "x.prg").string(), "No such file or directory"},
       {"/dev/null", "not a regular file"},
+      {(dir / "fifo.prg").string(), "not a regular file"},  // refused at once, not waited on
       {"", "no file name given"},
   };
   for (const Case& c : cases) {
+    const HangGuard guard;
     const ProgramStopped stop = openFails(c.typed);
     EXPECT_EQ(stop.status, kExitFileError) << c.typed;
     EXPECT_NE(stop.message.find(c.reason), std::string::npos) << stop.message;

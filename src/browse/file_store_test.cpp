@@ -1,0 +1,217 @@
+#include "browse/file_store.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits.h>
+
+#include "hang_guard.h"
+#include "temp_folder.h"
+
+namespace morva {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string bytesOf(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+mode_t modeOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class FileStoreTest : public ::testing::Test {
+ protected:
+  TempFolder folder{"store", TempFolder::kEnter};
+};
+
+TEST_F(FileStoreTest, ReadRefusesWhatIsNotARegularFileAtOnce) {
+  ASSERT_EQ(::mkfifo("fifo.mrv", 0644), 0);
+  fs::create_directory("dir.mrv");
+  put("ok.mrv", "12345");
+  struct Case {
+    const char* path;
+    int64_t maxBytes;
+    bool ok;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo.mrv", 100, false, "not a regular file"},
+      {"/dev/zero", 100, false, "not a regular file"},
+      {"dir.mrv", 100, false, "Is a directory"},
+      {"missing.mrv", 100, false, "No such file or directory"},
+      {"ok.mrv", 5, true, ""},
+      {"ok.mrv", 4, false, "too large: 5 bytes, at most 4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const HangGuard guard;
+    std::string bytes = "old";
+    std::string reason;
+    EXPECT_EQ(readWholeFile(c.path, c.maxBytes, bytes, reason), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(bytes, "12345");
+    } else {
+      EXPECT_EQ(reason, c.reason);
+      EXPECT_EQ(bytes, "");
+    }
+  }
+}
+
+// A sparse file of 3 GB: refused by its size, before a byte of it is read.
+TEST_F(FileStoreTest, HugeFileIsRefusedWithoutReadingIt) {
+  put("huge.mrv", "");
+  fs::resize_file("huge.mrv", 3'000'000'000u);
+  std::string bytes;
+  std::string reason;
+  EXPECT_FALSE(readWholeFile("huge.mrv", 60540, bytes, reason));
+  EXPECT_EQ(reason, "too large: 3000000000 bytes, at most 60540");
+  EXPECT_EQ(bytes.capacity() < 1024 * 1024, true);
+}
+
+TEST_F(FileStoreTest, SaveKeepsTheModeOrFollowsTheUmask) {
+  struct Case {
+    const char* name;
+    mode_t before;  // 0: no file yet
+    mode_t umask;
+    mode_t after;
+  };
+  const Case cases[] = {
+      {"private", 0600, 022, 0600},  {"group", 0640, 077, 0640},     {"executable", 0755, 022, 0755},
+      {"write only", 0200, 022, 0200}, {"new, umask 022", 0, 022, 0644}, {"new, umask 077", 0, 077, 0600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove("p.mrv");
+    if (c.before != 0) {
+      put("p.mrv", "old");
+      ASSERT_EQ(::chmod("p.mrv", c.before), 0);
+    }
+    const mode_t previous = ::umask(c.umask);
+    std::string reason;
+    const bool ok = replaceFile("p.mrv", "new", reason);
+    ::umask(previous);
+    ASSERT_TRUE(ok) << reason;
+    EXPECT_EQ(modeOf("p.mrv"), c.after);
+    ::chmod("p.mrv", 0600);
+    EXPECT_EQ(bytesOf("p.mrv"), "new");
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"p.mrv"});
+  }
+}
+
+// Judged by the mode bits: root, whom access() always lets write, is
+// refused too.
+TEST_F(FileStoreTest, TargetWithoutAWriteBitIsRefusedAndKept) {
+  for (mode_t mode : {0444, 0400, 0555, 0000}) {
+    SCOPED_TRACE(mode);
+    put("ro.mrv", "old");
+    ASSERT_EQ(::chmod("ro.mrv", mode), 0);
+    std::string reason;
+    EXPECT_FALSE(replaceFile("ro.mrv", "new", reason));
+    EXPECT_EQ(reason, kReadOnlyReason);
+    EXPECT_EQ(writeFailureText("Cannot save ", "ro.mrv", reason), "ro.mrv is read-only");
+    ::chmod("ro.mrv", 0600);
+    EXPECT_EQ(bytesOf("ro.mrv"), "old");
+    EXPECT_EQ(namesIn("."), std::vector<std::string>{"ro.mrv"});
+  }
+}
+
+TEST_F(FileStoreTest, SymbolicLinksAreFollowedToTheFileTheyReach) {
+  fs::create_directories("dir/deeper");
+  put("dir/real.mrv", "old");
+  ASSERT_EQ(::chmod("dir/real.mrv", 0600), 0);
+  struct Case {
+    const char* name;
+    const char* link;
+    const char* to;      // as the link holds it
+    const char* target;  // the file that must get the bytes
+  };
+  const Case cases[] = {
+      {"relative", "p.mrv", "dir/real.mrv", "dir/real.mrv"},
+      {"relative inside a folder", "dir/deeper/q.mrv", "../real.mrv", "dir/real.mrv"},
+      {"a link to a link", "r.mrv", "p.mrv", "dir/real.mrv"},
+      {"absolute", "s.mrv", "", "dir/real.mrv"},
+      {"to a file not there yet", "new.mrv", "dir/made.mrv", "dir/made.mrv"},
+  };
+  const std::string absolute = (folder.path() / "dir/real.mrv").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_symlink(*c.to ? c.to : absolute, c.link);
+    const bool existed = fs::exists(c.target);
+    std::string reason;
+    ASSERT_TRUE(replaceFile(c.link, c.name, reason)) << reason;
+    EXPECT_TRUE(fs::is_symlink(c.link));
+    EXPECT_EQ(bytesOf(c.target), c.name);
+    if (existed) {
+      EXPECT_EQ(modeOf(c.target), 0600u);
+    }
+  }
+  EXPECT_EQ(namesIn("dir"), (std::vector<std::string>{"deeper", "made.mrv", "real.mrv"}));
+  EXPECT_EQ(namesIn("dir/deeper"), std::vector<std::string>{"q.mrv"});
+
+  fs::create_symlink("loop2.mrv", "loop1.mrv");
+  fs::create_symlink("loop1.mrv", "loop2.mrv");
+  std::string reason;
+  EXPECT_FALSE(replaceFile("loop1.mrv", "x", reason));
+  EXPECT_EQ(reason, "Too many levels of symbolic links");
+}
+
+TEST_F(FileStoreTest, StaleTemporaryFilesNeverStopASave) {
+  put("p.mrv.tmp", "stale");
+  for (int i = 1; i < 100; ++i) put("p.mrv.tmp" + std::to_string(i), "stale");
+  put("p.mrv.tmpAAAAAA", "stale");
+  for (int round = 0; round < 3; ++round) {
+    std::string reason;
+    ASSERT_TRUE(replaceFile("p.mrv", "new" + std::to_string(round), reason)) << reason;
+  }
+  EXPECT_EQ(bytesOf("p.mrv"), "new2");
+  EXPECT_EQ(namesIn(".").size(), 102u);  // the stale ones stay as they were, nothing else is left
+}
+
+// Every name that fits as NAME.mrv fits as its temporary too.
+TEST_F(FileStoreTest, LongNamesSaveUpToTheLongestFileName) {
+  struct Case {
+    size_t stem;
+    bool ok;
+  };
+  const Case cases[] = {{200, true}, {248, true}, {249, true}, {250, true}, {251, true}, {252, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stem);
+    const std::string name = std::string(c.stem, 'n') + ".mrv";
+    std::string reason;
+    EXPECT_EQ(replaceFile(name, "bytes", reason), c.ok) << reason;
+    EXPECT_EQ(c.ok ? bytesOf(name) : reason, c.ok ? "bytes" : "File name too long");
+    std::error_code tooLong;
+    fs::remove(name, tooLong);
+    EXPECT_TRUE(fs::is_empty("."));
+  }
+}
+
+TEST(TemporaryNameTest, FitsAndNeverCutsACharacter) {
+  EXPECT_EQ(temporaryName("demo.mrv", "Ab3dE9"), "demo.mrv.tmpAb3dE9");
+  for (size_t length = 1; length <= NAME_MAX; ++length) {
+    EXPECT_LE(temporaryName(std::string(length, 'x'), "Ab3dE9").size(), size_t{NAME_MAX}) << length;
+  }
+  // "é" is two bytes: the cut goes before it, not through it.
+  const std::string accented = std::string(244, 'x') + "\xc3\xa9" + ".mrv";
+  EXPECT_EQ(temporaryName(accented, "Ab3dE9"), std::string(244, 'x') + ".tmpAb3dE9");
+}
+
+}  // namespace
+}  // namespace morva
