@@ -1,6 +1,7 @@
 // MORVA: the command line in, the curses terminal attached, the run started.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -9,6 +10,9 @@
 #include "app/startup.h"
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit (ulimit -f) fails with EFBIG and is
+  // reported as a full disk is, instead of ending MORVA with the work lost.
+  std::signal(SIGXFSZ, SIG_IGN);
   auto ws = std::make_unique<morva::Workspace>();
   ws->commandLine = morva::joinArguments(argc, argv);
   // Only the usage text ("-?") works without a terminal; everything else
