@@ -150,3 +150,10 @@ write("project", "built_project_negative", described(False, 0x0801, 16, -1, 0, 1
 write("project", "built_undo_600", described(True, 0x0801, 512, 600, 0x0801, 1))
 write("project", "built_undo_3000", described(True, 0x0801, 16, 3000, 0, 20))
 write("project", "built_undo_cut", described(True, 0x0801, 16, 10, 0x1000, 3, cut=5))
+
+
+# label_import: preset byte, then the label file's text
+write("label_import", "vice", b"\x02al C:080d .start\nal 00080E .__EXEHDR__\nal C:0810 .two words\n")
+write("label_import", "equates", b"\x01start = $0801\r\n\tborder\t= $d020\t; unused\nloop=$803\n\njunk\n")
+write("label_import", "kick", b"\x00.label start=$0801\n.label same=$c000\n.namespace x {\n")
+write("label_import", "full_table", b"\x81" + b"".join(b"n%d = $%04x\n" % (i, 0x100 + i) for i in range(20)))

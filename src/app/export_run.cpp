@@ -14,6 +14,7 @@
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "trace/label_import.h"
 
 namespace morva {
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
+    "                    [--labels=FILE]... [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
     "\n"
     "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
     "a terminal and writes it in one format:\n"
@@ -33,6 +34,8 @@ const char kUsage[] =
     "\n"
     "  --format=F      the format (default 64tass)\n"
     "  --project=FILE  apply a MORVA project file (classes and labels) after the trace\n"
+    "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
+    "                  after the trace and the project, as key \"i\" does; repeatable\n"
     "  -o OUT          write to OUT instead of standard output; with several programs\n"
     "                  OUT is a folder and each file is named after its program\n"
     "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
@@ -44,7 +47,8 @@ const char kUsage[] =
     "yes; without an entry point nothing is traced and the program is written as data.\n"
     "\n"
     "Exit statuses (the highest of all programs):\n"
-    "  0 done   1 a file cannot be read or written   2 bad option or switch\n"
+    "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
+    "  2 bad option or switch\n"
     "  3 BASIC launcher without its end flag   4 project file refused\n"
     "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
     "  7 --verify: the assembler is missing or failed   70 internal error\n";
@@ -52,6 +56,7 @@ const char kUsage[] =
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
   std::string project;
+  std::vector<std::string> labelFiles;
   std::string output;
   bool verify = false;
   std::vector<std::string> switches;
@@ -121,6 +126,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
     } else if (arg == "--project" || arg.rfind("--project=", 0) == 0) {
       if (!value("--project", options.project)) return false;
+    } else if (arg == "--labels" || arg.rfind("--labels=", 0) == 0) {
+      if (!value("--labels", text)) return false;
+      options.labelFiles.push_back(text);
     } else if (arg == "-o") {
       if (!value("-o", options.output)) return false;
     } else if (arg == "--verify") {
@@ -174,12 +182,33 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
   return same ? kExportOk : kExportVerifyFailed;
 }
 
+// A --labels file, read and parsed once for every program.
+struct LabelSource {
+  std::string path;
+  ParsedLabelFile parsed;
+};
+
+// Reads every --labels file before anything is exported; false with the
+// message for the first one refused.
+bool readLabelSources(const Options& options, std::vector<LabelSource>& sources, std::string& message) {
+  for (const std::string& path : options.labelFiles) {
+    std::string text;
+    std::string reason;
+    if (!readLabelFile(path, text, reason)) {
+      message = "cannot import labels from " + path + ": " + reason;
+      return false;
+    }
+    sources.push_back({path, parseLabelFile(text)});
+  }
+  return true;
+}
+
 std::string stem(const std::string& path) { return fs::path(path).stem().string(); }
 
 // Loads, exports and writes one program (and verifies it); returns its
 // status and leaves its summary line.
-int exportOne(const Options& options, const std::string& program, bool several, std::ostream& out,
-              std::ostream& err, std::string& summary) {
+int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
+              bool several, std::ostream& out, std::ostream& err, std::string& summary) {
   const ExportFormat& format = *options.format;
   auto ws = std::make_unique<Workspace>();
   const HeadlessStart start = startHeadless(*ws, joined(options.switches), program);
@@ -205,6 +234,9 @@ int exportOne(const Options& options, const std::string& program, bool several, 
       return kExportProjectRefused;
     }
     if (!shown.empty()) err << "morva-export: " << shown << "\n";
+  }
+  for (const LabelSource& source : labelSources) {
+    err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
   }
 
   std::string path;
@@ -259,6 +291,11 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "morva-export: " << reason << "\n" << "Try \"morva-export --help\".\n";
     return kExportUsage;
   }
+  std::vector<LabelSource> labelSources;
+  if (!readLabelSources(options, labelSources, reason)) {
+    err << "morva-export: " << reason << "\n";
+    return kExportFileError;
+  }
   const bool several = options.programs.size() > 1;
   if (several && !options.output.empty()) {
     std::error_code ec;
@@ -275,7 +312,7 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << "[" << i + 1 << "/" << options.programs.size() << "] " << program << std::flush;
     }
     std::string summary;
-    const int status = exportOne(options, program, several, out, err, summary);
+    const int status = exportOne(options, labelSources, program, several, out, err, summary);
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
     if (several) err << program << ": " << summary << "\n";

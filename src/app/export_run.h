@@ -12,7 +12,7 @@ namespace morva {
 // several programs the status is the highest of theirs.
 enum ExportStatus : int {
   kExportOk = 0,
-  kExportFileError = 1,      // a program file cannot be read, or the output cannot be written
+  kExportFileError = 1,      // a program or --labels file cannot be read, or the output cannot be written
   kExportUsage = 2,          // unknown option, bad switch value, no program file
   kExportNoEndFlag = 3,      // a BASIC launcher without its end flag
   kExportProjectRefused = 4, // the --project file does not fit the program

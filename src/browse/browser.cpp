@@ -3,6 +3,7 @@
 #include "browse/comment_editor.h"
 #include "browse/help.h"
 #include "browse/label_editor.h"
+#include "browse/label_import_prompt.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "browse/references.h"
@@ -59,6 +60,8 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
     ws.console.sleepOrKey(0);
   } else if (key == "l") {
     editLabels(ws);
+  } else if (key == "i") {
+    importLabelsPrompt(ws);
   } else if (key == "f") {
     fileMenu(ws);
   } else if (key == "T") {

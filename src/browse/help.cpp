@@ -25,6 +25,7 @@ const HelpLine kHelpLines[] = {
     {"a", "trace from an address (spawn)"},
     {"u", "undo the last spawn"},
     {"l", "create, edit or delete a label"},
+    {"i", "import labels from a VICE, ld65, 64tass, ACME or KickAssembler file"},
     {"f", "save or load the project (with its comments), export source or text"},
     {"D", "list the labels"},
     {"S", "list the class ranges"},

@@ -96,6 +96,26 @@ run 4 --project demo.mrv -b "$ROOT/examples/README.md"
 has err "project refused: Cannot load demo.mrv: too short for this program"
 run 4 --project=nothere.mrv "$DEMO"; has err "project refused: Cannot load nothere.mrv:"
 
+# Label files imported after the trace and the project, in the order
+# given: the later file renames what the earlier one named.
+printf 'al C:080d .vice_main\n' > one.lbl
+printf 'main = $080d\n.label table = $08ab\nnot a label\n' > two.sym
+run 0 --labels=one.lbl --format=vice "$DEMO"
+has out "al C:080d .vice_main"; lacks out "Entry00"
+has err "morva-export: Imported 1 labels from one.lbl (1 renamed, 0 skipped)"
+run 0 --project=demo.mrv --labels one.lbl --labels=two.sym --format=vice "$DEMO"
+has out "al C:080d .main"; has out "al C:08ab .table"; lacks out "Start"
+has err "Imported 2 labels from two.sym (1 renamed, 1 skipped)"
+run 2 --labels;                            has err "--labels needs a value"
+run 1 --labels=nothere.lbl "$DEMO";        has err "morva-export: cannot import labels from nothere.lbl: No such file"
+[ -s out ] && fail "a refused label file still exported"
+run 1 --labels=. "$DEMO";                  has err "cannot import labels from .: Is a directory"
+mkfifo pipe.lbl
+run 1 --labels=pipe.lbl "$DEMO";           has err "cannot import labels from pipe.lbl: not a regular file"
+truncate -s 4194305 big.lbl
+run 1 -o never.asm --labels=big.lbl "$DEMO"; has err "cannot import labels from big.lbl: longer than 4 MiB"
+[ -e never.asm ] && fail "a refused label file still wrote the output"
+
 # A program that wraps past $FFFF has no source, but a text listing.
 head -c 40 /dev/zero > wrap.bin
 run 5 -h\$FFF0 wrap.bin;              has err "past \$FFFF"
