@@ -75,7 +75,8 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
   return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+                 const BeforeRename& beforeRename) {
   std::string temporary;
   int error = 0;
   const int fd = createTemporary(path, temporary, error);
@@ -87,6 +88,11 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   if (ok && ::fsync(fd) != 0) {
     error = errno;
     ok = false;
+  }
+  if (ok && beforeRename && !beforeRename(fd, reason)) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
   }
   if (::close(fd) != 0 && ok) {
     error = errno;

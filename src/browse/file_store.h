@@ -1,6 +1,7 @@
 // Whole-file reads and replacing writes for the project and undo files.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace morva {
@@ -12,6 +13,12 @@ bool readWholeFile(const std::string& path, std::string& bytes, std::string& rea
 // Writes bytes to a new file beside `path` and renames it over `path`, so
 // an existing file is either replaced whole or left as it was.  On failure
 // returns false with the reason; no partial file is left behind.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+// `beforeRename`, when given, runs on the written and synced temporary
+// file's descriptor just before the rename (the undo file is locked there,
+// so that it is never under its name unlocked); false with a reason stops
+// the replacement.
+using BeforeRename = std::function<bool(int fd, std::string& reason)>;
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+                 const BeforeRename& beforeRename = {});
 
 }  // namespace morva
