@@ -36,7 +36,8 @@ int openForLock(const std::string& path, bool& created) {
   constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | kFlags, 0666);
   created = fd >= 0;
-  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | kFlags);
+  // O_CREAT again: a link to a missing file gets its target made.
+  if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CREAT | kFlags, 0666);
   // A file the run may replace but not read can still be locked.
   if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags);
   return fd;
