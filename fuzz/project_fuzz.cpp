@@ -22,6 +22,7 @@
 // valid UTF-8 without control characters, and saved again gives exactly
 // encodeComments, which reads back as the same comments.  The files live
 // in a private temporary directory.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,6 +34,7 @@
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/spawn_undo.h"
+#include "browse/undo_lock.h"
 #include "console/cp437.h"
 #include "fuzz_support.h"
 #include "trace/labels.h"
@@ -180,6 +182,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* name = undo ? kUndoFileName : kProjectName;
   if (!writeFile(name, reinterpret_cast<const uint8_t*>(file.data()), file.size())) {
     fail("cannot write the input file");
+  }
+  // The undo file is read back only as the file this run wrote: hold it
+  // as a spawn would, so that the reader gets as far as its contents.
+  if (undo) {
+    ws.undoFile.fd = ::open(kUndoFileName, O_RDONLY | O_CLOEXEC);
+    std::string why;
+    if (ws.undoFile.fd < 0 || !recordWritten(ws.undoFile, why)) fail("cannot hold the input file");
   }
 
   const auto classesBefore = ws.classes;

@@ -47,6 +47,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
   ws.undoAvailable = 0;
+  release(ws.undoFile);
   ws.lastEntryIndex = -1;
   // Fixed tables; the instruction and token tables are constant data.
   ws.memory.fill(0);

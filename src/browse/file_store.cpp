@@ -157,7 +157,8 @@ bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes
   return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+                 const BeforeRename& beforeRename) {
   std::string target;
   if (!followLinks(path, target)) {
     reason = errorText(errno);
@@ -186,6 +187,11 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   if (ok && ::fsync(fd) != 0) {
     error = errno;
     ok = false;
+  }
+  if (ok && beforeRename && !beforeRename(fd, reason)) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
   }
   if (::close(fd) != 0 && ok) {
     error = errno;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace morva {
@@ -24,7 +25,13 @@ bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes
 // regular file, or has no write permission bit set (kReadOnlyReason), is
 // refused.  On failure returns false with the reason; no temporary file is
 // left behind.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason);
+// `beforeRename`, when given, runs on the written and synced temporary
+// file's descriptor just before the rename (the undo file is locked there,
+// so that it is never under its name unlocked); false with a reason stops
+// the replacement.
+using BeforeRename = std::function<bool(int fd, std::string& reason)>;
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+                 const BeforeRename& beforeRename = {});
 
 // The temporary name for a file named `base` (no folder): the name, cut to
 // leave room, plus ".tmp" and `unique`; never longer than a file name may be

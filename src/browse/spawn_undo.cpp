@@ -1,5 +1,7 @@
 #include "browse/spawn_undo.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "browse/selection.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
+#include "browse/undo_lock.h"
 
 namespace morva {
 
@@ -58,28 +61,61 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
 
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
+  const std::string name = kUndoFileName;
   const SavedState state = captureState(ws);
   con.write(".");
-  if (!replaceFile(kUndoFileName, encodeUndo(state), reason)) return false;
+  // Unless this run holds the file under the name already (a second
+  // spawn), it locks that file first and keeps it locked until the new
+  // file, locked before its rename, has taken its place.
+  HeldFile claim;
+  bool created = false;
+  std::string why;
+  if (!holdsName(ws.undoFile, name)) {
+    const NameClaim got = claimName(name, claim, created, why);
+    if (got == NameClaim::kInUse) reason = name + " is in use by another MORVA";
+    if (got == NameClaim::kFailed) reason = writeFailureText("Cannot save ", name, why);
+    if (got != NameClaim::kTaken) return false;
+  }
+  HeldFile written;
+  const auto lock = [&written](int fd, std::string& lockReason) { return lockWritten(fd, written, lockReason); };
+  if (!replaceFile(name, encodeUndo(state), why, lock) || !recordWritten(written, why)) {
+    if (created && holdsName(claim, name)) ::unlink(kUndoFileName);  // the empty file made for the lock
+    reason = writeFailureText("Cannot save ", name, why);
+    return false;
+  }
+  ws.undoFile = std::move(written);
   con.writeLine(".");
   return true;
 }
 
 bool readUndoFile(Workspace& ws, std::string& reason) {
-  std::string bytes;
+  const std::string name = kUndoFileName;
+  const std::string changed = name + " was changed by another program; nothing undone";
   std::string why;
+  const WrittenCheck before = checkWritten(ws.undoFile, name, why);
+  if (before != WrittenCheck::kSame) {
+    reason = before == WrittenCheck::kChanged ? changed : "Cannot undo: " + name + ": " + why;
+    return false;
+  }
+  std::string bytes;
   if (!readWholeFile(kUndoFileName, static_cast<int64_t>(largestUndo(loadedLength(ws))), bytes, why)) {
-    reason = std::string(kUndoFileName) + ": " + why;
+    reason = "Cannot undo: " + name + ": " + why;
+    return false;
+  }
+  // Replaced or written to while it was read.
+  if (checkWritten(ws.undoFile, name, why) != WrittenCheck::kSame) {
+    reason = changed;
     return false;
   }
   SavedState state;
   why = decodeUndo(bytes, loadedLength(ws), state);
   if (!why.empty()) {
-    reason = std::string(kUndoFileName) + " " + why;
+    reason = "Cannot undo: " + name + " " + why;
     return false;
   }
   applyState(ws, state);
   std::remove(kUndoFileName);
+  release(ws.undoFile);
   ws.undoAvailable = 0;
   return true;
 }
@@ -96,7 +132,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   std::string reason;
   if (!writeUndoFile(ws, reason)) {
     // Without the way back there is no trace.
-    showMessage(ws, writeFailureText("Cannot save ", kUndoFileName, reason) + "; nothing traced");
+    showMessage(ws, reason + "; nothing traced");
     return;
   }
   pushSpawn(ws, ws.selectionStart, "S");
@@ -110,7 +146,7 @@ void undoSpawn(Workspace& ws) {
     return;
   }
   std::string reason;
-  if (!readUndoFile(ws, reason)) showMessage(ws, "Cannot undo: " + reason);
+  if (!readUndoFile(ws, reason)) showMessage(ws, reason);
 }
 
 }  // namespace morva

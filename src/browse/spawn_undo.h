@@ -34,14 +34,18 @@ size_t largestUndo(size_t length);
 std::string decodeUndo(const std::string& bytes, size_t length, SavedState& state);
 
 // Saves the classes of the loaded range and the label table to the undo
-// file.  Writes "." after the classes and a final "." with a line break on
-// the screen.  On failure returns false with the reason; an earlier undo
-// file is then left as it was.
+// file and keeps it locked in ws.undoFile.  Writes "." after the classes
+// and a final "." with a line break on the screen.  On failure returns
+// false with the message to show ("undo.tmp is in use by another MORVA"
+// while another run holds the file, else "Cannot save undo.tmp: " and the
+// reason); an earlier undo file is then left as it was.
 bool writeUndoFile(Workspace& ws, std::string& reason);
 
 // Reads and checks the whole undo file, then restores classes and labels,
-// deletes the file and clears undoAvailable.  A missing or damaged file
-// changes nothing and gives false with the reason.
+// deletes the file, lets its lock go and clears undoAvailable.  A missing
+// or damaged file, or one that is no longer the file this run wrote (device,
+// inode, size and modification time), changes nothing and gives false with
+// the message to show.
 bool readUndoFile(Workspace& ws, std::string& reason);
 
 }  // namespace morva

@@ -1,8 +1,13 @@
 #include "browse/spawn_undo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -174,49 +179,206 @@ TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
   EXPECT_EQ(ws.labels.records[600].address, kEmptyLabelAddress);
 }
 
-TEST_F(SpawnTest, DamagedOrMissingUndoFileChangesNothing) {
-  spawnAt("$1100");
-  const std::string good = fileBytes(kUndoFileName);
-  const size_t countAt = 0x200;
-  auto with = [&](size_t at, const std::string& text) {
-    return good.substr(0, at) + text + good.substr(at + text.size());
-  };
+// The modification time of a file, to give a rewritten file its old time back.
+struct timespec modifiedAt(const char* path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path, &info), 0) << path;
+  return info.st_mtim;
+}
+
+void setModified(const char* path, const struct timespec& when) {
+  const struct timespec times[2] = {when, when};
+  EXPECT_EQ(::utimensat(AT_FDCWD, path, times, 0), 0) << path;
+}
+
+// Writes bytes over the file in place (same inode) and gives it back its
+// modification time.
+void rewriteKeepingTime(const char* path, const std::string& bytes) {
+  const struct timespec when = modifiedAt(path);
+  putFile(path, bytes);
+  setModified(path, when);
+}
+
+TEST_F(SpawnTest, UndoTakesBackOnlyTheFileThisRunWrote) {
+  const std::string changed = "undo.tmp was changed by another program; nothing undone";
   struct Case {
     const char* name;
-    bool present;
-    std::string bytes;
+    std::function<void(const std::string& written)> change;
+    std::string message;
+  };
+  const size_t countAt = 0x200;
+  const auto withBadCount = [&](const std::string& written) {
+    return written.substr(0, countAt) + "ZZZZ" + written.substr(countAt + 4);
   };
   const std::vector<Case> cases = {
-      {"missing", false, ""},
-      {"empty", true, ""},
-      {"cut in the classes", true, good.substr(0, 100)},
-      {"cut in the names", true, good.substr(0, good.size() - 1)},
-      {"count not hex", true, with(countAt, "ZZZZ")},
-      {"count above the table", true, with(countAt, "0BBA")},
-      {"count 3001: no empty record left", true, with(countAt, "0BB9")},
-      {"addresses out of order", true, with(countAt + 4, "FFFF")},
+      {"deleted", [](const std::string&) { std::filesystem::remove(kUndoFileName); },
+       "Cannot undo: undo.tmp: No such file or directory"},
+      {"replaced by a copy (another inode)",
+       [](const std::string& written) {
+         putFile("copy", written);
+         std::filesystem::rename("copy", kUndoFileName);
+       },
+       changed},
+      {"the same bytes written again", [](const std::string& written) { putFile(kUndoFileName, written); }, changed},
+      {"emptied", [](const std::string&) { putFile(kUndoFileName, ""); }, changed},
+      {"cut in the names", [](const std::string& written) { putFile(kUndoFileName, written.substr(0, written.size() - 1)); },
+       changed},
+      {"the count spoiled", [&](const std::string& written) { putFile(kUndoFileName, withBadCount(written)); }, changed},
+      {"a directory in its place",
+       [](const std::string&) {
+         std::filesystem::remove(kUndoFileName);
+         std::filesystem::create_directory(kUndoFileName);
+       },
+       changed},
+      // Only a change that keeps inode, size and time gets as far as the
+      // check of the contents.
+      {"the count spoiled, size and time kept", [&](const std::string& written) { rewriteKeepingTime(kUndoFileName, withBadCount(written)); },
+       "Cannot undo: undo.tmp holds no valid label count"},
   };
-  classify(0x1000, 0x10FF, kClassAsciiDump);
-  const Snapshot now = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove(kUndoFileName);
-    if (c.present) putFile(kUndoFileName, c.bytes);
+    std::filesystem::remove_all(kUndoFileName);
+    spawnAt("$1100");
+    classify(0x1000, 0x10FF, kClassAsciiDump);
+    const Snapshot now = snapshot();
+    c.change(fileBytes(kUndoFileName));
     showPage(ws.startAddress);
     undoSpawn(ws);
-    EXPECT_EQ(row(48).rfind("Cannot undo: undo.tmp", 0), 0u) << row(48);
+    EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(snapshot() == now);
     EXPECT_EQ(ws.undoAvailable, 1);
   }
-  // The good file still works afterwards.
-  putFile(kUndoFileName, good);
+  // The written bytes put back with the file's own inode, size and time
+  // make it the file written again.
+  std::filesystem::remove_all(kUndoFileName);
+  const Snapshot beforeSpawn = snapshot();
+  spawnAt("$1100");
+  const std::string written = fileBytes(kUndoFileName);
+  rewriteKeepingTime(kUndoFileName, withBadCount(written));
+  rewriteKeepingTime(kUndoFileName, written);
+  classify(0x1000, 0x10FF, kClassHexDump);
   undoSpawn(ws);
-  EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
-  EXPECT_EQ(readClass(ws, 0x1000), kClassHexDump);
+  EXPECT_EQ(ws.undoAvailable, 0);
+  EXPECT_TRUE(snapshot() == beforeSpawn);
+  EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
 }
 
-// What stands as undo.tmp is opened without waiting and never read past
-// the largest undo file: a FIFO or a huge file is refused at once.
+// A second MORVA in the same folder: its own workspace and console, on a
+// copy of the first one's program, classes and labels.  Its open of
+// undo.tmp is another open file, so the two runs' locks meet as they would
+// between two processes.
+struct OtherRun {
+  explicit OtherRun(const Workspace& first) : owned(std::make_unique<Workspace>(first)), ws(*owned) {
+    ws.console = Console{};
+    ws.console.attach(&backend);
+    backend.keepFrames = false;
+    ws.console.setMode();
+  }
+  // "a" at a typed address; `traced` adds the key that closes the tracer's summary.
+  void spawnAt(const std::string& address, bool traced) {
+    drawPage(ws, ws.startAddress, state.lineMap);
+    backend.key("a");
+    backend.typeLine(address);
+    if (traced) backend.key(" ");
+    spawnInteractive(ws, state);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+  }
+  void undo() {
+    drawPage(ws, ws.startAddress, state.lineMap);
+    undoSpawn(ws);
+  }
+  std::string row(int r) const { return shownRow(ws.console, r); }
+
+  ScriptedBackend backend;
+  std::unique_ptr<Workspace> owned;
+  Workspace& ws;
+  BrowserState state;
+};
+
+size_t filesHere() {
+  return static_cast<size_t>(
+      std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()));
+}
+
+TEST_F(SpawnTest, SecondRunCannotSpawnWhileTheFirstMayUndo) {
+  OtherRun second(ws);
+  const auto secondClasses = second.ws.classes;
+  const int32_t secondCount = second.ws.labels.count;
+
+  spawnAt("$1110");
+  const Snapshot afterFirstSpawn = snapshot();
+  const std::string firstFile = fileBytes(kUndoFileName);
+  second.spawnAt("$1100", false);
+  EXPECT_EQ(second.row(48), "undo.tmp is in use by another MORVA; nothing traced");
+  EXPECT_TRUE(second.ws.classes == secondClasses);
+  EXPECT_EQ(second.ws.labels.count, secondCount);
+  EXPECT_EQ(second.ws.undoAvailable, 0);
+  EXPECT_EQ(fileBytes(kUndoFileName), firstFile);
+  EXPECT_EQ(filesHere(), 1u);  // no temporary file left
+
+  // A second spawn of the first run replaces its own file and keeps it locked.
+  spawnAt("$1100");
+  second.spawnAt("$1100", false);
+  EXPECT_EQ(second.row(48), "undo.tmp is in use by another MORVA; nothing traced");
+  EXPECT_EQ(second.ws.undoAvailable, 0);
+  second.undo();
+  EXPECT_EQ(second.row(48), "No UNDO file yet.");
+
+  undoSpawn(ws);
+  EXPECT_TRUE(snapshot() == afterFirstSpawn);
+  EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
+
+  // Once the first run's undo is done the file is free for the second.
+  second.spawnAt("$1100", true);
+  EXPECT_EQ(second.ws.undoAvailable, 1);
+  EXPECT_EQ(readClass(second.ws, 0x1100), kClassAsm);
+  second.undo();
+  EXPECT_EQ(second.ws.undoAvailable, 0);
+  EXPECT_TRUE(second.ws.classes == secondClasses);
+}
+
+TEST_F(SpawnTest, TheLockEndsWithTheRun) {
+  auto first = std::make_unique<OtherRun>(ws);
+  first->spawnAt("$1110", true);
+  ASSERT_EQ(first->ws.undoAvailable, 1);
+  first.reset();  // the run ends without an undo: its file stays, unlocked
+  ASSERT_TRUE(std::filesystem::exists(kUndoFileName));
+  spawnAt("$1100");
+  EXPECT_EQ(ws.undoAvailable, 1);
+  EXPECT_EQ(readClass(ws, 0x1100), kClassAsm);
+  undoSpawn(ws);
+  EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
+  EXPECT_EQ(ws.undoAvailable, 0);
+}
+
+TEST_F(SpawnTest, UndoLeavesAnotherRunsFileAlone) {
+  // The first run's file is deleted by hand; the second run then spawns and
+  // writes its own: the first run's undo must not restore the second's state.
+  OtherRun second(ws);
+  spawnAt("$1110");
+  const Snapshot firstNow = snapshot();
+  std::filesystem::remove(kUndoFileName);
+  addLabel(second.ws.labels, 0x1050, "other");  // the second run has labels of its own
+  second.spawnAt("$1100", true);
+  ASSERT_EQ(second.ws.undoAvailable, 1);
+  const std::string secondFile = fileBytes(kUndoFileName);
+
+  showPage(ws.startAddress);
+  undoSpawn(ws);
+  EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
+  EXPECT_TRUE(snapshot() == firstNow);
+  EXPECT_EQ(fileBytes(kUndoFileName), secondFile);
+
+  second.undo();
+  EXPECT_EQ(second.ws.undoAvailable, 0);
+  EXPECT_EQ(readClass(second.ws, 0x1100), kClassHexDump);
+  const int32_t other = findLabelByAddress(second.ws.labels, 0x1050);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(trimmedName(second.ws.labels.records[static_cast<size_t>(other)]), "other");
+}
+
+// Whatever stands as undo.tmp in place of the file this run wrote, a FIFO
+// or a huge file among them, is refused at once without reading it.
 TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
   spawnAt("$1100");
   const std::string good = fileBytes(kUndoFileName);
@@ -225,13 +387,8 @@ TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
   struct Case {
     const char* name;
     uintmax_t size;  // 0: a FIFO
-    std::string message;
   };
-  const std::vector<Case> cases = {
-      {"a FIFO", 0, "Cannot undo: undo.tmp: not a regular file"},
-      {"3 GB", 3'000'000'000u, "Cannot undo: undo.tmp: too large: 3000000000 bytes, at most 60536"},
-      {"one byte too many", largest + 1, "Cannot undo: undo.tmp: too large: 60537 bytes, at most 60536"},
-  };
+  const std::vector<Case> cases = {{"a FIFO", 0}, {"3 GB", 3'000'000'000u}, {"one byte too many", largest + 1}};
   const Snapshot now = snapshot();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,17 +402,10 @@ TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
     }
     showPage(ws.startAddress);
     undoSpawn(ws);
-    EXPECT_EQ(row(48), c.message);
+    EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
     EXPECT_TRUE(snapshot() == now);
     EXPECT_EQ(ws.undoAvailable, 1);
   }
-  // The largest size is still taken.
-  std::filesystem::remove(kUndoFileName);
-  putFile(kUndoFileName, good);
-  std::filesystem::resize_file(kUndoFileName, largest);
-  undoSpawn(ws);
-  EXPECT_EQ(ws.undoAvailable, 0);
-  EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
 }
 
 TEST_F(SpawnTest, ReadOnlyUndoFileStopsTheSpawn) {

@@ -13,6 +13,7 @@
 #include "console/exit_status.h"
 #include "console/hex.h"
 #include "console/keys.h"
+#include "core/held_file.h"
 
 namespace morva {
 
@@ -102,6 +103,9 @@ struct Workspace {
   int32_t selectionStart = -1;
   int32_t selectionEnd = -1;
   int32_t undoAvailable = 0;
+  // The undo file this run wrote, locked while its undo is pending so that
+  // another MORVA in the same folder neither replaces nor takes it back.
+  HeldFile undoFile;
   int32_t displayPage = 0;
 
   // Left by drawPage for the browser.

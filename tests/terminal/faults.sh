@@ -152,7 +152,8 @@ else
 fi
 
 # (d) undo.tmp cut short, then gone, between the spawn and the undo: the
-# undo is refused with its reason and the spawn's code stays as it is.
+# undo is refused (a file other than the one written is never read back)
+# and the spawn's code stays as it is.
 term_start +b demo.prg
 term_wait_for "Press any key..."
 term_keys Space
@@ -168,7 +169,7 @@ spawned="$(term_listing)"
 size=$(stat -c %s "$WORK/undo.tmp")
 truncate -s $((size / 2)) "$WORK/undo.tmp"
 term_keys u
-term_wait_row 48 '^Cannot undo: undo\.tmp is too short'
+term_wait_row 48 '^undo\.tmp was changed by another program; nothing undone$'
 term_wait_row 48 '^$'
 same_listing "$spawned" "a refused undo of a short undo.tmp changed the listing"
 rm "$WORK/undo.tmp"

@@ -20,6 +20,9 @@
 #   term_format FORMAT          a tmux format of the pane ('#{pane_title}' ...)
 #   term_wait_change OLD [secs] until the screen differs from the capture OLD
 #   term_listing                the listing rows 1 to 47
+#   term_start_beside NAME [args...]  morva in another pane NAME, the running ones kept
+#   term_use NAME               the helpers above act on pane NAME from now on
+#                               (the first pane's name is $TERM_FIRST)
 #
 # After morva ends, the pane prints "EXIT=<status>" and "TTY=<n>", where n
 # counts the settings icanon and echo that `stty -a` shows as on (2 when the
@@ -42,6 +45,7 @@ term_init() {
   WORK="$(mktemp -d "${TMPDIR:-/tmp}/morva-term.XXXXXX")"
   TERM_SOCKET="morva-$$"
   TERM_SESSION="morva$$"
+  TERM_FIRST="$TERM_SESSION"
   TERM_RUNS=0
   printf '%s\n' 'set -g status off' 'set -g default-terminal tmux-256color' \
     'set -g escape-time 0' >"$WORK/.tmux.conf"
@@ -68,11 +72,30 @@ term_start() { term_start_program "$MORVA" "$@"; }
 # The same for any program and its arguments.
 term_start_program() {
   term_stop
+  TERM_SESSION="$TERM_FIRST"
+  term_launch "$@"
+}
+
+term_start_beside() {
+  TERM_SESSION="$1"
+  shift
+  term_launch "$MORVA" "$@"
+}
+
+term_use() {
+  TERM_SESSION="$1"
+  TERM_RUN_DIR="$(cat "$WORK/.session-$1")"
+  TERM_PID_FILE="$TERM_RUN_DIR/pid"
+}
+
+# Starts the program in a new pane of the server as session $TERM_SESSION.
+term_launch() {
   TERM_RUNS=$((TERM_RUNS + 1))
   local run="$WORK/.run$TERM_RUNS"
   mkdir -p "$run"
   TERM_RUN_DIR="$run"
   TERM_PID_FILE="$run/pid"
+  echo "$run" >"$WORK/.session-$TERM_SESSION"
   {
     echo '#!/bin/bash'
     printf 'cd %q || exit 99\n' "$WORK"
