@@ -43,15 +43,31 @@ inline std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
 // False (with a test failure) when cc1541 fails.
 inline bool makeDisk(const std::filesystem::path& path, const std::string& diskName, const std::string& id,
                      const std::vector<DiskFile>& files, const std::string& diskOptions = std::string()) {
-  std::string command = "cc1541 -q " + diskOptions + " -n " + shellQuoted(diskName) + " -i " + shellQuoted(id);
+  // Built with append: GCC 12 warns wrongly about "literal" + std::string here.
+  std::string command = "cc1541 -q ";
+  auto add = [&command](const std::string& word) {
+    command.append(word);
+    command.push_back(' ');
+  };
+  add(diskOptions);
+  add("-n");
+  add(shellQuoted(diskName));
+  add("-i");
+  add(shellQuoted(id));
   for (size_t i = 0; i < files.size(); ++i) {
     const std::filesystem::path local = path.parent_path() / ("file" + std::to_string(i) + ".bin");
     writeBytes(local, files[i].bytes);
-    command += " " + files[i].options + " -T " + files[i].type + " -f " + shellQuoted(files[i].name) + " -w " +
-               shellQuoted(local.string());
+    add(files[i].options);
+    add("-T");
+    add(files[i].type);
+    add("-f");
+    add(shellQuoted(files[i].name));
+    add("-w");
+    add(shellQuoted(local.string()));
   }
   std::filesystem::remove(path);
-  command += " " + shellQuoted(path.string()) + " >/dev/null";
+  add(shellQuoted(path.string()));
+  add(">/dev/null");
   const bool made = std::system(command.c_str()) == 0;
   EXPECT_TRUE(made) << command;
   return made;
