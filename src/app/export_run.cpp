@@ -42,6 +42,10 @@ const char kUsage[] =
     "  --verify        assemble the source with its assembler and compare the bytes\n"
     "  --help, --version\n"
     "\n"
+    "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
+    "matches any rest); a disk image named alone stands for all its PRG files,\n"
+    "each output named after its file (with -o, OUT is a folder).\n"
+    "\n"
     "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
     "-eNNNNN, -e$NNNN (-vN is accepted and ignored).  \"BASIC Launcher?\" is taken as\n"
     "yes; without an entry point nothing is traced and the program is written as data.\n"
@@ -171,7 +175,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
       break;
   }
   std::string expected;
-  if (!readWholeFile(programFile, kMaxProgramFileSize, expected, reason)) {
+  if (!readProgramFile(programFile, expected, reason)) {
     err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
     return kExportFileError;
   }
@@ -203,7 +207,27 @@ bool readLabelSources(const Options& options, std::vector<LabelSource>& sources,
   return true;
 }
 
-std::string stem(const std::string& path) { return fs::path(path).stem().string(); }
+
+// Each disk image named alone stands for all its PRG files; false with the
+// reason for an image that holds none.
+bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::string& reason) {
+  std::vector<std::string> expanded;
+  for (const std::string& program : programs) {
+    std::vector<std::string> files;
+    if (!listDiskPrograms(program, files)) {
+      expanded.push_back(program);
+      continue;
+    }
+    if (files.empty()) {
+      reason = program + ": the disk image holds no PRG file";
+      return false;
+    }
+    fromDisk = true;
+    expanded.insert(expanded.end(), files.begin(), files.end());
+  }
+  programs = std::move(expanded);
+  return true;
+}
 
 // Loads, exports and writes one program (and verifies it); returns its
 // status and leaves its summary line.
@@ -241,12 +265,12 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
 
   std::string path;
   if (!options.output.empty()) {
-    path = several ? (fs::path(options.output) / (stem(program) + "." + std::string(format.extension))).string()
+    path = several ? (fs::path(options.output) / (programStem(program) + "." + std::string(format.extension))).string()
                    : options.output;
   }
   const ExportInfo info = exportInfo(
       program, joined(options.switches),
-      path.empty() ? stem(program) + "." + std::string(format.extension) : path);
+      path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
 
   std::string text;
   std::string reason;
@@ -296,7 +320,13 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "morva-export: " << reason << "\n";
     return kExportFileError;
   }
-  const bool several = options.programs.size() > 1;
+  bool fromDisk = false;
+  if (!expandDiskImages(options.programs, fromDisk, reason)) {
+    err << "morva-export: " << reason << "\n";
+    return kExportFileError;
+  }
+  // The files of a disk image count as several programs, however many there are.
+  const bool several = options.programs.size() > 1 || fromDisk;
   if (several && !options.output.empty()) {
     std::error_code ec;
     fs::create_directories(options.output, ec);

@@ -41,7 +41,7 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     ws.verbosity = 0;
     ws.typedFileName = programFile;
     ws.fileName = upperCase(programFile);
-    loadAndClassify(ws);
+    loadAndClassify(ws, false);
     result.traced = findEntryPoints(ws, false);
     traceQuietly(ws);
   } catch (const HeadlessStop& stop) {

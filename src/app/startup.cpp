@@ -60,8 +60,8 @@ void prepareTablesAndSwitches(Workspace& ws) {
   parseCommandLine(ws);
 }
 
-void loadAndClassify(Workspace& ws) {
-  openAndLoadProgram(ws);
+void loadAndClassify(Workspace& ws, bool ask) {
+  openAndLoadProgram(ws, ask);
   for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
@@ -93,7 +93,7 @@ int runMorva(Workspace& ws) {
     ws.typedFileName = con.readLine("Filename: ");
     ws.fileName = upperCase(ws.typedFileName);
   }
-  loadAndClassify(ws);
+  loadAndClassify(ws, true);
   findEntryPoints(ws, true);
   con.writeLine();
 

@@ -15,8 +15,9 @@ std::string joinArguments(int argc, char** argv);
 // parseCommandLine on ws.commandLine.
 void prepareTablesAndSwitches(Workspace& ws);
 // Loads the program file (ws.typedFileName or ws.fileName) and gives the
-// loaded range class 7.  A file error ends the run (stopProgram).
-void loadAndClassify(Workspace& ws);
+// loaded range class 7.  A file error ends the run (stopProgram).  For a
+// disk image named alone, `ask` lists its files and asks for one.
+void loadAndClassify(Workspace& ws, bool ask);
 // Asks "BASIC Launcher?" where the switches leave it open, then scans the
 // launcher or selects the entry points.  Without `ask` nothing is asked: the
 // launcher question is taken as y, and where an entry point would be asked

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,8 @@
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "case_names.h"
+#include "disk_images.h"
+#include "app/headless.h"
 
 namespace morva {
 namespace {
@@ -268,6 +271,189 @@ TEST_F(StartupTest, WholeRunEndsWithStatusZeroFromTheListing) {
   for (const Cell& cell : backend.frames.back().cells) lastFrame += static_cast<char>(cell.glyph);
   EXPECT_NE(lastFrame.find("Entry00"), std::string::npos);
   EXPECT_NE(lastFrame.find("SYS"), std::string::npos);
+}
+
+// A disk written by cc1541: two programs and a sequential file between them.
+class DiskStartupTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+    ASSERT_TRUE(makeDisk(dir / "disk.d64", "test disk", "ab",
+                         {{"one", "PRG", kCodeAt1000}, {"notes", "SEQ", {'h', 'i'}}, {"game", "PRG", kLauncherProgram}}));
+  }
+  // The rows from the first one equal to `first` on, as many as `expected`.
+  std::vector<std::string> rowsFrom(const std::string& first, size_t count) const {
+    const std::vector<std::string> all = rows();
+    auto it = std::find(all.begin(), all.end(), first);
+    if (it == all.end()) return {};
+    const size_t left = static_cast<size_t>(all.end() - it);
+    return std::vector<std::string>(it, it + static_cast<std::ptrdiff_t>(std::min(count, left)));
+  }
+  // Sends a sector link of the file `index` (0 based) to track and sector.
+  void damageFirstSector(int index, uint8_t track, uint8_t sector) {
+    std::vector<uint8_t> image = readBytes(dir / "disk.d64");
+    const size_t entry = d64Offset(18, 1) + static_cast<size_t>(index) * 32;
+    const size_t first = d64Offset(image[entry + 3], image[entry + 4]);
+    image[first] = track;
+    image[first + 1] = sector;
+    writeBytes(dir / "disk.d64", image);
+  }
+};
+
+TEST_F(DiskStartupTest, ListsTheDiskAfterTheEchoAndLoadsTheChosenNumber) {
+  backend.typeLine("3");
+  const ProgramStopped stop = run("disk.d64");
+  EXPECT_EQ(stop.message, kOutOfKeys);
+  const std::vector<std::string> expected = {
+      "  File: DISK.D64",
+      "",
+      "",
+      "  Disk \"TEST DISK\" AB",
+      "  1  \"ONE\"               PRG  1 blocks",
+      "  2  \"NOTES\"             SEQ  1 blocks",
+      "  3  \"GAME\"              PRG  1 blocks",
+      "",
+      "File number: 3",
+      "  Starting address: 0801",
+      "  Reading file (20 bytes)",
+      "  *",
+      "BASIC Launcher?",
+  };
+  EXPECT_EQ(rowsFrom("  File: DISK.D64", expected.size()), expected);
+  EXPECT_EQ(ws->endAddress, 0x0812);
+  EXPECT_EQ(readClass(*ws, 0x0812), kClassHexDump);
+  EXPECT_EQ(ws->memory[0x0805], 0x9E);  // the SYS token of the launcher
+  EXPECT_EQ(ws->typedFileName, "disk.d64:GAME");
+}
+
+TEST_F(DiskStartupTest, RefusesAnswersThatAreNoPrgFileAndAsksAgain) {
+  for (const char* answer : {"2", "4", "0", "x", "1"}) backend.typeLine(answer);
+  run("+e disk.d64");
+  const std::vector<std::string> expected = {
+      "File number: 2",
+      "File 2 is a SEQ file, not a PRG file",
+      "File number: 4",
+      "No file 4 on the disk: give a number from 1 to 3",
+      "File number: 0",
+      "No file 0 on the disk: give a number from 1 to 3",
+      "File number: x",
+      "No file x on the disk: give a number from 1 to 3",
+      "File number: 1",
+      "  Starting address: 1000",
+      "  Reading file (8 bytes)",
+  };
+  EXPECT_EQ(rowsFrom("File number: 2", expected.size()), expected);
+  EXPECT_EQ(ws->startAddress, 0x1000);
+}
+
+TEST_F(DiskStartupTest, AnEmptyAnswerOrEscEndsWithAFileError) {
+  for (const std::string& answer : {std::string(), std::string(kKeyEsc)}) {
+    SCOPED_TRACE(answer.empty() ? "Enter" : "Esc");
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    if (answer.empty()) {
+      backend.typeLine("");
+    } else {
+      backend.key(answer);
+    }
+    const ProgramStopped stop = run("disk.d64");
+    EXPECT_EQ(stop.status, kExitFileError);
+    EXPECT_EQ(stop.message, "No file chosen from disk image \"disk.d64\"");
+  }
+}
+
+TEST_F(DiskStartupTest, ImageColonNamePicksWithoutTheList) {
+  struct Case {
+    std::string commandLine;
+    std::string typed;  // at "Filename: "
+    int32_t start;
+  };
+  const Case cases[] = {
+      {"disk.d64:game", "", 0x0801},
+      {"disk.d64:GAME", "", 0x0801},
+      {"disk.d64:g*", "", 0x0801},
+      {"disk.d64:*", "", 0x1000},  // the first file that matches
+      {"-v1", "disk.d64:one", 0x1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    SCOPED_TRACE(c.typed);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    if (!c.typed.empty()) backend.typeLine(c.typed);
+    const ProgramStopped stop = run(c.commandLine);
+    EXPECT_EQ(stop.message, kOutOfKeys);
+    EXPECT_FALSE(screenHas("File number:"));
+    EXPECT_FALSE(screenHas("  Disk \""));
+    EXPECT_EQ(ws->startAddress, c.start);
+  }
+}
+
+TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
+  struct Case {
+    std::string commandLine;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
+      {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
+      {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64 disk image"},
+  };
+  put("game.prg", kCodeAt1000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    const ProgramStopped stop = run(c.commandLine);
+    EXPECT_EQ(stop.status, kExitFileError);
+    EXPECT_EQ(stop.message, c.message);
+  }
+}
+
+TEST_F(DiskStartupTest, DamagedChainEndsWithAFileErrorByNumberAndByName) {
+  damageFirstSector(2, 36, 0);
+  const std::string message =
+      "Cannot load \"GAME\" from disk image \"disk.d64\": its sector chain reaches a sector that does not "
+      "exist: track 36 lies outside the image (tracks 1 to 35)";
+  backend.typeLine("3");
+  ProgramStopped stop = run("disk.d64");
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_EQ(stop.message, message);
+  ws = std::make_unique<Workspace>();
+  ws->console.attach(&backend);
+  stop = run("disk.d64:game");
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_EQ(stop.message, message);
+}
+
+TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {
+  put("disk.d64:game", kCodeAt1000);
+  run("disk.d64:game");
+  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_TRUE(screenHas("  Reading file (8 bytes)"));
+}
+
+TEST_F(DiskStartupTest, AFileOfADiskSizeWhoseDirectoryDoesNotReadIsAProgramFile) {
+  Bytes bytes(174848, 0xEA);
+  bytes[0] = 0x00;
+  bytes[1] = 0x10;
+  put("big.d64", bytes);
+  const ProgramStopped stop = run("big.d64");
+  EXPECT_EQ(stop.message, kOutOfKeys);
+  EXPECT_FALSE(screenHas("File number:"));
+  EXPECT_TRUE(screenHas("  Reading file (174848 bytes)"));
+  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->endAddress, 0x1000 + 174848 - 3);
+}
+
+TEST_F(DiskStartupTest, WithoutATerminalADiskImageAloneIsRefused) {
+  const HeadlessStart start = startHeadless(*ws, "+e", "disk.d64");
+  EXPECT_EQ(start.status, kExitFileError);
+  EXPECT_EQ(start.message, "Cannot load program file \"disk.d64\": a disk image: name one of its files as disk.d64:NAME");
+  const HeadlessStart named = startHeadless(*ws, "+e", "disk.d64:one");
+  EXPECT_EQ(named.status, kExitOk);
+  EXPECT_EQ(readClass(*ws, 0x1000), kClassAsm);
 }
 
 TEST(JoinArgumentsTest, JoinsWordsWithSingleBlanksWithoutLeadingOnes) {

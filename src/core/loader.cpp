@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/d64.h"
+#include "core/disk_pick.h"
 #include "core/regular_file.h"
 
 namespace morva {
@@ -47,20 +49,22 @@ std::string resolveProgramName(const std::string& typed) {
   return typed;
 }
 
-void loadProgram(Workspace& ws, std::FILE* file, long length) {
+namespace {
+
+// The load itself, from any source of bytes: `read(buffer, n)` gives up to n
+// more bytes and returns how many it gave.
+template <typename Read>
+void loadFrom(Workspace& ws, long length, Read read) {
   Console& con = ws.console;
 
   // The two-byte header, low byte first; a file too short for it gives 0.
   if (ws.startOption < 0) {
-    int low = 0;
-    int high = 0;
+    uint8_t header[2] = {0, 0};
     if (length >= 2) {
-      low = std::fgetc(file);
-      high = std::fgetc(file);
-      if (low == EOF) low = 0;
-      if (high == EOF) high = 0;
+      if (read(header, 1) != 1) header[0] = 0;
+      if (read(header + 1, 1) != 1) header[1] = 0;
     }
-    ws.startAddress = low + 256 * high;
+    ws.startAddress = header[0] + 256 * header[1];
   } else {
     ws.startAddress = ws.startOption;
   }
@@ -83,7 +87,7 @@ void loadProgram(Workspace& ws, std::FILE* file, long length) {
 
   uint8_t block[kBlockSize];
   for (int64_t p = ws.startAddress; p <= ws.endAddress; p += kBlockSize) {
-    const size_t got = std::fread(block, 1, kBlockSize, file);
+    const size_t got = read(block, kBlockSize);
     // Only what the file holds is stored: past its end the image keeps what
     // it had (zero), also where a file longer than 64 KiB has wrapped round.
     for (size_t i = 0; i < got; ++i) {
@@ -94,28 +98,204 @@ void loadProgram(Workspace& ws, std::FILE* file, long length) {
   con.writeLine();
 }
 
-void openAndLoadProgram(Workspace& ws) {
-  const std::string typed = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
-  if (typed.empty()) fileError(ws, typed, "no file name given");
-  const std::string name = resolveProgramName(typed);
+}  // namespace
 
-  // Read only: the program file is never written, and a missing one is not made.
+void loadProgram(Workspace& ws, std::FILE* file, long length) {
+  loadFrom(ws, length, [file](uint8_t* buffer, size_t n) { return std::fread(buffer, 1, n, file); });
+}
+
+void loadProgramBytes(Workspace& ws, const std::string& bytes) {
+  size_t at = 0;
+  loadFrom(ws, static_cast<long>(bytes.size()), [&bytes, &at](uint8_t* buffer, size_t n) {
+    const size_t got = std::min(n, bytes.size() - at);
+    std::memcpy(buffer, bytes.data() + at, got);
+    at += got;
+    return got;
+  });
+}
+
+namespace {
+
+// A name as typed: the file to open and, for the form IMAGE:NAME when no
+// file has the whole name, the name of the file in the image.
+struct ProgramName {
+  std::string path;     // the file to open
+  std::string shown;    // the file's name as typed
+  std::string inImage;  // the name after the colon, or empty
+};
+
+ProgramName splitProgramName(const std::string& typed) {
+  ProgramName name{resolveProgramName(typed), typed, std::string()};
+  if (pathExists(name.path)) return name;
+  // C64 file names have no colon (the drive reads it as a separator), so the
+  // last one ends the image's name.
+  const size_t colon = typed.rfind(':');
+  if (colon == std::string::npos || colon == 0) return name;
+  const std::string image = resolveProgramName(typed.substr(0, colon));
+  if (!pathExists(image)) return name;
+  return ProgramName{image, typed.substr(0, colon), typed.substr(colon + 1)};
+}
+
+// Opens a file for reading (it is never written, and a missing one is not
+// made) when it is a regular file no larger than kMaxProgramFileSize; null
+// with the reason otherwise.
+std::FILE* openProgramFile(const std::string& name, long& length, std::string& problem) {
   int64_t size = 0;
-  std::string problem;
   const int fd = openRegularFile(name, kMaxProgramFileSize, size, problem);
-  if (fd < 0) fileError(ws, name, problem);
+  if (fd < 0) return nullptr;
   std::FILE* file = ::fdopen(fd, "rb");
   if (!file) {
-    const int openErrno = errno;
+    problem = std::strerror(errno);
     ::close(fd);
-    fileError(ws, name, std::strerror(openErrno));
+    return nullptr;
+  }
+  length = static_cast<long>(size);
+  return file;
+}
+
+// Reads the whole open file; false with the reason when reading fails.
+bool readOpenFile(std::FILE* file, long length, std::string& bytes, std::string& problem) {
+  bytes.resize(static_cast<size_t>(length));
+  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (std::ferror(file) != 0) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  bytes.resize(got);
+  return true;
+}
+
+// For a file of a D64 size, reads it and its directory; true when it is a
+// disk image.  Otherwise the file is back at its start.
+bool readDiskImage(std::FILE* file, long length, std::string& image, DiskImage& disk, std::string& problem) {
+  if (!isD64Size(static_cast<size_t>(length))) return false;
+  if (!readOpenFile(file, length, image, problem)) return false;
+  if (readDiskDirectory(image, disk)) return true;
+  std::rewind(file);
+  return false;
+}
+
+std::string diskFileProblem(const std::string& image, const std::string& file, const std::string& reason) {
+  return "Cannot load \"" + file + "\" from disk image \"" + image + "\": " + reason;
+}
+
+// The bytes of the file that `wanted` names in the disk (a name as typed,
+// "*" at its end matching any rest); false with the whole report.
+bool pickByName(const std::string& imageName, const std::string& image, const DiskImage& disk,
+                const std::string& wanted, std::string& bytes, std::string& problem) {
+  const int index = findDiskEntry(disk, wanted);
+  if (index < 0) {
+    problem = "Cannot load program file \"" + imageName + "\": the disk image holds no file \"" + wanted + "\"";
+    return false;
+  }
+  const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
+  std::string reason;
+  if (!isProgramEntry(entry)) {
+    reason = "it is a " + diskTypeName(entry.type) + " file, not a PRG file";
+  } else if (readDiskFile(image, disk, entry, bytes, reason)) {
+    return true;
+  }
+  problem = diskFileProblem(imageName, diskNameText(entry.name), reason);
+  return false;
+}
+
+// Loads a file of the disk image: the one the name names, else the one the
+// user picks from the list (when `ask`).
+void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& image, const DiskImage& disk,
+                  bool ask) {
+  std::string bytes;
+  std::string problem;
+  if (!name.inImage.empty()) {
+    if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) {
+      stopProgram(ws, problem, kExitFileError);
+    }
+    loadProgramBytes(ws, bytes);
+    return;
+  }
+  if (!ask) {
+    fileError(ws, name.path, "a disk image: name one of its files as " + name.shown + ":NAME");
+  }
+  const bool anyProgram = std::any_of(disk.entries.begin(), disk.entries.end(), isProgramEntry);
+  if (!anyProgram) fileError(ws, name.path, "the disk image holds no PRG file");
+  const int index = askDiskFile(ws.console, disk);
+  if (index < 0) stopProgram(ws, "No file chosen from disk image \"" + name.path + "\"", kExitFileError);
+  const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
+  if (!readDiskFile(image, disk, entry, bytes, problem)) {
+    stopProgram(ws, diskFileProblem(name.path, diskNameText(entry.name), problem), kExitFileError);
+  }
+  // From here on the run names the file as IMAGE:NAME would (the export header).
+  ws.typedFileName = name.shown + ":" + diskNameText(entry.name);
+  ws.fileName = upperCase(ws.typedFileName);
+  loadProgramBytes(ws, bytes);
+}
+
+}  // namespace
+
+void openAndLoadProgram(Workspace& ws, bool ask) {
+  const std::string typed = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
+  if (typed.empty()) fileError(ws, typed, "no file name given");
+  const ProgramName name = splitProgramName(typed);
+
+  long length = 0;
+  std::string problem;
+  std::FILE* file = openProgramFile(name.path, length, problem);
+  if (!file) fileError(ws, name.path, problem);
+
+  std::string image;
+  DiskImage disk;
+  const bool isDisk = readDiskImage(file, length, image, disk, problem);
+  if (!problem.empty()) {
+    std::fclose(file);
+    fileError(ws, name.path, problem);
+  }
+  if (isDisk) {
+    std::fclose(file);
+    loadFromDisk(ws, name, image, disk, ask);
+    return;
+  }
+  if (!name.inImage.empty()) {
+    std::fclose(file);
+    fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
   }
 
-  loadProgram(ws, file, static_cast<long>(size));
+  loadProgram(ws, file, length);
   const bool failed = std::ferror(file) != 0;
   const int readErrno = errno;
   std::fclose(file);
-  if (failed) fileError(ws, name, std::strerror(readErrno));
+  if (failed) fileError(ws, name.path, std::strerror(readErrno));
+}
+
+bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem) {
+  const ProgramName name = splitProgramName(typed);
+  long length = 0;
+  std::FILE* file = openProgramFile(name.path, length, problem);
+  if (!file) return false;
+  const bool read = readOpenFile(file, length, bytes, problem);
+  std::fclose(file);
+  if (!read) return false;
+  DiskImage disk;
+  const bool isDisk = isD64Size(bytes.size()) && readDiskDirectory(bytes, disk);
+  if (name.inImage.empty()) return true;
+  if (!isDisk) {
+    problem = "no such file, and " + name.path + " is no D64 disk image";
+    return false;
+  }
+  const std::string image = std::move(bytes);
+  return pickByName(name.path, image, disk, name.inImage, bytes, problem);
+}
+
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names) {
+  names.clear();
+  std::string bytes;
+  std::string problem;
+  const ProgramName name = splitProgramName(typed);
+  if (!name.inImage.empty() || !readProgramFile(typed, bytes, problem)) return false;
+  DiskImage disk;
+  if (!isD64Size(bytes.size()) || !readDiskDirectory(bytes, disk)) return false;
+  for (const DiskEntry& entry : disk.entries) {
+    if (isProgramEntry(entry)) names.push_back(typed + ":" + diskNameText(entry.name));
+  }
+  return true;
 }
 
 }  // namespace morva

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
@@ -14,6 +15,8 @@ constexpr long kMaxProgramFileSize = 16L * 1024 * 1024;
 // Reads the open program file (whose length is `length`): sets startAddress
 // and endAddress, writes the report rows and the progress stars.
 void loadProgram(Workspace& ws, std::FILE* file, long length);
+// The same from the bytes of a file (a file taken from a disk image).
+void loadProgramBytes(Workspace& ws, const std::string& bytes);
 
 // The name to open for a name as typed: the typed name when such a file
 // exists, otherwise its upper-case form when that one exists (first with only
@@ -28,6 +31,22 @@ std::string upperCase(const std::string& text);
 // when no typed form is kept), loads it and closes it.  A file that cannot be
 // opened or read, a directory, an empty name or a file larger than
 // kMaxProgramFileSize ends the program with kExitFileError; nothing is created.
-void openAndLoadProgram(Workspace& ws);
+//
+// A D64 disk image is not loaded itself but one of its PRG files: the one
+// that the form IMAGE:NAME names (used when no file has the whole name; "*"
+// at its end matches any rest), else the one the user picks from the list
+// of its files (`ask`; without it the name is refused).  A name the disk
+// lacks, a file that is no PRG, a damaged sector chain or an empty answer
+// ends the program with kExitFileError.
+void openAndLoadProgram(Workspace& ws, bool ask = true);
+
+// The bytes of the program file a name as typed gives, a file in a disk
+// image for IMAGE:NAME (a disk image named alone gives its own bytes); false
+// with the reason.
+bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem);
+
+// For a name as typed that is a D64 disk image: the forms IMAGE:NAME of each
+// of its PRG files, in directory order.  False for any other name.
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names);
 
 }  // namespace morva

@@ -1,5 +1,6 @@
 #include "export/export_format.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "export/text_listing.h"
@@ -35,11 +36,29 @@ const ExportFormat* exportFormatForKey(char key) {
   return nullptr;
 }
 
+std::string programStem(const std::string& programFile) {
+  namespace fs = std::filesystem;
+  const size_t colon = programFile.rfind(':');
+  std::error_code ec;
+  if (colon == std::string::npos || colon == 0 || fs::exists(programFile, ec)) {
+    return fs::path(programFile).stem().string();
+  }
+  // A file in a disk image: its C64 name, with what a shell or a folder
+  // would read otherwise as "_".
+  std::string name = programFile.substr(colon + 1);
+  if (!name.empty() && name.back() == '*') name.pop_back();
+  for (char& ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && !std::isalnum(c) && ch != '.' && ch != '-' && ch != '_') ch = '_';
+  }
+  return name.empty() || name == "." || name == ".." ? "_" : name;
+}
+
 ExportInfo exportInfo(const std::string& programFile, const std::string& switches,
                       const std::string& exportedFile) {
   namespace fs = std::filesystem;
   return ExportInfo{programFile, switches, fs::path(exportedFile).filename().string(),
-                    fs::path(programFile).stem().string() + "-out.prg"};
+                    programStem(programFile) + "-out.prg"};
 }
 
 bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,

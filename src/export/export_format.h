@@ -24,6 +24,11 @@ constexpr int kExportFormatCount = 5;
 const ExportFormat* findExportFormat(std::string_view name);
 const ExportFormat* exportFormatForKey(char key);
 
+// A program file's name without folder and extension; for a file in a disk
+// image (IMAGE:NAME, when no file has the whole name) the C64 name, each
+// sign other than ".", "-" and "_" as "_".
+std::string programStem(const std::string& programFile);
+
 // What the first lines of a file exported from `programFile` (loaded with
 // `switches`) to `exportedFile` tell: the assembler command names the
 // exported file and writes NAME-out.prg, NAME being the program file's name

@@ -1,0 +1,60 @@
+// D64 disk images: the 1541's 35 or 40 tracks of 256-byte sectors, as
+// emulators and disk tools keep them, with the directory read from track 18.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace morva {
+
+// One directory entry.  `name` is the PETSCII name without its $A0 padding.
+struct DiskEntry {
+  std::string name;
+  uint8_t type = 0;    // the type byte: low bits DEL/SEQ/PRG/USR/REL, bit 7 closed
+  uint8_t track = 0;   // the file's first sector
+  uint8_t sector = 0;
+  int blocks = 0;      // the size the directory gives, in sectors
+};
+
+// A disk image whose directory has been read.  `name` and `id` are PETSCII.
+struct DiskImage {
+  int tracks = 35;
+  std::string name;
+  std::string id;
+  std::vector<DiskEntry> entries;  // in directory order, deleted entries left out
+};
+
+// True for the four sizes of a D64 file: 35 or 40 tracks, each with or
+// without the error byte per sector.
+bool isD64Size(size_t size);
+
+// Reads the header and directory of `image` (the file's bytes).  False when
+// the bytes are no D64 image: a size that is no D64 size, or a header or
+// directory chain on track 18 that does not read as one.
+bool readDiskDirectory(const std::string& image, DiskImage& disk);
+
+// The bytes of one file, following its sector chain from its first sector.
+// False with the reason when the chain loops, runs past the image's last
+// track, or names a sector its track does not have; nothing is read outside
+// the image.
+bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEntry& entry,
+                  std::string& bytes, std::string& reason);
+
+// "DEL", "SEQ", "PRG", "USR", "REL", or "???" for the other type codes.
+std::string diskTypeName(uint8_t type);
+bool isProgramEntry(const DiskEntry& entry);
+
+// PETSCII as the C64 shows it in its upper case / graphics set, in code page
+// 437: letters, digits and signs as themselves, graphics as the nearest
+// stand-ins, control codes as "?".
+std::string petsciiToCp437(const std::string& petscii);
+
+// A name as typed against a PETSCII name: letters compared without case,
+// and a trailing "*" matches any rest (as LOAD does on the C64).
+bool diskNameMatches(const std::string& pattern, const std::string& petscii);
+
+// The first entry whose name matches `pattern`, or -1.
+int findDiskEntry(const DiskImage& disk, const std::string& pattern);
+
+}  // namespace morva

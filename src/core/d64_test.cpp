@@ -1,0 +1,222 @@
+#include "core/d64.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "disk_images.h"
+#include "temp_folder.h"
+
+namespace morva {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kOne = {0x00, 0xC0, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60};
+const Bytes kNotes = {'h', 'e', 'l', 'l', 'o'};
+// 602 bytes: three sectors (254 + 254 + 94).
+const Bytes kTwo = [] {
+  Bytes b = {0x00, 0x10};
+  for (int i = 0; i < 600; ++i) b.push_back(static_cast<uint8_t>(i * 7 + 3));
+  return b;
+}();
+
+std::string asText(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+class D64Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+    folder = std::make_unique<TempFolder>("d64");
+  }
+  // The three test files on a disk written by cc1541, as bytes.
+  std::string disk(const std::string& options = std::string(), const std::string& twoOptions = std::string()) {
+    const auto path = *folder / "test.d64";
+    if (!makeDisk(path, "test disk", "ab",
+                  {{"one", "PRG", kOne}, {"notes", "SEQ", kNotes}, {"two", "PRG", kTwo, twoOptions}}, options)) {
+      return std::string();
+    }
+    return asText(readBytes(path));
+  }
+  std::unique_ptr<TempFolder> folder;
+};
+
+TEST_F(D64Test, DirectoryAndFilesOfAnImageFromCc1541) {
+  const std::string image = disk();
+  DiskImage d;
+  ASSERT_TRUE(readDiskDirectory(image, d));
+  EXPECT_EQ(d.tracks, 35);
+  EXPECT_EQ(d.name, "TEST DISK");
+  EXPECT_EQ(d.id, "AB");
+  ASSERT_EQ(d.entries.size(), 3u);
+  const char* const names[] = {"ONE", "NOTES", "TWO"};
+  const char* const types[] = {"PRG", "SEQ", "PRG"};
+  const int blocks[] = {1, 1, 3};
+  const Bytes* contents[] = {&kOne, &kNotes, &kTwo};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(d.entries[i].name, names[i]);
+    EXPECT_EQ(diskTypeName(d.entries[i].type), types[i]);
+    EXPECT_EQ(d.entries[i].blocks, blocks[i]);
+    std::string bytes;
+    std::string reason;
+    ASSERT_TRUE(readDiskFile(image, d, d.entries[i], bytes, reason)) << reason;
+    EXPECT_EQ(bytes, asText(*contents[i]));
+  }
+  EXPECT_TRUE(isProgramEntry(d.entries[0]));
+  EXPECT_FALSE(isProgramEntry(d.entries[1]));
+}
+
+TEST_F(D64Test, FortyTracksAndErrorBytes) {
+  struct Case {
+    const char* what;
+    std::string options;
+    size_t errorBytes;
+    int tracks;
+  };
+  const Case cases[] = {
+      {"35 tracks with error bytes", "", 683, 35},
+      {"40 tracks, a file on track 36 on", "-4", 0, 40},
+      {"40 tracks with error bytes", "-4", 768, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = disk(c.options, c.tracks == 40 ? "-r 36" : "");
+    image.append(c.errorBytes, '\0');
+    DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.tracks, c.tracks);
+    ASSERT_EQ(d.entries.size(), 3u);
+    if (c.tracks == 40) {
+      EXPECT_GE(d.entries[2].track, 36);
+    }
+    std::string bytes;
+    std::string reason;
+    ASSERT_TRUE(readDiskFile(image, d, d.entries[2], bytes, reason)) << reason;
+    EXPECT_EQ(bytes, asText(kTwo));
+  }
+}
+
+TEST_F(D64Test, DeletedEntriesAreLeftOut) {
+  std::string image = disk();
+  image[d64Offset(18, 1) + 32 + 2] = 0;  // "notes" scratched
+  DiskImage d;
+  ASSERT_TRUE(readDiskDirectory(image, d));
+  ASSERT_EQ(d.entries.size(), 2u);
+  EXPECT_EQ(d.entries[1].name, "TWO");
+}
+
+// Damaged sector chains of "two" (three sectors), each refused with its reason.
+TEST_F(D64Test, DamagedChainsAreRefused) {
+  const std::string good = disk();
+  DiskImage d;
+  ASSERT_TRUE(readDiskDirectory(good, d));
+  const DiskEntry two = d.entries[2];
+  const size_t first = d64Offset(two.track, two.sector);
+  const size_t entry = d64Offset(18, 1) + 2 * 32;
+  struct Case {
+    const char* what;
+    size_t at;  // where two link bytes are written
+    uint8_t track, sector;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"first sector links to itself", first, two.track, two.sector, "loops back to track"},
+      {"second sector links back to the first", 0, two.track, two.sector, "loops back to track"},
+      {"link past the last track", first, 36, 0, "track 36 lies outside the image (tracks 1 to 35)"},
+      {"link to a track far off", first, 255, 255, "track 255 lies outside the image"},
+      {"link to a sector the track lacks", first, 18, 19, "track 18 has no sector 19 (0 to 18)"},
+      {"link to a sector of an outer track", first, 1, 21, "track 1 has no sector 21"},
+      {"directory entry names track 0", entry + 3, 0, 0, "track 0 lies outside the image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = good;
+    size_t at = c.at;
+    if (at == 0) {  // the second sector of the chain
+      at = d64Offset(static_cast<uint8_t>(good[first]), static_cast<uint8_t>(good[first + 1]));
+    }
+    image[at] = static_cast<char>(c.track);
+    image[at + 1] = static_cast<char>(c.sector);
+    DiskImage damaged;
+    ASSERT_TRUE(readDiskDirectory(image, damaged));
+    std::string bytes;
+    std::string reason;
+    EXPECT_FALSE(readDiskFile(image, damaged, damaged.entries[2], bytes, reason));
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+  const std::string good = disk();
+  struct Case {
+    const char* what;
+    size_t at;
+    std::string bytes;  // written there
+  };
+  const Case cases[] = {
+      {"header does not link to track 18", d64Offset(18, 0), std::string(1, '\0')},
+      {"header links to a sector track 18 lacks", d64Offset(18, 0) + 1, "\x13"},
+      {"directory leaves track 18", d64Offset(18, 1), "\x11\x00"},
+      {"directory links to itself", d64Offset(18, 1), "\x12\x01"},
+      {"directory links to a sector track 18 lacks", d64Offset(18, 1), "\x12\x13"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = good;
+    image.replace(c.at, c.bytes.size(), c.bytes);
+    DiskImage d;
+    EXPECT_FALSE(readDiskDirectory(image, d));
+  }
+  DiskImage d;
+  EXPECT_FALSE(readDiskDirectory(std::string(174848, '\0'), d)) << "zeros of a D64 size";
+  EXPECT_FALSE(readDiskDirectory(good + std::string(1, '\0'), d)) << "one byte more than a D64";
+  EXPECT_FALSE(readDiskDirectory(good.substr(0, good.size() - 1), d)) << "one byte less";
+}
+
+TEST(D64Names, PetsciiAsCodePage437) {
+  struct Case {
+    std::string petscii;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"GAME 1.0", "GAME 1.0"},
+      {"\x5C\x5E\x5F", "\x9C\x18\x1B"},  // pound, up arrow, left arrow
+      {"\xC1\x61\xD3\x73", "\x06\x06\x03\x03"},  // spade and heart in both graphic ranges
+      {"\xA6\xE6\xDE\xFF", "\xB1\xB1\xE3\xE3"},  // checkers, pi
+      {std::string("\x05\x0D\x93", 3), "???"},   // colour, return, clear: control codes
+  };
+  for (const Case& c : cases) EXPECT_EQ(petsciiToCp437(c.petscii), c.shown) << c.petscii;
+}
+
+TEST(D64Names, MatchingAsLoadDoes) {
+  struct Case {
+    const char* pattern;
+    std::string petscii;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"game", "GAME", true},
+      {"GAME", "GAME", true},
+      {"GAME", "\xC7\xC1\xCD\xC5", true},  // the shifted letters, as cc1541 writes upper case
+      {"gam", "GAME", false},
+      {"gam*", "GAME", true},
+      {"*", "GAME", true},
+      {"game*", "GAME", true},
+      {"games*", "GAME", false},
+      {"g*e", "GAME", false},  // only a trailing star is a wildcard
+      {"game ", "GAME", false},
+      {"1.0", "1.0", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(diskNameMatches(c.pattern, c.petscii), c.matches) << c.pattern << " against " << c.petscii;
+  }
+  DiskImage d;
+  d.entries = {{"INTRO", 0x82, 17, 0, 1}, {"GAME", 0x82, 17, 1, 1}, {"GAME2", 0x82, 17, 2, 1}};
+  EXPECT_EQ(findDiskEntry(d, "game*"), 1);
+  EXPECT_EQ(findDiskEntry(d, "game2"), 2);
+  EXPECT_EQ(findDiskEntry(d, "outro"), -1);
+}
+
+}  // namespace
+}  // namespace morva

@@ -1,0 +1,71 @@
+#include "core/disk_pick.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace morva {
+
+namespace {
+
+constexpr size_t kQuotedNameWidth = 18;  // 16 characters and the quotes
+constexpr size_t kMaxNumberDigits = 6;
+
+std::string padded(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string quoted(const std::string& text) {
+  std::string out(1, '"');
+  out.append(text);
+  out.push_back('"');
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> diskListRows(const DiskImage& disk) {
+  std::vector<std::string> rows;
+  rows.push_back("  Disk " + quoted(petsciiToCp437(disk.name)) + " " + petsciiToCp437(disk.id));
+  const size_t numberWidth = std::to_string(disk.entries.size()).size();
+  for (size_t i = 0; i < disk.entries.size(); ++i) {
+    const DiskEntry& entry = disk.entries[i];
+    rows.push_back("  " + padded(std::to_string(i + 1), numberWidth) + "  " +
+                   padded(quoted(petsciiToCp437(entry.name)), kQuotedNameWidth) + "  " +
+                   diskTypeName(entry.type) + "  " + std::to_string(entry.blocks) + " blocks");
+  }
+  return rows;
+}
+
+std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, int& index) {
+  const std::string range = "give a number from 1 to " + std::to_string(disk.entries.size());
+  const bool digits = !answer.empty() && answer.size() <= kMaxNumberDigits &&
+                      std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  const int number = digits ? std::stoi(answer) : 0;
+  if (number < 1 || static_cast<size_t>(number) > disk.entries.size()) {
+    return "No file " + answer + " on the disk: " + range;
+  }
+  const DiskEntry& entry = disk.entries[static_cast<size_t>(number - 1)];
+  if (!isProgramEntry(entry)) {
+    return "File " + std::to_string(number) + " is a " + diskTypeName(entry.type) + " file, not a PRG file";
+  }
+  index = number - 1;
+  return std::string();
+}
+
+int askDiskFile(Console& con, const DiskImage& disk) {
+  for (const std::string& row : diskListRows(disk)) con.writeLine(row);
+  con.writeLine();
+  for (;;) {
+    const std::string answer = con.readLine("File number: ");
+    if (answer.empty()) return -1;
+    int index = -1;
+    const std::string problem = diskAnswerProblem(disk, answer, index);
+    if (problem.empty()) return index;
+    con.writeLine(problem);
+  }
+}
+
+std::string diskNameText(const std::string& petscii) { return cp437TextToUtf8(petsciiToCp437(petscii)); }
+
+}  // namespace morva

@@ -1,0 +1,30 @@
+// Choosing the program file in a D64 disk image: the list of its files and
+// the question for a number.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "core/d64.h"
+
+namespace morva {
+
+// The list in code page 437: "  Disk "NAME" ID", then one row per entry,
+// "  N  "FILE NAME"  PRG  B blocks", numbered from 1, the numbers and the
+// quoted names padded so that the columns line up.
+std::vector<std::string> diskListRows(const DiskImage& disk);
+
+// Why `answer` does not choose a PRG file of the disk, or empty (and then
+// `index` is the entry it chooses).
+std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, int& index);
+
+// Writes the list and asks "File number: " until the answer is the number of
+// a PRG file, each refusal written on its own row.  The entry's index, or -1
+// for an empty answer or Esc.
+int askDiskFile(Console& con, const DiskImage& disk);
+
+// A PETSCII name as UTF-8 text, as messages and file names show it.
+std::string diskNameText(const std::string& petscii);
+
+}  // namespace morva

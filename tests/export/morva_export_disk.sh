@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# morva-export on D64 disk images written by cc1541: one file by name, every
+# PRG file of an image named alone, refusals, and --verify on a disk file.
+# Skipped (77) without cc1541.
+#
+# Usage: tests/export/morva_export_disk.sh path/to/morva-export
+set -u
+EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+command -v cc1541 >/dev/null 2>&1 || { echo "SKIP: cc1541 is not installed"; exit 77; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" || exit 1
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+run() {
+  local want=$1
+  shift
+  "$EXPORT" "$@" >out 2>err
+  local status=$?
+  [ "$status" == "$want" ] || fail "morva-export $* gave status $status, not $want; stderr: $(cat err)"
+}
+has() { grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(head -c 600 "$1")"; }
+
+# Two programs and a sequential file between them; "my game" has a blank.
+printf '\x00\xc0\xa9\x01\x8d\x20\xd0\x60' >one.prg
+printf '\x00\x10\xee\x20\xd0\x4c\x00\x10' >game.prg
+printf 'hello' >notes.txt
+cc1541 -q -n "test disk" -i ab -f one -w one.prg -T SEQ -f notes -w notes.txt \
+  -T PRG -f "my game" -w game.prg disk.d64 >/dev/null || { echo "FAIL: cc1541"; exit 1; }
+printf 'x' >empty.txt
+cc1541 -q -T SEQ -f only -w empty.txt seq.d64 >/dev/null || { echo "FAIL: cc1541"; exit 1; }
+
+# One file by name (and with a star), to standard output.
+run 0 --format=text +e disk.d64:one;      has out "C000: Entry00"; has out "sta \$vBorderCol"
+run 0 --format=text -b +e "disk.d64:my*"; has out "1000:"
+
+# The image alone: every PRG file, each named after its C64 file.
+run 0 +e -o outdir disk.d64
+[ -f outdir/ONE.asm ] || fail "no outdir/ONE.asm: $(ls outdir 2>&1)"
+[ -f outdir/MY_GAME.asm ] || fail "no outdir/MY_GAME.asm: $(ls outdir 2>&1)"
+[ "$(ls outdir | wc -l)" == 2 ] || fail "outdir holds more than the two programs: $(ls outdir)"
+has err "disk.d64:ONE: 64tass to outdir/ONE.asm"
+has outdir/MY_GAME.asm "-o MY_GAME-out.prg MY_GAME.asm"
+
+# Refusals: a sequential file, a name the disk lacks, an image without programs.
+run 1 disk.d64:notes;  has err "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"
+run 1 disk.d64:zork;   has err "the disk image holds no file \"zork\""
+run 1 seq.d64;         has err "seq.d64: the disk image holds no PRG file"
+
+# --verify compares with the bytes in the image.
+if command -v 64tass >/dev/null 2>&1; then
+  run 0 --verify +e disk.d64:one; has err "verified: 8 bytes identical"
+fi
+
+[ "$failures" == 0 ] || exit 1
+echo "PASS"
