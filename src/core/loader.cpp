@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/cp437.h"
+
 namespace morva {
 
 namespace {
@@ -19,7 +21,7 @@ bool pathExists(const std::string& name) {
 }
 
 [[noreturn]] void fileError(Workspace& ws, const std::string& name, const std::string& reason) {
-  stopProgram(ws, "Cannot load program file \"" + name + "\": " + reason, kExitFileError);
+  stopProgram(ws, "Cannot load program file \"" + utf8ToCp437(name) + "\": " + reason, kExitFileError);
 }
 
 }  // namespace
