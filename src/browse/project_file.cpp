@@ -8,6 +8,7 @@
 #include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "browse/unsaved_work.h"
 #include "console/cp437.h"
 #include "trace/labels.h"
 
@@ -102,9 +103,10 @@ void fileMenu(Workspace& ws) {
   const std::string name = answer + ".mrv";
   // The comments go into a file of their own beside the project.
   if (key == "s") {
-    if (saveProject(ws, name)) saveComments(ws, commentFileName(answer));
-  } else {
-    if (loadProject(ws, name)) loadComments(ws, commentFileName(answer));
+    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
+  } else if (loadProject(ws, name)) {
+    loadComments(ws, commentFileName(answer));
+    markWorkSaved(ws);
   }
 }
 
