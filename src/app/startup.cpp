@@ -90,7 +90,7 @@ int runMorva(Workspace& ws) {
 
   prepareTablesAndSwitches(ws);
   if (ws.fileName.empty()) {
-    ws.typedFileName = con.readLine("Filename: ");
+    ws.typedFileName = con.readTypedLine("Filename: ").text;
     ws.fileName = upperCase(ws.typedFileName);
   }
   loadAndClassify(ws, true);

@@ -456,6 +456,64 @@ TEST_F(DiskStartupTest, WithoutATerminalADiskImageAloneIsRefused) {
   EXPECT_EQ(readClass(*ws, 0x1000), kClassAsm);
 }
 
+// File names typed at "Filename: " are the user's text: the program, the
+// project, its comments and an export are the files of exactly the typed
+// UTF-8 name, while the screen shows code page 437 ("?" where it has none).
+TEST_F(StartupTest, TypedFileNamesKeepTheirUtf8) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"d\xC3\xA9mo", "d\x82mo"},              // é is in code page 437
+      {"caf\xC3\xA9", "caf\x82"},
+      {"pr\xC3\xB8j", "pr?j"},                 // ø is not
+      {"\xE2\x82\xAC \xE2\x96\x88", "? \xDB"},  // euro sign, full block
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    backend.frames.clear();
+    put(c.name + ".prg", kLauncherProgram);
+    backend.typeLine(c.name + ".prg");
+    backend.keys({"y", " "});  // launcher: yes; trace summary
+    backend.key("f");
+    backend.key("s");
+    backend.typeLine(c.name);
+    backend.key("f");
+    backend.key("l");
+    backend.typeLine(c.name);
+    backend.keys({"f", "a", "t"});
+    backend.typeLine(c.name);
+    backend.key(kKeyEsc);
+    EXPECT_EQ(run("").message, "returned");
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(ws->typedFileName, c.name + ".prg");
+    // Every prompt showed the name in code page 437 as it was typed.
+    int shown = 0;
+    for (const Frame& frame : backend.frames) {
+      for (int r = 1; r <= kRows; ++r) {
+        const std::string text = pageRow(frame.cells, r);
+        if (text.find("Filename: " + c.shown + ".prg") != std::string::npos) shown |= 1;
+        if (text.find("Filename: " + c.shown) != std::string::npos && r == 48) shown |= 2;
+      }
+    }
+    EXPECT_EQ(shown, 3);
+    for (const char* extension : {".mrv", ".mrc", ".txt"}) {
+      EXPECT_TRUE(fs::is_regular_file(dir / (c.name + extension))) << extension;
+    }
+  }
+  // Four files for each name, nothing under another name.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4 * 4);
+
+  // A message names the file as the screen shows it.
+  ws = std::make_unique<Workspace>();
+  ws->console.attach(&backend);
+  backend.typeLine("n\xC3\xB8ne.prg");
+  const ProgramStopped stop = run("");
+  EXPECT_EQ(stop.message, "Cannot load program file \"n?ne.prg\": No such file or directory");
+}
+
 TEST(JoinArgumentsTest, JoinsWordsWithSingleBlanksWithoutLeadingOnes) {
   char prog[] = "morva", a[] = "  -v2", b[] = "game.prg", c[] = "x ";
   char* argv[] = {prog, a, b, c};

@@ -9,6 +9,7 @@
 #include "browse/references.h"
 #include "browse/selection.h"
 #include "browse/spawn_undo.h"
+#include "browse/unsaved_work.h"
 #include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"
@@ -87,12 +88,16 @@ void runBrowser(Workspace& ws, BrowserState& state) {
   ws.selectionStart = -1;
   ws.selectionEnd = -1;
   state.topAddress = ws.startAddress;
+  markWorkSaved(ws);
   for (;;) {
     drawPage(ws, state.topAddress, state.lineMap);
     const std::string key = ws.console.waitKey();
+    if (key == kKeyEsc) {
+      if (mayLeave(ws)) return;
+      continue;  // the key that answered the question is not carried out
+    }
     browserCommand(ws, state, key);
     if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
-    if (key == kKeyEsc) return;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "browse/browser.h"
 
+#include "browse/prompt.h"
+#include "browse/unsaved_work.h"
 #include "browse_fixture.h"
 
 namespace morva {
@@ -138,7 +140,7 @@ TEST_F(BrowserTest, ClassReportShowsTheRanges) {
 TEST_F(BrowserTest, CommandKeysReachTheirCommands) {
   loadCharacters();
   // s: select the first row; c, h: make it a hex dump; l c: create a label.
-  runWith({"s", kKeyEnter, kKeyEnter, "c", "h", "l", "c", "=2005", "=five", kKeyEsc});
+  runWith({"s", kKeyEnter, kKeyEnter, "c", "h", "l", "c", "=2005", "=five", kKeyEsc, kKeyEsc});
   EXPECT_EQ(ws.selectionStart, 0x2000);
   EXPECT_EQ(ws.selectionEnd, 0x2000);
   EXPECT_EQ(readClass(ws, 0x2000), kClassHexDump);
@@ -146,6 +148,50 @@ TEST_F(BrowserTest, CommandKeysReachTheirCommands) {
   // u without a spawn; f s saves a project.
   runWith({"u", "f", "s", "=proj", kKeyEsc});
   EXPECT_TRUE(std::filesystem::exists("proj.mrv"));
+}
+
+// Esc with classes, labels or comments changed since the listing started
+// (or since the last save or load) asks first; a second Esc leaves, any
+// other key stays and is not carried out.
+TEST_F(BrowserTest, EscAsksBeforeLeavingUnsavedChanges) {
+  loadCharacters();
+  backend.keepFrames = true;
+  const std::vector<std::string> leaves = {kKeyEsc};
+  // "j" would prompt for an address and take the next Esc as its answer.
+  const std::vector<std::string> asks = {kKeyEsc, "j", kKeyEsc, kKeyEsc};
+  const struct {
+    const char* what;
+    std::vector<std::string> keys;
+    const std::vector<std::string>& leaving;
+  } cases[] = {
+      {"nothing changed", {kKeyDown, "D", " "}, leaves},
+      {"a class", {"s", kKeyEnter, kKeyEnter, "c", "h"}, asks},
+      {"a new label", {"l", "c", "=2005", "=five"}, asks},
+      {"a label renamed", {"l", "e", "=five", "=six", "="}, asks},
+      {"a comment", {";", "=note"}, asks},
+      {"a label made and deleted", {"l", "c", "=2007", "=seven", "l", "d", "=seven"}, leaves},
+      {"a class, then saved", {"s", kKeyEnter, kKeyEnter, "c", "h", "f", "s", "=proj"}, leaves},
+      {"a label, then loaded", {"l", "c", "=2009", "=nine", "f", "l", "=proj"}, leaves},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), c.leaving.begin(), c.leaving.end());
+    backend.frames.clear();
+    try {
+      runWith(keys);
+    } catch (const ProgramStopped& stop) {
+      ADD_FAILURE() << stop.message << "; row 48: " << row(48);
+    }
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    int asked = 0;
+    for (size_t i = 0; i < backend.frames.size(); ++i) {
+      if (frameRow(i, kPromptRow) == kUnsavedWorkQuestion) ++asked;
+    }
+    EXPECT_EQ(asked, &c.leaving == &asks ? 2 : 0);
+  }
+  EXPECT_EQ(ws.comments.at(0x2000), "note");
+  EXPECT_EQ(labelName(0x2005), "six");
 }
 
 }  // namespace

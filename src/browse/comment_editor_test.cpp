@@ -27,11 +27,12 @@ TEST_F(CommentEditorTest, WritesChangesAndRemovesTheCommentOfTheFirstRow) {
     const char* what;
     std::vector<std::string> keys;  // after ";" at $1002
     std::map<uint16_t, std::string> comments;
+    bool changed = true;  // leaving then asks first
   };
   const std::vector<Case> cases = {
       {"new", {"=  border  "}, {{0x1002, "border"}}},
       {"edited from the old text", {kKeyHome, "=the "}, {{0x1002, "the border"}}},
-      {"Esc leaves it", {"x", kKeyEsc}, {{0x1002, "the border"}}},
+      {"Esc leaves it", {"x", kKeyEsc}, {{0x1002, "the border"}}, false},
       {"blanks only remove it", {kKeyHome, kKeyDelete, kKeyDelete, kKeyDelete, kKeyDelete, "= "},
        {{0x1002, "border"}}},
       {"emptied removes it", {"\b", "\b", "\b", "\b", "\b", "\x7f", kKeyEnter}, {}},
@@ -41,13 +42,14 @@ TEST_F(CommentEditorTest, WritesChangesAndRemovesTheCommentOfTheFirstRow) {
     std::vector<std::string> keys = {kKeyDown, ";"};
     keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     keys.push_back(kKeyEsc);
+    if (c.changed) keys.push_back(kKeyEsc);
     runWith(keys);
     EXPECT_EQ(ws.comments, c.comments);
   }
 }
 
 TEST_F(CommentEditorTest, TheCommentShowsOnItsRowAtOnce) {
-  runWith({kKeyDown, ";", "=border colour", kKeyUp, kKeyEsc});
+  runWith({kKeyDown, ";", "=border colour", kKeyUp, kKeyEsc, kKeyEsc});
   EXPECT_EQ(row(2).substr(47), "; border colour");
   EXPECT_EQ(colourAt(2, kCommentColumn), kColourComment);
   EXPECT_EQ(row(1).find(";"), std::string::npos);  // lda #$00 has none

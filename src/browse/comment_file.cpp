@@ -61,7 +61,7 @@ std::string commentFileName(const std::string& answer) { return answer + ".mrc";
 bool saveComments(Workspace& ws, const std::string& name) {
   std::string reason;
   if (!replaceFile(name, encodeComments(ws.comments), reason)) {
-    showMessage(ws, writeFailureText("Cannot save ", name, reason));
+    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
     return false;
   }
   return true;
@@ -73,7 +73,7 @@ bool loadComments(Workspace& ws, const std::string& name) {
   CommentMap comments;
   const bool ok = readWholeFile(name, kLargestCommentFile, bytes, reason) && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
-  if (!ok) showMessage(ws, "Project loaded without comments: " + name + ": " + reason);
+  if (!ok) showMessage(ws, "Project loaded without comments: " + utf8ToCp437(name) + ": " + reason);
   return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "console/cp437.h"
 #include "export/export_format.h"
 
 namespace morva {
@@ -30,7 +31,7 @@ void exportMenu(Workspace& ws) {
   const ExportFormat* format = key.size() == 1 ? exportFormatForKey(key[0]) : nullptr;
   if (format == nullptr) return;
   clearPromptRow(con);
-  const std::string answer = con.readLine("Filename: ");
+  const std::string answer = con.readTypedLine("Filename: ").text;
   if (answer.empty()) return;
   const std::string name = answer + "." + std::string(format->extension);
   const std::string program = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
@@ -38,7 +39,7 @@ void exportMenu(Workspace& ws) {
   std::string reason;
   if (!exportProgram(ws, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
       !replaceFile(name, text, reason)) {
-    showMessage(ws, writeFailureText("Cannot export ", name, reason));
+    showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));
   }
 }
 

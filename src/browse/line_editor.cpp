@@ -31,16 +31,6 @@ void show(Console& con, const std::string& prompt, Edit& e) {
   con.locate(kPromptRow, static_cast<int>(prompt.size() + (e.cursor - e.view)) + 1);
 }
 
-// A typed character as a code point: ASCII as itself, 128 to 255 as the
-// code page 437 character the terminal sent.
-bool typedCharacter(const std::string& key, char32_t& ch) {
-  if (key.size() != 1) return false;
-  const unsigned char code = static_cast<unsigned char>(key[0]);
-  if (code < 32 || code == 127) return false;
-  ch = code < 128 ? char32_t{code} : cp437ToUnicode(code);
-  return true;
-}
-
 }  // namespace
 
 std::string trimBlanks(const std::string& text) {

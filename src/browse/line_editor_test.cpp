@@ -38,7 +38,8 @@ TEST_F(LineEditorTest, KeysEditTheAnswerAtTheCursor) {
       {"delete at the end", {kKeyDelete}, "abc", true},
       {"everything removed", {kKeyBackspace, kKeyBackspace, kKeyBackspace, kKeyBackspace}, "", true},
       {"control codes and other keys are no text", {"\x01", "\t", kKeyUp, kKeyPageDown}, "abc", true},
-      {"a code page 437 character becomes UTF-8", {"\x82"}, "abc\xC3\xA9", true},
+      {"a typed character is kept as UTF-8", {"\xC3\xA9"}, "abc\xC3\xA9", true},
+      {"also one code page 437 lacks", {"\xC3\xB8", "\xE2\x82\xAC"}, "abc\xC3\xB8\xE2\x82\xAC", true},
       {"blanks are kept", {" ", " "}, "abc  ", true},
       {"Esc keeps the answer", {"d", kKeyBackspace, kKeyBackspace, kKeyEsc}, "abc", false},
   };

@@ -8,6 +8,8 @@
 #include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "browse/unsaved_work.h"
+#include "console/cp437.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -69,7 +71,7 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
 bool saveProject(Workspace& ws, const std::string& name) {
   std::string reason;
   if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
-    showMessage(ws, writeFailureText("Cannot save ", name, reason));
+    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
     return false;
   }
   return true;
@@ -82,11 +84,11 @@ bool loadProject(Workspace& ws, const std::string& name) {
   bool longer = false;
   if (readWholeFile(name, static_cast<int64_t>(largestProject(loadedLength(ws))), bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
   if (!reason.empty()) {
-    showMessage(ws, "Cannot load " + name + ": " + reason);
+    showMessage(ws, "Cannot load " + utf8ToCp437(name) + ": " + reason);
     return false;
   }
   applyState(ws, state);
-  if (longer) showMessage(ws, "Warning: " + name + " is longer than expected; it may belong to another program");
+  if (longer) showMessage(ws, "Warning: " + utf8ToCp437(name) + " is longer than expected; it may belong to another program");
   return true;
 }
 
@@ -98,14 +100,15 @@ void fileMenu(Workspace& ws) {
   const std::string key = con.waitKey();
   if (key == "a") return exportMenu(ws);
   if (key != "s" && key != "l") return;
-  const std::string answer = con.readLine("Filename: ");
+  const std::string answer = con.readTypedLine("Filename: ").text;
   if (answer.empty()) return;
   const std::string name = answer + ".mrv";
   // The comments go into a file of their own beside the project.
   if (key == "s") {
-    if (saveProject(ws, name)) saveComments(ws, commentFileName(answer));
-  } else {
-    if (loadProject(ws, name)) loadComments(ws, commentFileName(answer));
+    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
+  } else if (loadProject(ws, name)) {
+    loadComments(ws, commentFileName(answer));
+    markWorkSaved(ws);
   }
 }
 

@@ -230,23 +230,34 @@ TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {
 
 // A save cut short at any length, as a crash or a full disk may leave it,
 // is refused whole: nothing of it is taken until the last byte is there.
+// Every length goes through the decoder in memory; the load from a file,
+// which takes nothing from a refused decode, runs for the lengths at the
+// edges of the layout's parts.
 TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   ASSERT_TRUE(saveProject(ws, "whole.mrv"));
   const std::string whole = fileBytes("whole.mrv");
   const std::string saved = state();
   ASSERT_EQ(whole.size(), 12536u);
 
+  for (size_t length = 0; length < whole.size(); ++length) {
+    SavedState decoded;
+    bool longer = false;
+    ASSERT_EQ(decodeProject(whole.substr(0, length), loadedLength(ws), decoded, longer), "too short for this program")
+        << "length " << length;
+  }
+
   classify(0x0801, 0x0A00, kClassCharacter);
   clearLabels(ws.labels);
   label(0x0805, "other");
   label(0x2000, "second");
   const std::string before = state();
-
-  for (size_t length = 0; length < whole.size(); ++length) {
+  const size_t records = 512 + 4;  // classes, then the count
+  for (size_t length : {size_t{0}, size_t{1}, size_t{511}, size_t{512}, records - 1, records, records + 4,
+                        records + 19, records + 20 * 300 + 7, whole.size() - 20, whole.size() - 1}) {
     putFile("cut.mrv", whole.substr(0, length));
     showPage(ws.startAddress);
     ASSERT_FALSE(loadProject(ws, "cut.mrv")) << "loaded at length " << length;
-    ASSERT_EQ(row(48).rfind("Cannot load cut.mrv: ", 0), 0u) << "length " << length << ": " << row(48);
+    ASSERT_EQ(row(48), "Cannot load cut.mrv: too short for this program") << "length " << length;
     ASSERT_TRUE(state() == before) << "changed by a file cut at length " << length;
   }
   putFile("cut.mrv", whole);

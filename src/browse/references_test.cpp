@@ -131,15 +131,15 @@ TEST_F(ReferencesTest, EveryEditGivesAFreshIndex) {
   runWith({"x", "=Done", kKeyEsc, "f", "s", "=before", kKeyEsc});
   EXPECT_EQ(referencesTo(0x1010), 4u);
   // The class change: $1003-$1005 become code.
-  runWith({"s", "a", "=$1003", "a", "=$1005", "c", "a", "x", "=Done", kKeyEsc, kKeyEsc});
+  runWith({"s", "a", "=$1003", "a", "=$1005", "c", "a", "x", "=Done", kKeyEsc, kKeyEsc, kKeyEsc});
   EXPECT_EQ(referencesTo(0x1010), 5u);
   // Loading the project takes it back.
   runWith({"f", "l", "=before", "x", "=Done", kKeyEsc, kKeyEsc});
   EXPECT_EQ(referencesTo(0x1010), 4u);
   // A spawn at $1003 traces the copy; its undo takes it back.
-  runWith({"a", "a", "=$1003", kKeyEnter, " ", "x", "=Done", kKeyEsc, kKeyEsc});
+  runWith({"a", "a", "=$1003", kKeyEnter, " ", "x", "=Done", kKeyEsc, kKeyEsc, kKeyEsc});
   EXPECT_EQ(referencesTo(0x1010), 5u);
-  runWith({"u", "x", "=Done", kKeyEsc, kKeyEsc});
+  runWith({"u", "x", "=Done", kKeyEsc, kKeyEsc, kKeyEsc});
   EXPECT_EQ(referencesTo(0x1010), 4u);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "console/cp437.h"
 #include "console/keys.h"
 
 namespace morva {
@@ -135,19 +136,22 @@ std::string Console::waitKey() {
   }
 }
 
-std::string Console::readLine(const std::string& prompt) {
+TypedLine Console::readTypedLine(const std::string& prompt) {
   write(prompt);
-  std::string line;
+  TypedLine line;
   for (;;) {
     const std::string key = waitKey();
     if (key == kKeyEnter || key == "\n") break;
     if (key == kKeyEsc) {
-      line.clear();
+      line = TypedLine{};
       break;
     }
-    if (key == kKeyBackspace || key == "\x7f") {
-      if (line.empty()) continue;
-      line.pop_back();
+    if (isBackspaceKey(key)) {
+      if (line.shown.empty()) continue;
+      line.shown.pop_back();
+      // The last character's UTF-8: continuation bytes, then its first byte.
+      while ((static_cast<unsigned char>(line.text.back()) & 0xC0) == 0x80) line.text.pop_back();
+      line.text.pop_back();
       if (column_ > 1) {
         --column_;
       } else if (row_ > 1) {
@@ -158,18 +162,23 @@ std::string Console::readLine(const std::string& prompt) {
       touched();
       continue;
     }
-    if (key.size() != 1) continue;  // extended keys do not edit
-    const unsigned char ch = static_cast<unsigned char>(key[0]);
-    if (ch < 32 || ch == 127) continue;
-    if (line.size() >= kMaxLineLength) continue;
-    line += key;
-    write(key);
+    char32_t ch = 0;
+    if (!typedCharacter(key, ch)) continue;  // extended keys do not edit
+    if (line.shown.size() >= kMaxLineLength) continue;
+    const int code = unicodeToCp437(ch);
+    const std::string glyph(1, code < 0 ? '?' : static_cast<char>(code));
+    line.text += key;
+    line.shown += glyph;
+    write(glyph);
   }
   writeLine();
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  const size_t last = line.find_last_not_of(' ');
-  return line.substr(first, last - first + 1);
+  // Blanks are one byte in both texts, so the same characters go.
+  const size_t first = line.shown.find_first_not_of(' ');
+  if (first == std::string::npos) return TypedLine{};
+  const size_t last = line.shown.find_last_not_of(' ');
+  const size_t lead = line.text.find_first_not_of(' ');
+  const size_t tail = line.text.find_last_not_of(' ');
+  return TypedLine{line.text.substr(lead, tail - lead + 1), line.shown.substr(first, last - first + 1)};
 }
 
 void Console::sleepOrKey(int seconds) {

@@ -34,6 +34,14 @@ inline const Cell& cellAt(const Page& page, int row, int column) {
   return page[(row - 1) * kColumns + (column - 1)];
 }
 
+// A line typed at a prompt: the characters as typed (UTF-8) and as the
+// screen shows them (code page 437, "?" for a character it lacks), one
+// byte per character.
+struct TypedLine {
+  std::string text;
+  std::string shown;
+};
+
 // What the console needs of a terminal.
 class Backend {
  public:
@@ -86,8 +94,11 @@ class Console {
   // Waits (without using the processor) until a key arrives and returns it.
   std::string waitKey();
   // Prompt, then a line typed with echo and backspace, ended by Enter.
-  // Returns it without leading and trailing blanks.  Esc gives "".
-  std::string readLine(const std::string& prompt);
+  // Returns it without leading and trailing blanks, as the screen shows it.
+  // Esc gives "".
+  std::string readLine(const std::string& prompt) { return readTypedLine(prompt).shown; }
+  // The same line both as typed and as shown: file names keep the text.
+  TypedLine readTypedLine(const std::string& prompt);
   // Returns after the seconds or at the first key (0: only a key); the key
   // stays waiting for the next pollKey.
   void sleepOrKey(int seconds);

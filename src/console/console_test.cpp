@@ -108,6 +108,18 @@ TEST_F(ConsoleTest, ReadLineEchoesEditsAndTrims) {
   EXPECT_EQ(con.cursorColumn(), 1);
 }
 
+// Typed characters come as UTF-8: the text keeps them, the screen shows
+// their code page 437 glyph or "?" where the code page has none.
+TEST_F(ConsoleTest, ReadTypedLineKeepsTheTextAndShowsCodePage437) {
+  backend.keys({" ", "d", "\xC3\xA9", "\xC3\xB8", "x", "\b", "\xE2\x82\xAC", "\b", "\xC3\xB8", " ", "\r"});
+  const TypedLine line = con.readTypedLine("Filename: ");
+  EXPECT_EQ(line.text, "d\xC3\xA9\xC3\xB8\xC3\xB8");
+  EXPECT_EQ(line.shown, "d\x82??");
+  EXPECT_EQ(row(1), "Filename:  d\x82??");
+  backend.keys({"\xC3\xA9", "\r"});
+  EXPECT_EQ(con.readLine(""), "\x82");
+}
+
 TEST_F(ConsoleTest, ReadLineBackspaceAtStartAndEscCancels) {
   backend.keys({"\b", "q", "\x1b"});
   EXPECT_EQ(con.readLine("? "), "");

@@ -58,12 +58,6 @@ int unicodeToCp437(char32_t ch) {
   return -1;
 }
 
-int typedCharacterToCp437(char32_t ch) {
-  if (ch >= 32 && ch <= 126) return static_cast<int>(ch);
-  const int code = unicodeToCp437(ch);
-  return code >= 128 ? code : -1;
-}
-
 void appendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);

@@ -15,12 +15,6 @@ char32_t cp437ToUnicode(uint8_t code);
 // The code whose glyph is ch, or -1 when code page 437 has none.
 int unicodeToCp437(char32_t ch);
 
-// A character typed on the terminal as a code the program may receive:
-// ASCII 32 to 126 as itself, another character as its code 128 to 255 when
-// code page 437 has it, else -1.  Codes below 32 and 127 are never given,
-// so a typed symbol cannot pose as Enter, Esc or Backspace.
-int typedCharacterToCp437(char32_t ch);
-
 // UTF-8 of one code point.
 void appendUtf8(std::string& out, char32_t ch);
 

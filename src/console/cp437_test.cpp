@@ -61,22 +61,6 @@ TEST_F(Cp437Test, ReverseLookupFindsEveryCodeButTheBlanks) {
   EXPECT_EQ(unicodeToCp437(0), -1);
 }
 
-TEST_F(Cp437Test, TypedCharactersNeverBecomeControlCodes) {
-  struct Case {
-    char32_t typed;
-    int code;
-  };
-  const Case cases[] = {
-      {U'a', 'a'},       {U' ', ' '},       {U'~', '~'},       {U'\u00E9', 130},
-      {U'\u00A3', 156},  {U'\u2588', 219},  {U'\u03C0', 227},  {U'\u00A0', 255},
-      {U'\u2190', -1},   {U'\u263A', -1},   {U'\u2302', -1},   {U'\u20AC', -1},
-      {U'\r', -1},       {U'\x1b', -1},     {U'\x7f', -1},     {U'\U0001F600', -1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(typedCharacterToCp437(c.typed), c.code) << "U+" << std::hex << static_cast<uint32_t>(c.typed);
-  }
-}
-
 TEST_F(Cp437Test, PlainTextKeepsNewlinesAndShowsOtherBytesAsGlyphs) {
   EXPECT_EQ(cp437TextToUtf8("MORVA\n"), "MORVA\n");
   EXPECT_EQ(cp437TextToUtf8(std::string("\xDB\xB1\xB0", 3)), "\u2588\u2592\u2591");

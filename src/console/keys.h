@@ -1,5 +1,6 @@
 // The keys MORVA reads, as Console::pollKey returns them: "" for none, one
-// character, or NUL + a PC scan-code letter for the extended keys.  Every
+// typed character (ASCII as its byte, any other character as its UTF-8), or
+// NUL + a PC scan-code letter for the extended keys.  Every
 // backend delivers these codes; the browser compares keys with them.
 #pragma once
 
@@ -42,6 +43,16 @@ inline const std::array<KeyName, 12> kKeyNames{{
     {&kKeyBackspace, "Backspace"},
     {&kKeyDelete, "Delete"},
 }};
+
+// A character typed on the terminal as the key the program receives: ASCII
+// 32 to 126 as itself, another character as its UTF-8, a control code (C0,
+// C1 or 127) as "", so that a typed symbol cannot pose as Enter, Esc or
+// Backspace.
+std::string typedCharacterKey(char32_t ch);
+
+// The character of a key that is one typed character; false for any other
+// key (extended keys, control codes, bytes that are no UTF-8).
+bool typedCharacter(const std::string& key, char32_t& ch);
 
 // The name of a key: its name from the table, the character itself for any
 // other printable character, "" for no key, else "$" and two hex digits.

@@ -9,7 +9,15 @@ void ScriptedBackend::keys(std::initializer_list<std::string> list) {
 }
 
 void ScriptedBackend::typeLine(const std::string& text) {
-  for (char ch : text) key(std::string(1, ch));
+  for (char ch : text) {
+    // A UTF-8 continuation byte belongs to the character before it.
+    const bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+    if (continuation && !queue_.empty() && !queue_.back().typedAhead) {
+      queue_.back().text += ch;
+    } else {
+      key(std::string(1, ch));
+    }
+  }
   key(kKeyEnter);
 }
 

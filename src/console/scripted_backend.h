@@ -27,7 +27,7 @@ class ScriptedBackend : public Backend {
   // Keys delivered to waits (readLine, the browser, "Press any key...").
   void keys(std::initializer_list<std::string> list);
   void key(const std::string& k) { queue_.push_back({k, false}); }
-  // Each character of text as one key, then Enter.
+  // Each character of text (UTF-8) as one key, then Enter.
   void typeLine(const std::string& text);
   // A key that is already waiting when the program merely polls (typed ahead),
   // so the tracer's per-step poll sees it.

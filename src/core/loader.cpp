@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/cp437.h"
 #include "core/d64.h"
 #include "core/disk_pick.h"
 #include "core/regular_file.h"
@@ -24,7 +25,7 @@ bool pathExists(const std::string& name) {
 }
 
 [[noreturn]] void fileError(Workspace& ws, const std::string& name, const std::string& reason) {
-  stopProgram(ws, "Cannot load program file \"" + name + "\": " + reason, kExitFileError);
+  stopProgram(ws, "Cannot load program file \"" + utf8ToCp437(name) + "\": " + reason, kExitFileError);
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ struct Workspace {
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
   std::map<uint16_t, std::string> comments;
+  // Classes, labels and comments as last saved or loaded, in one piece
+  // (browse/unsaved_work): Esc asks before leaving when they changed.
+  std::string savedWork;
   int32_t lastEntryIndex = -1;
   SpawnQueue spawnQueue;
 

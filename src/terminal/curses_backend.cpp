@@ -387,9 +387,7 @@ std::optional<std::string> CursesBackend::nextKey() {
     case 27: return kKeyEsc;
     default: break;
   }
-  const int code = typedCharacterToCp437(static_cast<char32_t>(ch));
-  if (code < 0) return std::string();
-  return std::string(1, static_cast<char>(code));
+  return typedCharacterKey(static_cast<char32_t>(ch));
 }
 
 void CursesBackend::endScreen() {

@@ -177,6 +177,9 @@ term_keys u
 term_wait_row 48 '^Cannot undo: .*No such file or directory'
 term_wait_row 48 '^$'
 same_listing "$spawned" "a refused undo without undo.tmp changed the listing"
+# The spawn's classes are not saved: Esc asks first.
+term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
 term_keys Escape
 term_expect_end 0 "Esc after the refused undos"
 

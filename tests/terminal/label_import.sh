@@ -37,5 +37,7 @@ term_listing | grep -qE '^C003: +jmp \$start \(C000\)$' || term_fail "the jump d
 term_listing | grep -qE '^C006: print +lda' || term_fail "no row 'C006: print'"
 
 term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
+term_keys Escape
 term_expect_end 0 "Esc in the listing"
 echo "OK: label import in a real terminal"

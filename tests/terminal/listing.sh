@@ -51,6 +51,14 @@ grep -qF "${esc}[97mC000" <<<"$(term_screen_colours | sed -n 1p | sed "s/${esc}\
 term_keys s Enter Enter c m
 term_wait_row 1 '^C000: Entry00 +▒▒▒▒▒▒░░ \.\.\.\.\.\.\.\.'
 
+# The classes changed and were not saved: Esc asks, another key stays in
+# the listing without being carried out, a second Esc leaves.
+term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
+term_keys j
+term_wait_row 48 '^$'
+term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
 term_keys Escape
 term_expect_end 0 "Esc in the listing"
 
@@ -85,6 +93,8 @@ grep -qF "${esc}[1m${esc}[32mEntry00" <<<"$row1" ||
 grep -qF "${esc}[36mlda" <<<"$row1" || term_fail "the mnemonic is not cyan on eight colours"
 term_keys s Enter Enter c s
 term_wait_row 1 '^C000: Entry00 +█\.█\.█\.\.█ '
+term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
 term_keys Escape
 term_expect_end 0 "Esc in the listing in the C locale"
 echo "PASS"

@@ -68,6 +68,8 @@ term_wait_for "Press any key..."
 term_keys Space
 term_wait_row 1 "$traced"
 term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
+term_keys Escape
 term_expect_end 0 "Esc in the first run"
 [[ -e "$WORK/undo.tmp" ]] || term_fail "the first run's undo.tmp is gone after it ended"
 term_use second
@@ -75,6 +77,8 @@ spawn_at '$086F'
 term_wait_for "Press any key..."
 term_keys Space
 term_wait_row 1 "$traced"
+term_keys Escape
+term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
 term_keys Escape
 term_expect_end 0 "Esc in the second run"
 echo "PASS"

@@ -1,0 +1,33 @@
+#include "browse/unsaved_work.h"
+
+#include "browse/comment_file.h"
+#include "browse/project_file.h"
+#include "browse/prompt.h"
+#include "browse/saved_state.h"
+
+namespace morva {
+
+std::string workSnapshot(const Workspace& ws) {
+  // The record after the last label may keep the name of a deleted one,
+  // which is no part of the work.  The project's layout has a fixed length
+  // for the loaded range, so the comments that follow cannot pose as a part
+  // of it.
+  SavedState state = captureState(ws);
+  state.records.back().name = makeLabelName("");
+  return encodeProject(state) + encodeComments(ws.comments);
+}
+
+void markWorkSaved(Workspace& ws) { ws.savedWork = workSnapshot(ws); }
+
+bool workUnsaved(const Workspace& ws) { return workSnapshot(ws) != ws.savedWork; }
+
+bool mayLeave(Workspace& ws) {
+  if (!workUnsaved(ws)) return true;
+  Console& con = ws.console;
+  beginMessage(con);
+  con.write(kUnsavedWorkQuestion);
+  con.setColor(kColourText);
+  return con.waitKey() == kKeyEsc;
+}
+
+}  // namespace morva
