@@ -31,7 +31,7 @@ const HelpLine kHelpLines[] = {
     {"S", "list the class ranges"},
     {"T", "check the lookup of every label"},
     {"?", "this page"},
-    {"Esc", "end MORVA"},
+    {"Esc", "end MORVA (with unsaved work: Esc twice)"},
 };
 const size_t kHelpLineCount = sizeof kHelpLines / sizeof kHelpLines[0];
 
