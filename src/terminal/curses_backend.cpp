@@ -2,9 +2,10 @@
 //
 // The backend keeps its own copy of the frame on the terminal and draws only
 // the cells that changed.  Waiting for a key blocks in ppoll() on standard
-// input, so MORVA sleeps while the user thinks.  SIGINT, SIGTERM and SIGHUP
-// are blocked except inside that ppoll(), where they interrupt the wait; the
-// handler only records the signal and readKey ends the run.
+// input, so MORVA sleeps while the user thinks.  The signals whose default
+// action ends the process are blocked except inside that ppoll(), where they
+// interrupt the wait; the handler only records the signal and readKey
+// restores the terminal and ends the run.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
@@ -39,7 +40,19 @@ volatile std::sig_atomic_t gCaughtSignal = 0;
 
 extern "C" void recordSignal(int signalNumber) { gCaughtSignal = signalNumber; }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, except SIGXFSZ, which
+// is ignored so that a write beyond the file-size limit fails instead.
+// SIGQUIT is sent on once the terminal is restored, so that it still dumps
+// core where core dumps are enabled.
+struct EndSignal {
+  int number;
+  bool dumpsCore;
+};
+constexpr EndSignal kEndSignals[] = {
+    {SIGHUP, false},  {SIGINT, false},  {SIGQUIT, true},  {SIGTERM, false},
+    {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false}, {SIGPIPE, false},
+    {SIGXCPU, false}, {SIGVTALRM, false}, {SIGPROF, false},
+};
 constexpr int kEscDelayMs = 25;
 constexpr int kResizeRequestWaitMs = 300;
 constexpr int kMaxIdleWakeups = 1000;
@@ -160,14 +173,18 @@ void CursesBackend::installSignalHandlers() {
   action.sa_flags = 0;  // no SA_RESTART: a signal must end a wait
   sigset_t block;
   sigemptyset(&block);
-  for (int s : kEndSignals) {
-    sigaction(s, &action, nullptr);
-    sigaddset(&block, s);
+  for (const EndSignal& s : kEndSignals) {
+    struct sigaction previous {};
+    sigaction(s.number, nullptr, &previous);
+    // A signal ignored by whoever started MORVA (nohup) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(s.number, &action, nullptr);
+    sigaddset(&block, s.number);
   }
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &block, &previous);
   waitMask_ = previous;
-  for (int s : kEndSignals) sigdelset(&waitMask_, s);
+  for (const EndSignal& s : kEndSignals) sigdelset(&waitMask_, s.number);
   signalsInstalled_ = true;
 }
 
@@ -330,7 +347,22 @@ void CursesBackend::handleResize() {
 
 void CursesBackend::checkSignal() {
   const int caught = gCaughtSignal;
-  if (caught != 0) stop("", kExitSignalBase + caught);
+  if (caught == 0) return;
+  for (const EndSignal& s : kEndSignals) {
+    if (s.number != caught || !s.dumpsCore) continue;
+    endScreen();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The default action again, and the signal let through: it ends the
+    // process as if MORVA had never caught it.
+    std::signal(caught, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, caught);
+    std::raise(caught);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  }
+  stop("", kExitSignalBase + caught);
 }
 
 CursesBackend::Wait CursesBackend::waitInput(int timeoutMs) {
