@@ -149,6 +149,10 @@ class CursesBackend : public Backend {
   // A key curses already has, decoded: nullopt when there is none, "" when
   // the input means nothing to MORVA.
   std::optional<std::string> nextKey();
+  // After an Esc from curses: true when it began a control sequence that
+  // curses does not know, which is then read to its end and dropped; false
+  // for Esc pressed on its own.
+  bool dropUnknownSequence();
 
   const bool utf8_;
   bool active_ = false;
@@ -240,10 +244,13 @@ void CursesBackend::enterScreenMode() {
   wtimeout(stdscr, 0);
   set_escdelay(kEscDelayMs);
   // Home and End as the common terminals send them, where terminfo has
-  // other strings for those keys.
+  // other strings for those keys; the arrows in both cursor modes, since keys
+  // typed before curses switched the keypad mode come in the other one.
   const std::pair<const char*, int> extra[] = {
       {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME}, {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME},
       {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},  {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},
+      {"\x1b[A", KEY_UP},   {"\x1bOA", KEY_UP},   {"\x1b[B", KEY_DOWN}, {"\x1bOB", KEY_DOWN},
+      {"\x1b[C", KEY_RIGHT}, {"\x1bOC", KEY_RIGHT}, {"\x1b[D", KEY_LEFT}, {"\x1bOD", KEY_LEFT},
   };
   for (const auto& [sequence, code] : extra) {
     if (key_defined(sequence) == 0) define_key(sequence, code);
@@ -416,12 +423,35 @@ std::optional<std::string> CursesBackend::nextKey() {
     case L'\n': return kKeyEnter;
     case 8:
     case 127: return kKeyBackspace;
-    case 27: return kKeyEsc;
+    case 27: return dropUnknownSequence() ? std::string() : kKeyEsc;
     default: break;
   }
   const int code = typedCharacterToCp437(static_cast<char32_t>(ch));
   if (code < 0) return std::string();
   return std::string(1, static_cast<char>(code));
+}
+
+bool CursesBackend::dropUnknownSequence() {
+  // Curses has waited the Esc delay for the rest of a key it knows, so what
+  // belongs to the sequence has come; a sequence split by a slow line gets
+  // the same delay for each further character.
+  std::u32string tail;
+  EscapeTail state = EscapeTail::kPartial;
+  wtimeout(stdscr, kEscDelayMs);
+  while (state == EscapeTail::kPartial) {
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) break;
+    if (got == KEY_CODE_YES) {
+      ungetch(static_cast<int>(ch));  // a key curses knows: it stays for the next read
+      break;
+    }
+    tail += static_cast<char32_t>(ch);
+    state = escapeTail(tail);
+    if (state == EscapeTail::kNone) unget_wch(static_cast<wchar_t>(ch));
+  }
+  wtimeout(stdscr, 0);
+  return !tail.empty() && state != EscapeTail::kNone;
 }
 
 void CursesBackend::endScreen() {
@@ -480,6 +510,19 @@ std::string CursesBackend::readKey(int timeoutMs) {
 }
 
 }  // namespace
+
+EscapeTail escapeTail(std::u32string_view tail) {
+  if (tail.empty()) return EscapeTail::kPartial;
+  const char32_t introducer = tail[0];
+  if (introducer == U'O') return tail.size() >= 2 ? EscapeTail::kWhole : EscapeTail::kPartial;
+  if (introducer != U'[') return EscapeTail::kNone;
+  // CSI: parameter bytes $30-$3F and intermediate bytes $20-$2F, then one
+  // final byte; anything else also ends it.
+  for (char32_t ch : tail.substr(1)) {
+    if (ch < 0x20 || ch > 0x3f) return EscapeTail::kWhole;
+  }
+  return EscapeTail::kPartial;
+}
 
 TerminalColour terminalColour(int cga, int terminalColours) {
   // CGA 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey;

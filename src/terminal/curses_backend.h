@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -31,5 +32,11 @@ struct TerminalColour {
   bool operator==(const TerminalColour&) const = default;
 };
 TerminalColour terminalColour(int cga, int terminalColours);
+
+// Where the characters that came right after an Esc stand: kNone when they
+// begin no control sequence (Esc was a key of its own), kPartial while a
+// sequence (CSI "[" ..., SS3 "O" x) has not ended, kWhole once it has.
+enum class EscapeTail { kNone, kPartial, kWhole };
+EscapeTail escapeTail(std::u32string_view tail);
 
 }  // namespace morva
