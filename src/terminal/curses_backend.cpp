@@ -30,6 +30,7 @@
 #include "console/cp437.h"
 #include "console/exit_status.h"
 #include "console/keys.h"
+#include "terminal/terminal_check.h"
 
 namespace morva {
 
@@ -226,15 +227,21 @@ void CursesBackend::setUpColours() {
   wbkgrndset(stdscr, &blank);
 }
 
+// Before curses has changed anything on the terminal.
+[[noreturn]] void refuseTerminal(const char* term, const std::string& reason) {
+  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", term ? term : "",
+               reason.empty() ? "" : ": ", reason.c_str());
+  std::exit(kExitNoTerminal);
+}
+
 void CursesBackend::enterScreenMode() {
   if (active_) return;
   installSignalHandlers();
+  const char* term = std::getenv("TERM");
+  const std::string shortcoming = terminalShortcoming(term);
+  if (!shortcoming.empty()) refuseTerminal(term, shortcoming);
   askForSize();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)\n", term ? term : "");
-    std::exit(kExitNoTerminal);
-  }
+  if (newterm(nullptr, stdout, stdin) == nullptr) refuseTerminal(term, "");
   active_ = true;
   cbreak();
   noecho();
