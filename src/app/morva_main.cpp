@@ -7,6 +7,7 @@
 
 #include "terminal/curses_backend.h"
 #include "app/startup.h"
+#include "console/standard_output.h"
 
 int main(int argc, char** argv) {
   auto ws = std::make_unique<morva::Workspace>();
@@ -30,5 +31,5 @@ int main(int argc, char** argv) {
   }
   ws->console.attach(nullptr);
   backend.reset();  // ends curses: the terminal is as it was before
-  return status;
+  return morva::statusAfterOutput("morva", status);
 }

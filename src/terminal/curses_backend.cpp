@@ -30,6 +30,7 @@
 #include "console/cp437.h"
 #include "console/exit_status.h"
 #include "console/keys.h"
+#include "console/standard_output.h"
 #include "terminal/terminal_check.h"
 
 namespace morva {
@@ -475,9 +476,7 @@ void CursesBackend::stop(const std::string& message, int status) {
     std::fputs(plainText(message).c_str(), out);
     std::fputc('\n', out);
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::exit(status);
+  std::exit(statusAfterOutput("morva", status));
 }
 
 std::string CursesBackend::readKey(int timeoutMs) {
