@@ -1,5 +1,6 @@
-# The usage text, which MORVA prints without a terminal: where it goes,
-# and what a standard output that cannot be written does to the status.
+# The usage text ("-?") and the help ("--help"), which MORVA prints without
+# a terminal: what they show, and what a standard output that cannot be
+# written does to the status.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 term_init "$@"
 cd "$WORK" || exit 1
@@ -21,6 +22,18 @@ done <<'EOF_CASES'
 -?|/dev/null||0|
 -?|/dev/null|/dev/full|0|
 -?|/dev/full|/dev/full|1|
+--help|/dev/full||1|morva: cannot write to standard output: No space left on device
+--help|/dev/null||0|
 EOF_CASES
+
+# "--help" alone, without a terminal: the usage text of "-?", then the keys
+# of the listing; "-h" is a switch, which needs the terminal.
+help="$("$MORVA" --help </dev/null)" || term_fail "'morva --help' failed"
+usage="$("$MORVA" -? </dev/null)"
+[[ "$help" == "$usage"$'\n'* ]] || term_fail "'morva --help' does not begin with the text of 'morva -?'"
+for line in "KEYS OF THE LISTING" "  j         : jump to an address (\$hhhh) or a label" "  Esc       : end MORVA"; do
+  grep -qxF -- "$line" <<<"$help" || term_fail "'morva --help' lacks the line '$line'"
+done
+"$MORVA" -h </dev/null >/dev/null 2>&1 && term_fail "'morva -h' ran without a terminal"
 
 echo "PASS"
