@@ -340,7 +340,7 @@ void CursesBackend::waitForSize() {
       if (got != ERR) idleWakeups_ = 0;
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
         resized = true;
-      } else if (got == OK && ch == 27) {
+      } else if (got == OK && ch == 27 && !dropUnknownSequence()) {
         stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
                  " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
              kExitNoTerminal);

@@ -51,4 +51,15 @@ for sequence in $'\e[99~' $'\eOx'; do
   term_screen | grep -qx "STOP" || term_fail "no STOP after Esc in the tracer's pause"
 done
 
+# At the notice of a too small terminal, too, only a real Esc quits.
+term_start
+term_wait_for "Filename:"
+term_tmux resize-window -t "$TERM_SESSION" -x 60 -y 20
+term_wait_for "Please enlarge it"
+term_type $'\e[99~'
+sleep 0.3
+[[ ! -s "$TERM_RUN_DIR/status" ]] || term_fail "a key sequence at the too-small notice ended MORVA"
+term_keys Escape
+term_expect_end 1 "Esc at the too-small notice"
+
 echo "PASS"
