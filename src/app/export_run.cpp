@@ -282,6 +282,11 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   if (path.empty()) {
     out << text;
     out.flush();
+    if (!out) {
+      err << "morva-export: " << program << ": cannot write to standard output\n";
+      summary = "not written: standard output failed";
+      return kExportFileError;
+    }
   } else if (!replaceFile(path, text, reason)) {
     err << "morva-export: " << writeFailureText("cannot write ", path, reason) << "\n";
     summary = "not written: " + reason;
@@ -296,9 +301,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   return kExportOk;
 }
 
-}  // namespace
-
-int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-?") {
       out << kUsage;
@@ -348,6 +351,18 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (several) err << program << ": " << summary << "\n";
   }
   return worst;
+}
+
+}  // namespace
+
+int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+  const int status = exportAll(args, out, err, errIsTerminal);
+  out.flush();
+  err.flush();
+  if (out && err) return status;
+  if (status != kExportOk) return status;  // its own failure is reported already
+  if (!out) err << "morva-export: cannot write to standard output\n" << std::flush;
+  return kExportFileError;
 }
 
 }  // namespace morva

@@ -24,7 +24,8 @@ enum ExportStatus : int {
 
 // Runs morva-export on its arguments (argv without the program name).
 // `out` receives the exported text when no -o is given; `err` everything
-// else.  errIsTerminal: show a progress line.
+// else.  errIsTerminal: show a progress line.  A write to either stream
+// that fails is an error (status kExportFileError at least).
 int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
               bool errIsTerminal);
 

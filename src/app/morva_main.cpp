@@ -8,6 +8,7 @@
 
 #include "terminal/curses_backend.h"
 #include "app/startup.h"
+#include "console/standard_output.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is
@@ -15,12 +16,12 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   auto ws = std::make_unique<morva::Workspace>();
   ws->commandLine = morva::joinArguments(argc, argv);
-  // Only the usage text ("-?") works without a terminal; everything else
-  // draws the 80x50 screen and reads the keyboard.
-  if (ws->commandLine != "-?" && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
+  // Only the usage text ("-?", "--help") works without a terminal;
+  // everything else draws the 80x50 screen and reads the keyboard.
+  if (!morva::printsTextOnly(ws->commandLine) && (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0)) {
     std::fprintf(stderr,
                  "morva: standard input and output must be a terminal (80x50 or larger);\n"
-                 "only \"morva -?\" (the usage text) runs without one.\n");
+                 "only \"morva -?\" and \"morva --help\" (the usage text) run without one.\n");
     return morva::kExitNoTerminal;
   }
   auto backend = morva::makeCursesBackend();
@@ -34,5 +35,5 @@ int main(int argc, char** argv) {
   }
   ws->console.attach(nullptr);
   backend.reset();  // ends curses: the terminal is as it was before
-  return status;
+  return morva::statusAfterOutput("morva", status);
 }

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "browse/browser.h"
+#include "browse/help.h"
 #include "trace/builtin_labels.h"
 #include "entry/command_line.h"
 #include "core/loader.h"
@@ -32,7 +33,27 @@ std::string withoutLeadingBlanks(const std::string& text) {
   return first == std::string::npos ? std::string() : text.substr(first);
 }
 
+constexpr const char* kHelpSwitch = "--help";
+
+// "--help": the usage text of "-?" and the keys of the listing.
+[[noreturn]] void showHelpText(Workspace& ws) {
+  Console& con = ws.console;
+  con.writeLine();
+  writeUsage(con);
+  con.writeLine("KEYS OF THE LISTING");
+  con.writeLine("-------------------");
+  con.writeLine();
+  for (size_t i = 0; i < kHelpLineCount; ++i) con.writeLine("  " + helpLineText(kHelpLines[i]));
+  con.writeLine();
+  stopProgram(ws, "", kExitOk);
+}
+
 }  // namespace
+
+bool printsTextOnly(const std::string& commandLine) {
+  const std::string line = withoutLeadingBlanks(commandLine);
+  return line == "-?" || line == kHelpSwitch;
+}
 
 std::string joinArguments(int argc, char** argv) {
   std::string line;
@@ -84,9 +105,10 @@ bool findEntryPoints(Workspace& ws, bool ask) {
 int runMorva(Workspace& ws) {
   Console& con = ws.console;
 
-  // "-?" alone prints its usage text on the terminal as it is.
-  if (withoutLeadingBlanks(ws.commandLine) != "-?") con.setMode();
+  // "-?" and "--help" alone print their text on the terminal as it is.
+  if (!printsTextOnly(ws.commandLine)) con.setMode();
   writeBanner(con);
+  if (withoutLeadingBlanks(ws.commandLine) == kHelpSwitch) showHelpText(ws);
 
   prepareTablesAndSwitches(ws);
   if (ws.fileName.empty()) {

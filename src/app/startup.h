@@ -10,6 +10,11 @@ namespace morva {
 // The words after the program name joined by single blanks, leading blanks removed.
 std::string joinArguments(int argc, char** argv);
 
+// True for the command lines that only print text and need no terminal:
+// "-?" (the usage text) and "--help" (the usage text and the keys of the
+// listing).
+bool printsTextOnly(const std::string& commandLine);
+
 // The steps of the start-up that every MORVA program shares:
 // the run state, the fixed tables and the built-in labels, then
 // parseCommandLine on ws.commandLine.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browse/help.h"
 #include "console/scripted_backend.h"
 #include "screen_readers.h"
 #include "temp_folder.h"
@@ -242,6 +243,35 @@ TEST_F(StartupTest, UsageAloneLeavesTheScreenAndEndsWithStatusZero) {
   EXPECT_EQ(backend.plainOutput.find("MORVA  C=64 Native Binary (intelligent?) Disassembler\n~~~~~\n"), 0u);
   EXPECT_NE(backend.plainOutput.find("Initializing...\n\nUSAGE\n-----\n"), std::string::npos);
   EXPECT_NE(backend.plainOutput.find("  filename.ext = hmmm....  ;)\n\n\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, HelpAloneShowsTheUsageAndTheKeysOfTheListing) {
+  const ProgramStopped stop = run("--help");
+  EXPECT_EQ(stop.status, kExitOk);
+  EXPECT_EQ(stop.message, "");
+  EXPECT_FALSE(backend.screenMode);
+  const std::string& text = backend.plainOutput;
+  EXPECT_EQ(text.find("MORVA  C=64 Native Binary (intelligent?) Disassembler\n"), 0u);
+  const size_t usage = text.find("Initializing...\n\nUSAGE\n-----\n");
+  const size_t keys = text.find("\nKEYS OF THE LISTING\n");
+  ASSERT_NE(usage, std::string::npos) << text;
+  ASSERT_NE(keys, std::string::npos) << text;
+  EXPECT_LT(text.find("  filename.ext = hmmm....  ;)\n"), keys);
+  // Every key of the browser's help page, in its order.
+  size_t at = keys;
+  for (size_t i = 0; i < kHelpLineCount; ++i) {
+    const size_t line = text.find("\n  " + helpLineText(kHelpLines[i]) + "\n", at);
+    ASSERT_NE(line, std::string::npos) << "the key " << kHelpLines[i].key;
+    at = line + 1;
+  }
+  EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh) or a label\n"), std::string::npos);
+}
+
+TEST_F(StartupTest, HelpWithAnythingElseIsNotTheHelp) {
+  const ProgramStopped stop = run("--help x.prg");
+  EXPECT_TRUE(backend.screenMode);
+  EXPECT_EQ(backend.plainOutput.find("KEYS OF THE LISTING"), std::string::npos);
+  EXPECT_EQ(stop.status, kExitFileError);
 }
 
 TEST_F(StartupTest, UsageWithATrailingBlankIsAFileName) {

@@ -30,20 +30,22 @@ const HelpLine kHelpLines[] = {
     {"D", "list the labels"},
     {"S", "list the class ranges"},
     {"T", "check the lookup of every label"},
-    {"?", "this page"},
+    {"?", "this list of keys"},
     {"Esc", "end MORVA (with unsaved work: Esc twice)"},
 };
 const size_t kHelpLineCount = sizeof kHelpLines / sizeof kHelpLines[0];
+
+std::string helpLineText(const HelpLine& line) {
+  std::string key = line.key;
+  key.resize(kKeyWidth, ' ');
+  return key + ": " + line.action;
+}
 
 void showHelp(Workspace& ws) {
   Console& con = ws.console;
   con.clearScreen();
   con.setColor(kColourText);
-  for (size_t i = 0; i < kHelpLineCount; ++i) {
-    std::string key = kHelpLines[i].key;
-    key.resize(kKeyWidth, ' ');
-    con.writeLine(key + ": " + kHelpLines[i].action);
-  }
+  for (size_t i = 0; i < kHelpLineCount; ++i) con.writeLine(helpLineText(kHelpLines[i]));
   con.writeLine();
   con.writeLine("Press any key...");
   con.waitKey();

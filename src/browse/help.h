@@ -1,6 +1,8 @@
 // Key "?": one page with every key of the browser.
 #pragma once
 
+#include <string>
+
 #include "core/workspace.h"
 
 namespace morva {
@@ -12,6 +14,9 @@ struct HelpLine {
 };
 extern const HelpLine kHelpLines[];
 extern const size_t kHelpLineCount;
+
+// The key, padded to its column, and the action: a row of the page.
+std::string helpLineText(const HelpLine& line);
 
 // Shows the page until a key is pressed; that key is not carried out.
 void showHelp(Workspace& ws);

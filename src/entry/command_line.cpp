@@ -150,6 +150,10 @@ int32_t switchDecimalValue(const std::string& text) {
   return static_cast<int32_t>(std::lround(value));
 }
 
+void writeUsage(Console& con) {
+  for (const char* row : kUsage) con.writeLine(row);
+}
+
 void parseCommandLine(Workspace& ws) {
   Console& con = ws.console;
   ws.fileName.clear();
@@ -163,7 +167,7 @@ void parseCommandLine(Workspace& ws) {
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);
 
   if (line == "-?") {
-    for (const char* row : kUsage) con.writeLine(row);
+    writeUsage(con);
     stopProgram(ws, "", kExitOk);
   }
 

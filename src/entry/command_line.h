@@ -12,6 +12,9 @@ namespace morva {
 // shows the usage text and ends the program with status 0.
 void parseCommandLine(Workspace& ws);
 
+// The usage text of the switches, as "-?" shows it.
+void writeUsage(Console& con);
+
 // The decimal value of a switch, read like BASIC's VAL: an optional sign,
 // digits, an optional fraction, rounded to the nearest whole number; a text
 // that does not begin with a number gives 0.  Held within +-1e9.

@@ -53,6 +53,7 @@ const SwitchCase kSwitchCases[] = {
     {"-hx", 0, 0, -3, -2, "", {}, {kFlags, "  Starting Address at $0000"}},
     {"-h2049 +h", 0, -1, -3, -2, "", {}, {kFlags, "  Starting Address at $0801", "  Starting Address taken from header"}},
     {"x.prg -h", 0, -1, -3, -2, "X.PRG", {}, {kFlags, "  File: X.PRG", "WARNING:  -h switch requires address"}},
+    {"-h", 0, -1, -3, -2, "", {}, {kFlags, "WARNING:  -h switch requires address"}},
     {"-h -e", 0, -1, -3, -2, "", {}, {kFlags, "WARNING:  -h switch requires address", "WARNING: -e switch requires address"}},
     {"-e$080D", 0, -1, -3, -3, "", {0x080D}, {kFlags, "  ML Entry point at $080d"}},
     {"-e2061", 0, -1, -3, -3, "", {0x080D}, {kFlags, "  ML Entry point at $080D"}},

@@ -2,9 +2,10 @@
 //
 // The backend keeps its own copy of the frame on the terminal and draws only
 // the cells that changed.  Waiting for a key blocks in ppoll() on standard
-// input, so MORVA sleeps while the user thinks.  SIGINT, SIGTERM and SIGHUP
-// are blocked except inside that ppoll(), where they interrupt the wait; the
-// handler only records the signal and readKey ends the run.
+// input, so MORVA sleeps while the user thinks.  The signals whose default
+// action ends the process are blocked except inside that ppoll(), where they
+// interrupt the wait; the handler only records the signal and readKey
+// restores the terminal and ends the run.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
@@ -29,6 +30,8 @@
 #include "console/cp437.h"
 #include "console/exit_status.h"
 #include "console/keys.h"
+#include "console/standard_output.h"
+#include "terminal/terminal_check.h"
 
 namespace morva {
 
@@ -39,7 +42,19 @@ volatile std::sig_atomic_t gCaughtSignal = 0;
 
 extern "C" void recordSignal(int signalNumber) { gCaughtSignal = signalNumber; }
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, except SIGXFSZ, which
+// is ignored so that a write beyond the file-size limit fails instead.
+// SIGQUIT is sent on once the terminal is restored, so that it still dumps
+// core where core dumps are enabled.
+struct EndSignal {
+  int number;
+  bool dumpsCore;
+};
+constexpr EndSignal kEndSignals[] = {
+    {SIGHUP, false},  {SIGINT, false},  {SIGQUIT, true},  {SIGTERM, false},
+    {SIGUSR1, false}, {SIGUSR2, false}, {SIGALRM, false}, {SIGPIPE, false},
+    {SIGXCPU, false}, {SIGVTALRM, false}, {SIGPROF, false},
+};
 constexpr int kEscDelayMs = 25;
 constexpr int kResizeRequestWaitMs = 300;
 constexpr int kMaxIdleWakeups = 1000;
@@ -136,6 +151,10 @@ class CursesBackend : public Backend {
   // A key curses already has, decoded: nullopt when there is none, "" when
   // the input means nothing to MORVA.
   std::optional<std::string> nextKey();
+  // After an Esc from curses: true when it began a control sequence that
+  // curses does not know, which is then read to its end and dropped; false
+  // for Esc pressed on its own.
+  bool dropUnknownSequence();
 
   const bool utf8_;
   bool active_ = false;
@@ -160,14 +179,18 @@ void CursesBackend::installSignalHandlers() {
   action.sa_flags = 0;  // no SA_RESTART: a signal must end a wait
   sigset_t block;
   sigemptyset(&block);
-  for (int s : kEndSignals) {
-    sigaction(s, &action, nullptr);
-    sigaddset(&block, s);
+  for (const EndSignal& s : kEndSignals) {
+    struct sigaction previous {};
+    sigaction(s.number, nullptr, &previous);
+    // A signal ignored by whoever started MORVA (nohup) stays ignored.
+    if (previous.sa_handler == SIG_IGN) continue;
+    sigaction(s.number, &action, nullptr);
+    sigaddset(&block, s.number);
   }
   sigset_t previous;
   sigprocmask(SIG_BLOCK, &block, &previous);
   waitMask_ = previous;
-  for (int s : kEndSignals) sigdelset(&waitMask_, s);
+  for (const EndSignal& s : kEndSignals) sigdelset(&waitMask_, s.number);
   signalsInstalled_ = true;
 }
 
@@ -205,15 +228,21 @@ void CursesBackend::setUpColours() {
   wbkgrndset(stdscr, &blank);
 }
 
+// Before curses has changed anything on the terminal.
+[[noreturn]] void refuseTerminal(const char* term, const std::string& reason) {
+  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", term ? term : "",
+               reason.empty() ? "" : ": ", reason.c_str());
+  std::exit(kExitNoTerminal);
+}
+
 void CursesBackend::enterScreenMode() {
   if (active_) return;
   installSignalHandlers();
+  const char* term = std::getenv("TERM");
+  const std::string shortcoming = terminalShortcoming(term);
+  if (!shortcoming.empty()) refuseTerminal(term, shortcoming);
   askForSize();
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* term = std::getenv("TERM");
-    std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)\n", term ? term : "");
-    std::exit(kExitNoTerminal);
-  }
+  if (newterm(nullptr, stdout, stdin) == nullptr) refuseTerminal(term, "");
   active_ = true;
   cbreak();
   noecho();
@@ -223,10 +252,13 @@ void CursesBackend::enterScreenMode() {
   wtimeout(stdscr, 0);
   set_escdelay(kEscDelayMs);
   // Home and End as the common terminals send them, where terminfo has
-  // other strings for those keys.
+  // other strings for those keys; the arrows in both cursor modes, since keys
+  // typed before curses switched the keypad mode come in the other one.
   const std::pair<const char*, int> extra[] = {
       {"\x1b[H", KEY_HOME}, {"\x1bOH", KEY_HOME}, {"\x1b[1~", KEY_HOME}, {"\x1b[7~", KEY_HOME},
       {"\x1b[F", KEY_END},  {"\x1bOF", KEY_END},  {"\x1b[4~", KEY_END},  {"\x1b[8~", KEY_END},
+      {"\x1b[A", KEY_UP},   {"\x1bOA", KEY_UP},   {"\x1b[B", KEY_DOWN}, {"\x1bOB", KEY_DOWN},
+      {"\x1b[C", KEY_RIGHT}, {"\x1bOC", KEY_RIGHT}, {"\x1b[D", KEY_LEFT}, {"\x1bOD", KEY_LEFT},
   };
   for (const auto& [sequence, code] : extra) {
     if (key_defined(sequence) == 0) define_key(sequence, code);
@@ -308,7 +340,7 @@ void CursesBackend::waitForSize() {
       if (got != ERR) idleWakeups_ = 0;
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
         resized = true;
-      } else if (got == OK && ch == 27) {
+      } else if (got == OK && ch == 27 && !dropUnknownSequence()) {
         stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
                  " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
              kExitNoTerminal);
@@ -330,7 +362,22 @@ void CursesBackend::handleResize() {
 
 void CursesBackend::checkSignal() {
   const int caught = gCaughtSignal;
-  if (caught != 0) stop("", kExitSignalBase + caught);
+  if (caught == 0) return;
+  for (const EndSignal& s : kEndSignals) {
+    if (s.number != caught || !s.dumpsCore) continue;
+    endScreen();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The default action again, and the signal let through: it ends the
+    // process as if MORVA had never caught it.
+    std::signal(caught, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, caught);
+    std::raise(caught);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  }
+  stop("", kExitSignalBase + caught);
 }
 
 CursesBackend::Wait CursesBackend::waitInput(int timeoutMs) {
@@ -384,10 +431,33 @@ std::optional<std::string> CursesBackend::nextKey() {
     case L'\n': return kKeyEnter;
     case 8:
     case 127: return kKeyBackspace;
-    case 27: return kKeyEsc;
+    case 27: return dropUnknownSequence() ? std::string() : kKeyEsc;
     default: break;
   }
   return typedCharacterKey(static_cast<char32_t>(ch));
+}
+
+bool CursesBackend::dropUnknownSequence() {
+  // Curses has waited the Esc delay for the rest of a key it knows, so what
+  // belongs to the sequence has come; a sequence split by a slow line gets
+  // the same delay for each further character.
+  std::u32string tail;
+  EscapeTail state = EscapeTail::kPartial;
+  wtimeout(stdscr, kEscDelayMs);
+  while (state == EscapeTail::kPartial) {
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) break;
+    if (got == KEY_CODE_YES) {
+      ungetch(static_cast<int>(ch));  // a key curses knows: it stays for the next read
+      break;
+    }
+    tail += static_cast<char32_t>(ch);
+    state = escapeTail(tail);
+    if (state == EscapeTail::kNone) unget_wch(static_cast<wchar_t>(ch));
+  }
+  wtimeout(stdscr, 0);
+  return !tail.empty() && state != EscapeTail::kNone;
 }
 
 void CursesBackend::endScreen() {
@@ -404,9 +474,7 @@ void CursesBackend::stop(const std::string& message, int status) {
     std::fputs(plainText(message).c_str(), out);
     std::fputc('\n', out);
   }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  std::exit(status);
+  std::exit(statusAfterOutput("morva", status));
 }
 
 std::string CursesBackend::readKey(int timeoutMs) {
@@ -446,6 +514,19 @@ std::string CursesBackend::readKey(int timeoutMs) {
 }
 
 }  // namespace
+
+EscapeTail escapeTail(std::u32string_view tail) {
+  if (tail.empty()) return EscapeTail::kPartial;
+  const char32_t introducer = tail[0];
+  if (introducer == U'O') return tail.size() >= 2 ? EscapeTail::kWhole : EscapeTail::kPartial;
+  if (introducer != U'[') return EscapeTail::kNone;
+  // CSI: parameter bytes $30-$3F and intermediate bytes $20-$2F, then one
+  // final byte; anything else also ends it.
+  for (char32_t ch : tail.substr(1)) {
+    if (ch < 0x20 || ch > 0x3f) return EscapeTail::kWhole;
+  }
+  return EscapeTail::kPartial;
+}
 
 TerminalColour terminalColour(int cga, int terminalColours) {
   // CGA 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey;

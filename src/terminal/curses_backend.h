@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -11,9 +12,12 @@ namespace morva {
 // mode is entered, so text written before that goes to standard output as
 // plain text.  Destroying the backend ends curses and restores the terminal.
 //
-// While the screen is up, SIGINT, SIGTERM and SIGHUP only mark that they
-// came; the next readKey (also the tracer's readKey(0)) ends the run with
-// status 128 + the signal number.  A terminal smaller than 80x50 shows a
+// While the screen is up, the signals that would end the process (SIGHUP,
+// SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU,
+// SIGVTALRM, SIGPROF) only mark that they came; the next readKey (also the
+// tracer's readKey(0)) restores the terminal and ends the run with status
+// 128 + the signal number (SIGQUIT by its default action, which may dump
+// core).  A terminal smaller than 80x50 shows a
 // notice until it is large enough; Esc there ends the run with status 1.
 std::unique_ptr<Backend> makeCursesBackend();
 
@@ -28,5 +32,11 @@ struct TerminalColour {
   bool operator==(const TerminalColour&) const = default;
 };
 TerminalColour terminalColour(int cga, int terminalColours);
+
+// Where the characters that came right after an Esc stand: kNone when they
+// begin no control sequence (Esc was a key of its own), kPartial while a
+// sequence (CSI "[" ..., SS3 "O" x) has not ended, kWhole once it has.
+enum class EscapeTail { kNone, kPartial, kWhole };
+EscapeTail escapeTail(std::u32string_view tail);
 
 }  // namespace morva

@@ -25,5 +25,25 @@ TEST(TerminalColourTest, BrightColoursUseBoldOnEightColourTerminal) {
   for (int cga = 0; cga < 16; ++cga) EXPECT_EQ(terminalColour(cga, 8), expected[cga]) << "CGA " << cga;
 }
 
+// Keys that curses does not know arrive as Esc and the rest of their
+// sequence; only Esc followed by no sequence is the Esc key.
+TEST(EscapeTailTest, SequencesAfterEsc) {
+  const struct {
+    std::u32string_view tail;
+    EscapeTail expected;
+  } cases[] = {
+      {U"", EscapeTail::kPartial},        {U"[", EscapeTail::kPartial},
+      {U"[B", EscapeTail::kWhole},        {U"[1;5", EscapeTail::kPartial},
+      {U"[1;5A", EscapeTail::kWhole},     {U"[15~", EscapeTail::kWhole},
+      {U"[?1;2c", EscapeTail::kWhole},    {U"[ q", EscapeTail::kWhole},
+      {U"O", EscapeTail::kPartial},       {U"OB", EscapeTail::kWhole},
+      {U"x", EscapeTail::kNone},          {U"\x1b", EscapeTail::kNone},
+      {U"\r", EscapeTail::kNone},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(escapeTail(cases[i].tail), cases[i].expected) << "case " << i;
+  }
+}
+
 }  // namespace
 }  // namespace morva

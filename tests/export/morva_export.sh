@@ -131,6 +131,21 @@ has err "64tass is not installed (Debian package 64tass: apt-get install 64tass)
 NOPATH=1 run 7 --verify --format=ca65 "$DEMO"
 has err "cl65 is not installed (Debian package cc65"
 
+# Standard output that cannot be written (a full disk) is an error, whatever
+# was to go there; without anything for standard output, it does not matter.
+for args in "--help" "--version" "+b $DEMO" "--format=acme +b $DEMO $DEMO"; do
+  # shellcheck disable=SC2086
+  "$EXPORT" $args >/dev/full 2>err
+  status=$?
+  [ "$status" = 1 ] || fail "morva-export $args >/dev/full gave status $status, not 1"
+  has err "cannot write to standard output"
+done
+"$EXPORT" +b -o demo.asm "$DEMO" >/dev/full 2>err || fail "morva-export -o FILE >/dev/full failed: $(cat err)"
+# A usage error keeps its own status when its message cannot be shown.
+"$EXPORT" --frob "$DEMO" 2>/dev/full
+status=$?
+[ "$status" = 2 ] || fail "morva-export --frob 2>/dev/full gave status $status, not 2"
+
 if [ "$failures" != 0 ]; then
   echo "$failures check(s) failed"
   exit 1
