@@ -89,6 +89,15 @@ void runBrowser(Workspace& ws, BrowserState& state) {
   ws.selectionEnd = -1;
   state.topAddress = ws.startAddress;
   markWorkSaved(ws);
+  // The backend asks too when it would end the run by itself.
+  Backend* backend = ws.console.backend();
+  struct Unhook {
+    Backend* backend;
+    ~Unhook() {
+      if (backend) backend->unsavedWork = nullptr;
+    }
+  } unhook{backend};
+  if (backend) backend->unsavedWork = [&ws] { return workUnsaved(ws); };
   for (;;) {
     drawPage(ws, state.topAddress, state.lineMap);
     const std::string key = ws.console.waitKey();

@@ -9,8 +9,6 @@
 
 namespace morva {
 
-constexpr const char* kUnsavedWorkQuestion = "Unsaved changes: Esc again leaves, any other key stays";
-
 // The work as it stands, in one piece that compares equal exactly when the
 // classes of the loaded range, the labels and the comments are the same.
 std::string workSnapshot(const Workspace& ws);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,15 @@ class Backend {
   virtual void writePlain(const std::string& text) = 0;
   // Ends the run: restore the terminal, show the message, exit with status.
   [[noreturn]] virtual void stop(const std::string& message, int status) = 0;
+
+  // Set while the listing runs: true when the user's work is not saved.
+  // Esc where a backend would end the run by itself (the too-small-terminal
+  // notice) then asks kUnsavedWorkQuestion first.
+  std::function<bool()> unsavedWork;
 };
+
+// What Esc asks before it leaves unsaved work.
+constexpr const char* kUnsavedWorkQuestion = "Unsaved changes: Esc again leaves, any other key stays";
 
 class Console {
  public:

@@ -141,6 +141,9 @@ class CursesBackend : public Backend {
   void redrawAll();
   bool tooSmall() const { return LINES < kRows || COLS < kColumns; }
   void waitForSize();
+  // The question before Esc leaves unsaved work at the too-small notice;
+  // true for a second Esc.
+  bool askedToLeave();
   void handleResize();
 
   // Stops the run when a signal came.
@@ -341,15 +344,37 @@ void CursesBackend::waitForSize() {
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
         resized = true;
       } else if (got == OK && ch == 27 && !dropUnknownSequence()) {
-        stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
-                 " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
-             kExitNoTerminal);
+        if (!unsavedWork || !unsavedWork() || askedToLeave()) {
+          stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
+                   " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
+               kExitNoTerminal);
+        }
+        resized = true;  // the notice again
       } else if (got == ERR) {
         if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
       }
     }
   }
   redrawAll();
+}
+
+bool CursesBackend::askedToLeave() {
+  const int row = LINES > 4 ? 4 : LINES - 1;
+  mvaddnstr(row, 0, kUnsavedWorkQuestion, COLS);
+  clrtoeol();
+  refresh();
+  for (;;) {
+    checkSignal();
+    wint_t ch = 0;
+    const int got = wget_wch(stdscr, &ch);
+    if (got == ERR) {
+      if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
+      continue;
+    }
+    idleWakeups_ = 0;
+    if (got == OK && ch == 27) return !dropUnknownSequence();
+    return false;  // any other key (a resize too) stays
+  }
 }
 
 void CursesBackend::handleResize() {
