@@ -127,7 +127,7 @@ void checkCommentFile(Workspace& ws, const std::string& file) {
     check(decodeComments(encodeComments(ws.comments), back, reason) && back == ws.comments,
           "encoded comments read back the same");
     std::string saved;
-    check(saveComments(ws, kCommentName) && readWholeFile(kCommentName, saved, reason), "the comments save");
+    check(saveComments(ws, kCommentName) && readWholeFile(kCommentName, int64_t{1} << 30, saved, reason), "the comments save");
     check(saved == encodeComments(ws.comments), "the saved file is the encoded comments");
   }
   std::remove(kCommentName);
