@@ -6,16 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "core/regular_file.h"
+
 namespace morva {
 
 // The reason replaceFile gives for a target without any write permission.
 inline constexpr char kReadOnlyReason[] = "read-only";
-
-// Reads the whole file into bytes, never more than maxBytes of it.  The
-// file is opened without waiting and must be a regular file of at most
-// maxBytes bytes (see openRegularFile).  On failure returns false with the
-// reason and leaves bytes empty.
-bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason);
 
 // Writes bytes to a new file of a unique name beside `path` (beside the
 // file a symbolic link leads to, for a link), syncs it and renames it over

@@ -4,13 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace morva {
 
 std::string tooLargeReason(int64_t size, int64_t maxBytes) {
-  return "too large: " + std::to_string(size) + " bytes, at most " + std::to_string(maxBytes);
+  return std::string(kTooLarge) + ": " + std::to_string(size) + " bytes, at most " + std::to_string(maxBytes);
 }
 
 int openRegularFile(const std::string& path, int64_t maxBytes, int64_t& size, std::string& reason) {
@@ -39,6 +40,36 @@ int openRegularFile(const std::string& path, int64_t maxBytes, int64_t& size, st
   }
   ::close(fd);
   return -1;
+}
+
+bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason) {
+  bytes.clear();
+  int64_t size = 0;
+  const int fd = openRegularFile(path, maxBytes, size, reason);
+  if (fd < 0) return false;
+  bytes.reserve(static_cast<size_t>(size));
+  // One byte past the limit tells a file that grew since it was opened.
+  const size_t limit = static_cast<size_t>(maxBytes) + 1;
+  char buffer[65536];
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (bytes.size() > static_cast<size_t>(maxBytes)) {
+    reason = tooLargeReason(static_cast<int64_t>(bytes.size()), maxBytes);
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace morva

@@ -14,7 +14,14 @@ namespace morva {
 // file", "Is a directory", the system's error text or tooLargeReason).
 int openRegularFile(const std::string& path, int64_t maxBytes, int64_t& size, std::string& reason);
 
-// "too large: N bytes, at most M".
+// How a refusal for size begins: "too large: N bytes, at most M".
+inline constexpr char kTooLarge[] = "too large";
 std::string tooLargeReason(int64_t size, int64_t maxBytes);
+
+// Reads the whole file into bytes, never more than maxBytes of it.  The
+// file is opened without waiting and must be a regular file of at most
+// maxBytes bytes (see openRegularFile).  On failure returns false with the
+// reason and leaves bytes empty.
+bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason);
 
 }  // namespace morva

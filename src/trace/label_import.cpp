@@ -10,6 +10,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/regular_file.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -231,46 +232,10 @@ LabelImport applyLabelFile(LabelTable& table, const ParsedLabelFile& file) {
 }
 
 bool readLabelFile(const std::string& path, std::string& text, std::string& reason) {
-  text.clear();
-  // Without blocking: a FIFO or a device must not hold the program up.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    reason = std::strerror(errno);
-  } else if (S_ISDIR(info.st_mode)) {
-    reason = std::strerror(EISDIR);
-  } else if (!S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
-  } else if (static_cast<uint64_t>(info.st_size) > kMaxLabelFileBytes) {
-    reason = "longer than 4 MiB";
-  }
-  if (!reason.empty()) {
-    ::close(fd);
-    return false;
-  }
-  // A file that grows while it is read is cut at one byte past the limit
-  // and refused like any other long one.
-  text.resize(kMaxLabelFileBytes + 1);
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) reason = std::strerror(errno);
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  if (reason.empty() && done > kMaxLabelFileBytes) reason = "longer than 4 MiB";
-  if (!reason.empty()) {
-    text.clear();
-    return false;
-  }
-  text.resize(done);
-  return true;
+  if (readWholeFile(path, kMaxLabelFileBytes, text, reason)) return true;
+  // Its size in bytes says little to the user: the limit is a round one.
+  if (reason.rfind(kTooLarge, 0) == 0) reason = "longer than 4 MiB";
+  return false;
 }
 
 std::string importSummary(const LabelImport& result, const std::string& file) {
