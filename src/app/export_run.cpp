@@ -209,14 +209,20 @@ bool readLabelSources(const Options& options, std::vector<LabelSource>& sources,
 
 
 // Each disk image named alone stands for all its PRG files; false with the
-// reason for an image that holds none.
-bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::string& reason) {
+// reason for an image that holds none.  A PRG file that an earlier one of the
+// same name hides cannot be named; each such file gets a line in `hidden`.
+bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::vector<std::string>& hidden,
+                      std::string& reason) {
   std::vector<std::string> expanded;
   for (const std::string& program : programs) {
     std::vector<std::string> files;
-    if (!listDiskPrograms(program, files)) {
+    std::vector<std::string> unreachable;
+    if (!listDiskPrograms(program, files, unreachable)) {
       expanded.push_back(program);
       continue;
+    }
+    for (const std::string& name : unreachable) {
+      hidden.push_back(program + ": \"" + name + "\" not exported: an earlier file of the same name hides it");
     }
     if (files.empty()) {
       reason = program + ": the disk image holds no PRG file";
@@ -324,7 +330,8 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExportFileError;
   }
   bool fromDisk = false;
-  if (!expandDiskImages(options.programs, fromDisk, reason)) {
+  std::vector<std::string> hidden;
+  if (!expandDiskImages(options.programs, fromDisk, hidden, reason)) {
     err << "morva-export: " << reason << "\n";
     return kExportFileError;
   }
@@ -339,6 +346,10 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
   }
   int worst = kExportOk;
+  for (const std::string& line : hidden) {
+    err << "morva-export: " << line << "\n";
+    worst = kExportFileError;
+  }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {

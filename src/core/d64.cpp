@@ -100,9 +100,9 @@ uint8_t petsciiGlyph(uint8_t ch) {
   return '?';  // control codes
 }
 
-// A PETSCII name in the form names are compared in: the letters of both
-// cases as upper-case ASCII, everything else as its glyph in UTF-8.
-std::string matchKey(const std::string& petscii) {
+}  // namespace
+
+std::string diskTypedName(const std::string& petscii) {
   std::string key;
   for (const char c : petscii) {
     const uint8_t ch = static_cast<uint8_t>(c);
@@ -116,6 +116,8 @@ std::string matchKey(const std::string& petscii) {
   }
   return key;
 }
+
+namespace {
 
 std::string upperAscii(const std::string& text) {
   std::string out = text;
@@ -218,7 +220,7 @@ std::string petsciiToCp437(const std::string& petscii) {
 }
 
 bool diskNameMatches(const std::string& pattern, const std::string& petscii) {
-  const std::string name = matchKey(petscii);
+  const std::string name = diskTypedName(petscii);
   std::string wanted = upperAscii(pattern);
   if (!wanted.empty() && wanted.back() == '*') {
     wanted.pop_back();

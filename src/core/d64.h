@@ -50,6 +50,11 @@ bool isProgramEntry(const DiskEntry& entry);
 // stand-ins, control codes as "?".
 std::string petsciiToCp437(const std::string& petscii);
 
+// A PETSCII name as one types it to pick the file: the letters of both
+// cases as upper-case ASCII, everything else as its glyph in UTF-8.  Names
+// are compared in this form.
+std::string diskTypedName(const std::string& petscii);
+
 // A name as typed against a PETSCII name: letters compared without case,
 // and a trailing "*" matches any rest (as LOAD does on the C64).
 bool diskNameMatches(const std::string& pattern, const std::string& petscii);

@@ -225,7 +225,7 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
     stopProgram(ws, diskFileProblem(name.path, diskNameText(entry.name), problem), kExitFileError);
   }
   // From here on the run names the file as IMAGE:NAME would (the export header).
-  ws.typedFileName = name.shown + ":" + diskNameText(entry.name);
+  ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);
   ws.fileName = upperCase(ws.typedFileName);
   loadProgramBytes(ws, bytes);
 }
@@ -285,16 +285,25 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
   return pickByName(name.path, image, disk, name.inImage, bytes, problem);
 }
 
-bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names) {
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden) {
   names.clear();
+  hidden.clear();
   std::string bytes;
   std::string problem;
   const ProgramName name = splitProgramName(typed);
   if (!name.inImage.empty() || !readProgramFile(typed, bytes, problem)) return false;
   DiskImage disk;
   if (!isD64Size(bytes.size()) || !readDiskDirectory(bytes, disk)) return false;
-  for (const DiskEntry& entry : disk.entries) {
-    if (isProgramEntry(entry)) names.push_back(typed + ":" + diskNameText(entry.name));
+  for (size_t i = 0; i < disk.entries.size(); ++i) {
+    const DiskEntry& entry = disk.entries[i];
+    if (!isProgramEntry(entry)) continue;
+    // The name as typed picks the first file of that name, as LOAD does.
+    const std::string picked = diskTypedName(entry.name);
+    if (findDiskEntry(disk, picked) == static_cast<int>(i)) {
+      names.push_back(typed + ":" + picked);
+    } else {
+      hidden.push_back(picked);
+    }
   }
   return true;
 }

@@ -46,7 +46,9 @@ void openAndLoadProgram(Workspace& ws, bool ask = true);
 bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem);
 
 // For a name as typed that is a D64 disk image: the forms IMAGE:NAME of each
-// of its PRG files, in directory order.  False for any other name.
-bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names);
+// of its PRG files, in directory order, and in `hidden` the names of PRG
+// files that an earlier file of the same name hides from IMAGE:NAME.  False
+// for any other name.
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden);
 
 }  // namespace morva

@@ -43,6 +43,19 @@ run 0 +e -o outdir disk.d64
 has err "disk.d64:ONE: 64tass to outdir/ONE.asm"
 has outdir/MY_GAME.asm "-o MY_GAME-out.prg MY_GAME.asm"
 
+# Names written in shifted letters (cc1541 makes "GAME" of upper-case ASCII),
+# which the C64 lists as graphics: exported under the name one types to load
+# them.  A second file of the same name cannot be named, so it is reported,
+# not exported as a copy of the first.
+cc1541 -q -f GAME -w game.prg -f other -w one.prg shifted.d64 >/dev/null || { echo "FAIL: cc1541"; exit 1; }
+# The second entry's name (track 18 sector 1, entry 1) rewritten as the first's.
+dd if=shifted.d64 of=shifted.d64 bs=1 skip=$((91648 + 5)) seek=$((91648 + 32 + 5)) count=16 conv=notrunc 2>/dev/null
+run 1 +e -o shifted shifted.d64
+[ "$(ls shifted)" == "GAME.asm" ] || fail "shifted/ holds $(ls shifted), not GAME.asm"
+has err "shifted.d64:GAME: 64tass to shifted/GAME.asm"
+has err "shifted.d64: \"GAME\" not exported: an earlier file of the same name hides it"
+run 0 --format=text -b +e shifted.d64:game; has out "1000:"
+
 # Refusals: a sequential file, a name the disk lacks, an image without programs.
 run 1 disk.d64:notes;  has err "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"
 run 1 disk.d64:zork;   has err "the disk image holds no file \"zork\""
