@@ -60,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = line.name.substr(0, kLabelNameLength);
     const int32_t index = findLabelByName(table, name);
     if (index == -1) continue;
-    for (const char ch : name) check(ch > ' ' && ch <= '~', "an imported name is printable ASCII");
+    // The name as the table holds it: a cut name with blanks at its end may
+    // find a label that another line of the file gave.
+    const std::string held = trimmedName(table.records[static_cast<size_t>(index)]);
+    check(!held.empty(), "an imported name is not empty");
+    for (const char ch : held) check(ch > ' ' && ch <= '~', "an imported name is printable ASCII");
   }
   return 0;
 }
