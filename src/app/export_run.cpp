@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <ostream>
 
 #include "app/headless.h"
+#include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "core/loader.h"
+#include "core/regular_file.h"
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
@@ -33,7 +36,8 @@ const char kUsage[] =
     "  vice                a label file for the VICE monitor (ll \"FILE\")\n"
     "\n"
     "  --format=F      the format (default 64tass)\n"
-    "  --project=FILE  apply a MORVA project file (classes and labels) after the trace\n"
+    "  --project=FILE  apply a MORVA project file (classes and labels) after the trace,\n"
+    "                  with the comments saved beside it (NAME.mrc for NAME.mrv)\n"
     "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
     "                  after the trace and the project, as key \"i\" does; repeatable\n"
     "  -o OUT          write to OUT instead of standard output; with several programs\n"
@@ -235,6 +239,39 @@ bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::v
   return true;
 }
 
+// Row 48 as the browser would show it: what loading a project reported.
+std::string promptRowText(const Workspace& ws) { return ws.console.trimmedRow(ws.console.drawnPage(), kPromptRow); }
+
+// The comment file beside a project file: "p.mrv" gives "p.mrc".
+std::string projectCommentFile(const std::string& project) {
+  const std::string suffix = ".mrv";
+  const bool hasSuffix = project.size() > suffix.size() && project.compare(project.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return commentFileName(hasSuffix ? project.substr(0, project.size() - suffix.size()) : project);
+}
+
+// Where one program's output goes: empty for standard output.
+std::string outputPath(const Options& options, const std::string& program, bool several) {
+  if (options.output.empty()) return std::string();
+  if (!several) return options.output;
+  return (fs::path(options.output) / (programStem(program) + "." + std::string(options.format->extension))).string();
+}
+
+// What `path` already is among the files this run reads ("the program file
+// game.prg"), or empty: an output never takes the place of its own input.
+std::string inputNamed(const Options& options, const std::string& program, const std::string& path) {
+  if (path.empty()) return std::string();
+  std::vector<std::pair<std::string, std::string>> inputs = {{"the program file", programFilePath(program)}};
+  if (!options.project.empty()) {
+    inputs.emplace_back("the project file", options.project);
+    inputs.emplace_back("the project's comment file", projectCommentFile(options.project));
+  }
+  for (const std::string& labels : options.labelFiles) inputs.emplace_back("the label file", labels);
+  for (const auto& [what, input] : inputs) {
+    if (isSameFile(path, input)) return input == path ? what : what + " " + input;
+  }
+  return std::string();
+}
+
 // Loads, exports and writes one program (and verifies it); returns its
 // status and leaves its summary line.
 int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
@@ -257,22 +294,27 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   }
   if (!options.project.empty()) {
     const bool loaded = loadProject(*ws, options.project);
-    const std::string shown = ws->console.trimmedRow(ws->console.drawnPage(), kPromptRow);
+    const std::string shown = promptRowText(*ws);
     if (!loaded) {
       err << "morva-export: project refused: " << shown << "\n";
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
     if (!shown.empty()) err << "morva-export: " << shown << "\n";
+    // The comments saved with the project, as "f" "l" takes them.
+    clearPromptRow(ws->console);
+    if (!loadComments(*ws, projectCommentFile(options.project))) err << "morva-export: " << promptRowText(*ws) << "\n";
   }
   for (const LabelSource& source : labelSources) {
     err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
   }
 
-  std::string path;
-  if (!options.output.empty()) {
-    path = several ? (fs::path(options.output) / (programStem(program) + "." + std::string(format.extension))).string()
-                   : options.output;
+  const std::string path = outputPath(options, program, several);
+  const std::string overwritten = inputNamed(options, program, path);
+  if (!overwritten.empty()) {
+    err << "morva-export: " << program << ": not written: " << path << " is " << overwritten << "\n";
+    summary = "not written: " + path + " is " + overwritten;
+    return kExportFileError;
   }
   const ExportInfo info = exportInfo(
       program, joined(options.switches),
@@ -350,13 +392,25 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "morva-export: " << line << "\n";
     worst = kExportFileError;
   }
+  std::map<std::string, std::string> written;  // output path: the program it came from
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
       err << "[" << i + 1 << "/" << options.programs.size() << "] " << program << std::flush;
     }
     std::string summary;
-    const int status = exportOne(options, labelSources, program, several, out, err, summary);
+    int status = kExportOk;
+    const std::string path = outputPath(options, program, several);
+    const auto earlier = path.empty() ? written.end() : written.find(path);
+    if (earlier != written.end()) {
+      // Two programs of one name from different folders or disks.
+      summary = "not written: " + path + " holds the output of " + earlier->second;
+      err << "morva-export: " << program << ": " << summary << "\n";
+      status = kExportFileError;
+    } else {
+      status = exportOne(options, labelSources, program, several, out, err, summary);
+      if (!path.empty()) written.emplace(path, program);
+    }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
     if (several) err << program << ": " << summary << "\n";

@@ -3,6 +3,8 @@
 #include "browse/file_store.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "core/loader.h"
+#include "core/regular_file.h"
 #include "export/export_format.h"
 
 namespace morva {
@@ -37,6 +39,10 @@ void exportMenu(Workspace& ws) {
   const std::string program = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
   std::string text;
   std::string reason;
+  if (isSameFile(name, programFilePath(program))) {
+    showMessage(ws, "Cannot export " + utf8ToCp437(name) + ": it is the program file");
+    return;
+  }
   if (!exportProgram(ws, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
       !replaceFile(name, text, reason)) {
     showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));

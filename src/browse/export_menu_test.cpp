@@ -89,6 +89,17 @@ TEST_F(ExportMenuTest, FailuresAreShownWithTheirReason) {
   EXPECT_FALSE(std::filesystem::exists("wrapped.asm"));
 }
 
+TEST_F(ExportMenuTest, TheProgramFileIsNeverWrittenOver) {
+  // A program named like an export ("demo.txt"), directly and in a disk image.
+  for (const char* typed : {"demo.txt", "demo.txt:GAME"}) {
+    putFile("demo.txt", "the program's bytes");
+    ws.typedFileName = typed;
+    menu({"a", "t", "=demo"});
+    EXPECT_EQ(row(48), "Cannot export demo.txt: it is the program file") << typed;
+    EXPECT_EQ(fileBytes("demo.txt"), "the program's bytes") << typed;
+  }
+}
+
 TEST(SwitchesOfTest, TheProgramFileIsLeftOut) {
   Workspace ws;
   ws.commandLine = "-v1 +b game.prg -e$1000";

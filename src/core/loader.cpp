@@ -137,6 +137,12 @@ ProgramName splitProgramName(const std::string& typed) {
   return ProgramName{image, typed.substr(0, colon), typed.substr(colon + 1)};
 }
 
+}  // namespace
+
+std::string programFilePath(const std::string& typed) { return splitProgramName(typed).path; }
+
+namespace {
+
 // Opens a file for reading (it is never written, and a missing one is not
 // made) when it is a regular file no larger than kMaxProgramFileSize; null
 // with the reason otherwise.

@@ -24,6 +24,10 @@ void loadProgramBytes(Workspace& ws, const std::string& bytes);
 // typed name (whose opening then fails with the system's reason).
 std::string resolveProgramName(const std::string& typed);
 
+// The file a name as typed reads from: the one resolveProgramName gives, or
+// the disk image of IMAGE:NAME.
+std::string programFilePath(const std::string& typed);
+
 // ASCII upper case; other bytes stay as they are.
 std::string upperCase(const std::string& text);
 

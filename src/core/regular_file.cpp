@@ -72,4 +72,11 @@ bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes
   return true;
 }
 
+bool isSameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 }  // namespace morva

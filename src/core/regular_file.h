@@ -24,4 +24,8 @@ std::string tooLargeReason(int64_t size, int64_t maxBytes);
 // reason and leaves bytes empty.
 bool readWholeFile(const std::string& path, int64_t maxBytes, std::string& bytes, std::string& reason);
 
+// True when both names lead to one existing file (through a link, another
+// path or a second hard link).
+bool isSameFile(const std::string& a, const std::string& b);
+
 }  // namespace morva

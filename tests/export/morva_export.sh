@@ -95,6 +95,31 @@ lacks out "Entry00"
 run 4 --project demo.mrv -b "$ROOT/examples/README.md"
 has err "project refused: Cannot load demo.mrv: too short for this program"
 run 4 --project=nothere.mrv "$DEMO"; has err "project refused: Cannot load nothere.mrv:"
+run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc"
+# The comments saved beside the project (as "f" "s" writes them) come along.
+printf '080D start of it all\n' > demo.mrc
+run 0 --project=demo.mrv --format=text +b "$DEMO"; lacks err "without comments"
+run 0 --project=demo.mrv +b "$DEMO"; has out "start of it all"
+
+# An output never takes the place of what the run reads: the program file
+# (also through a link, or the disk image it comes from), the project, its
+# comments, a label file.  Nothing of them changes.
+cp "$DEMO" keep.prg; ln -sf keep.prg link.prg; cp demo.mrv keep.mrv
+for target in keep.prg link.prg keep.mrv keep.mrc; do
+  [ -e keep.mrc ] || cp demo.mrc keep.mrc
+  run 1 --project=keep.mrv -o "$target" keep.prg; has err "not written: $target is the"
+done
+cmp -s keep.prg "$DEMO" || fail "the program file was written over"
+cmp -s keep.mrv demo.mrv || fail "the project file was written over"
+cmp -s keep.mrc demo.mrc || fail "the comment file was written over"
+run 1 -o link.prg keep.prg; has err "not written: link.prg is the program file keep.prg"
+printf 'al C:080d .x\n' > keep.lbl
+run 1 --labels=keep.lbl --format=vice -o keep.lbl keep.prg; has err "keep.lbl is the label file"
+has keep.lbl "al C:080d .x"
+# Two programs of one name from two folders would give one output file: the
+# second is not written over the first.
+mkdir -p one two; cp "$DEMO" one/x.prg; cp "$DEMO" two/x.prg
+run 1 -o same one/x.prg two/x.prg; has err "two/x.prg: not written: same/x.asm holds the output of one/x.prg"
 
 # Label files imported after the trace and the project, in the order
 # given: the later file renames what the earlier one named.
