@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <string_view>
 
 #include "app/headless.h"
 #include "browse/comment_file.h"
@@ -244,8 +245,8 @@ std::string promptRowText(const Workspace& ws) { return ws.console.trimmedRow(ws
 
 // The comment file beside a project file: "p.mrv" gives "p.mrc".
 std::string projectCommentFile(const std::string& project) {
-  const std::string suffix = ".mrv";
-  const bool hasSuffix = project.size() > suffix.size() && project.compare(project.size() - suffix.size(), suffix.size(), suffix) == 0;
+  const std::string_view suffix = ".mrv";
+  const bool hasSuffix = project.size() > suffix.size() && project.ends_with(suffix);
   return commentFileName(hasSuffix ? project.substr(0, project.size() - suffix.size()) : project);
 }
 
