@@ -22,36 +22,11 @@ constexpr int32_t kDataPerLine = 16;     // bytes of one line of byte data
 constexpr int32_t kCellBytes = 8;        // one 8x8 cell of a hi-res bitmap
 
 // How an operand stands around its value, by addressing mode.
-enum class OperandKind { kNone, kImmediate, kByte, kWord, kBranch };
-struct OperandForm {
-  std::string_view mode;
-  OperandKind kind;
-  std::string_view before;
-  std::string_view after;
-  bool absolute;  // an encoding that must stay absolute for a value below $100
-  bool zeroPage;  // an encoding whose label operand must stay zero page
-};
-constexpr OperandForm kOperandForms[] = {
-    {"non", OperandKind::kNone, "", "", false, false},
-    {"acc", OperandKind::kNone, "", "", false, false},
-    {"imm", OperandKind::kImmediate, "#", "", false, false},
-    {"zp ", OperandKind::kByte, "", "", false, true},
-    {"zpx", OperandKind::kByte, "", ",x", false, true},
-    {"zpy", OperandKind::kByte, "", ",y", false, true},
-    {"zix", OperandKind::kByte, "(", ",x)", false, false},
-    {"ziy", OperandKind::kByte, "(", "),y", false, false},
-    {"rel", OperandKind::kBranch, "", "", false, false},
-    {"abs", OperandKind::kWord, "", "", true, false},
-    {"abx", OperandKind::kWord, "", ",x", true, false},
-    {"aby", OperandKind::kWord, "", ",y", true, false},
-    {"ain", OperandKind::kWord, "(", ")", false, false},
-};
-
-const OperandForm& operandForm(std::string_view mode) {
-  for (const OperandForm& form : kOperandForms) {
-    if (form.mode == mode) return form;
-  }
-  return kOperandForms[0];
+// A direct zero-page or absolute operand, which an assembler may also
+// encode in the other width: absolute ones must stay absolute for a value
+// below $100, zero-page ones with a label must stay zero page.
+bool directOperand(const OperandShape& shape, OperandField field) {
+  return shape.field == field && shape.open.empty();
 }
 
 // One line of the code part.  Its statement and comment stand one after
@@ -137,7 +112,7 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   const int opcode = readByte(b.ws, address);
   const std::string_view mnemonic = mnemonicOf(opcode);
   if (mnemonic == "xxx") return false;
-  const OperandForm& form = operandForm(modeOf(opcode));
+  const OperandShape& shape = operandShapeOf(opcode);
   const int byte = readByte(b.ws, address + 1);
   const int32_t word = readWord(b.ws, address + 1);
 
@@ -145,28 +120,27 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   HexText number;
   bool small = false;  // the value lies below $100
   bool isLabel = false;
-  switch (form.kind) {
-    case OperandKind::kNone:
+  switch (shape.field) {
+    case OperandField::kNone:
+    case OperandField::kAccumulator:
       out += mnemonic;
       return true;
-    case OperandKind::kImmediate:
-      out += mnemonic;
-      out += " #";
-      out += hexByte(byte).view();
-      return true;
-    case OperandKind::kByte:
+    case OperandField::kImmediate:
+      number = hexByte(byte);
+      break;
+    case OperandField::kByte:
       value = labelFor(b, byte, markUsed);
       isLabel = !value.empty();
       number = hexByte(byte);
       small = true;
       break;
-    case OperandKind::kWord:
+    case OperandField::kWord:
       value = labelFor(b, word, markUsed);
       isLabel = !value.empty();
       number = hexWord(word);
       small = word < 0x100;
       break;
-    case OperandKind::kBranch: {
+    case OperandField::kBranch: {
       const int32_t target = address + 2 + signedByte(byte);
       if (target < 0 || target >= kAddressSpace) return false;
       value = labelFor(b, target, markUsed);
@@ -177,20 +151,20 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   if (value.empty()) value = number.view();
   std::string_view suffix;
   std::string_view prefix;
-  if (form.absolute && small) {
+  if (directOperand(shape, OperandField::kWord) && small) {
     suffix = b.dialect.absoluteMnemonicSuffix;
     prefix = b.dialect.absoluteOperandPrefix;
-  } else if (form.zeroPage && isLabel) {
+  } else if (directOperand(shape, OperandField::kByte) && isLabel) {
     suffix = b.dialect.zeroPageMnemonicSuffix;
     prefix = b.dialect.zeroPageOperandPrefix;
   }
   out += mnemonic;
   out += suffix;
   out += ' ';
-  out += form.before;
+  out += shape.open;
   out += prefix;
   out += value;
-  out += form.after;
+  out += shape.close;
   return true;
 }
 

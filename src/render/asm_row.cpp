@@ -1,7 +1,5 @@
 #include "render/asm_row.h"
 
-#include <array>
-#include <string>
 #include <string_view>
 
 #include "render/row_comment.h"
@@ -12,51 +10,11 @@ namespace morva {
 
 namespace {
 
-// What follows the mnemonic of an addressing mode.
-enum class OperandValue {
-  kNone,       // nothing ("a" of the accumulator is part of the prefix)
-  kImmediate,  // the byte in hex, then its character
-  kByte,       // a zero-page address: the byte, by label or in hex
-  kWord,       // an absolute address: the word after the opcode
-  kTarget,     // a branch target: pc + 2 + the signed byte
-};
-
-struct OperandForm {
-  std::string_view mode;  // as in the instruction table
-  const char* prefix;
-  OperandValue value;
-  const char* suffix;
-  bool note;  // " (hhhh)" after a label that is not a branch name
-};
-
-constexpr OperandForm kOperandForms[] = {
-    {"acc", " a", OperandValue::kNone, "", false},
-    {"imm", "#$", OperandValue::kImmediate, "", false},
-    {"zp ", " $", OperandValue::kByte, "", true},
-    {"zpx", " $", OperandValue::kByte, ",x", true},
-    {"zpy", " $", OperandValue::kByte, ",y", true},
-    {"zix", "($", OperandValue::kByte, ",x)", true},
-    {"ziy", "($", OperandValue::kByte, "),y", true},
-    {"abs", " $", OperandValue::kWord, "", true},
-    {"abx", " $", OperandValue::kWord, ",x", true},
-    {"aby", " $", OperandValue::kWord, ",y", true},
-    {"ain", "($", OperandValue::kWord, ")", true},
-    {"rel", " $", OperandValue::kTarget, "", true},
-};
-
-// The form of an opcode's mode, or nullptr for an instruction without
-// operand; looked up once per opcode, as every listed row needs it.
-const OperandForm* operandFormOf(int opcode) {
-  static const std::array<const OperandForm*, 256> kFormOfOpcode = [] {
-    std::array<const OperandForm*, 256> forms{};
-    for (int op = 0; op < 256; ++op) {
-      for (const OperandForm& form : kOperandForms) {
-        if (form.mode == modeOf(op)) forms[static_cast<size_t>(op)] = &form;
-      }
-    }
-    return forms;
-  }();
-  return kFormOfOpcode[static_cast<size_t>(opcode & 0xFF)];
+// What the listing writes before an operand value: "#$", "($" or " $"
+// after the mnemonic, by the signs the mode opens with.
+std::string_view operandPrefix(const OperandShape& shape) {
+  if (shape.open == "#") return "#$";
+  return shape.open == "(" ? "($" : " $";
 }
 
 // operandAddress and addressNote with the label of value (index) looked
@@ -126,26 +84,28 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   con.write(mnemonic);
   con.setColor(kColourText);
 
-  const OperandForm* form = operandFormOf(opcode);
-  if (form != nullptr) {
-    con.write(form->prefix);
-    const int32_t value = form->value == OperandValue::kWord   ? word
-                          : form->value == OperandValue::kTarget ? target
+  const OperandShape& shape = operandShapeOf(opcode);
+  if (shape.field == OperandField::kAccumulator) {
+    con.write(" a");
+  } else if (shape.field != OperandField::kNone) {
+    con.write(operandPrefix(shape));
+    const int32_t value = shape.field == OperandField::kWord     ? word
+                          : shape.field == OperandField::kBranch ? target
                                                                  : byte;
-    // Every form with a note has an address operand: its label is looked up once.
-    const bool addressOperand = form->value != OperandValue::kImmediate && form->value != OperandValue::kNone;
-    const int32_t label = addressOperand ? findLabelByAddress(ws.labels, value) : -1;
-    if (form->value == OperandValue::kImmediate) {
+    // An address operand's label is looked up once, for the operand and its note.
+    const bool named = namesAddress(shape.field);
+    const int32_t label = named ? findLabelByAddress(ws.labels, value) : -1;
+    if (named) {
+      writeOperandAddress(ws, value, label);
+    } else {
       char digits[2];
       putHex2(digits, byte);
       con.setColor(kColourOperand);
       con.write(std::string_view(digits, sizeof digits));
       quotedChar(ws, byte);
-    } else if (addressOperand) {
-      writeOperandAddress(ws, value, label);
     }
-    con.write(form->suffix);
-    if (form->note) writeAddressNote(ws, value, label);
+    con.write(shape.close);
+    if (named) writeAddressNote(ws, value, label);
   }
 
   bool flowBreak = false;

@@ -1,5 +1,7 @@
 #include "trace/instructions.h"
 
+#include <array>
+
 namespace morva {
 
 // Indexed by opcode.  Undocumented opcodes are "xxx" with mode "non"; the
@@ -79,5 +81,39 @@ int32_t instructionLength(int opcode) {
 }
 
 int32_t signedByte(int b) { return (b & 0x80) ? (b & 0xFF) - 256 : (b & 0xFF); }
+
+namespace {
+
+constexpr OperandShape kOperandShapes[] = {
+    {"non", OperandField::kNone, "", ""},
+    {"acc", OperandField::kAccumulator, "", ""},
+    {"imm", OperandField::kImmediate, "#", ""},
+    {"zp ", OperandField::kByte, "", ""},
+    {"zpx", OperandField::kByte, "", ",x"},
+    {"zpy", OperandField::kByte, "", ",y"},
+    {"zix", OperandField::kByte, "(", ",x)"},
+    {"ziy", OperandField::kByte, "(", "),y"},
+    {"rel", OperandField::kBranch, "", ""},
+    {"abs", OperandField::kWord, "", ""},
+    {"abx", OperandField::kWord, "", ",x"},
+    {"aby", OperandField::kWord, "", ",y"},
+    {"ain", OperandField::kWord, "(", ")"},
+};
+
+}  // namespace
+
+const OperandShape& operandShapeOf(int opcode) {
+  static const std::array<const OperandShape*, 256> kShapeOfOpcode = [] {
+    std::array<const OperandShape*, 256> shapes{};
+    for (int op = 0; op < 256; ++op) {
+      shapes[static_cast<size_t>(op)] = &kOperandShapes[0];
+      for (const OperandShape& shape : kOperandShapes) {
+        if (shape.mode == modeOf(op)) shapes[static_cast<size_t>(op)] = &shape;
+      }
+    }
+    return shapes;
+  }();
+  return *kShapeOfOpcode[static_cast<size_t>(opcode & 0xFF)];
+}
 
 }  // namespace morva

@@ -64,6 +64,17 @@ TEST(InstructionTable, LengthFollowsTheMode) {
   }
 }
 
+TEST(InstructionTable, EveryOpcodeHasTheShapeOfItsModeAndItsOperandBytes) {
+  const std::map<OperandField, int32_t> lengthOfField = {
+      {OperandField::kNone, 1}, {OperandField::kAccumulator, 1}, {OperandField::kImmediate, 2},
+      {OperandField::kByte, 2}, {OperandField::kBranch, 2},      {OperandField::kWord, 3}};
+  for (int op = 0; op < 256; ++op) {
+    const OperandShape& shape = operandShapeOf(op);
+    EXPECT_EQ(shape.mode, modeOf(op)) << op;
+    EXPECT_EQ(lengthOfField.at(shape.field), instructionLength(op)) << op;
+  }
+}
+
 TEST(SignedByte, TestsOnlyBitSeven) {
   struct Case {
     int byte;

@@ -9,10 +9,6 @@ namespace morva {
 
 namespace {
 
-// Where an instruction keeps the address it names (the listing has its own
-// table of how each mode is written, in render/asm_row.cpp).
-enum class AddressField : uint8_t { kNone, kByte, kWord, kBranch };
-
 struct KindName {
   std::string_view mnemonic;
   XrefKind kind;
@@ -30,19 +26,14 @@ constexpr KindName kKinds[] = {
 
 constexpr std::string_view kKindNames[] = {"call", "jump", "branch", "read", "write", "read-modify-write"};
 
-AddressField fieldOf(int opcode) {
-  const std::string_view mode = modeOf(opcode);
-  if (mode == "acc") return AddressField::kNone;
-  switch (mode[0]) {
-    case 'a': return AddressField::kWord;  // also jmp ($hhhh)
-    case 'z': return AddressField::kByte;
-    case 'r': return AddressField::kBranch;
-    default: return AddressField::kNone;  // "imm", "non"
-  }
+// The operand as the index reads it: an address field, or kNone.
+OperandField fieldOf(int opcode) {
+  const OperandField field = operandShapeOf(opcode).field;
+  return namesAddress(field) ? field : OperandField::kNone;
 }
 
 XrefKind kindOf(int opcode) {
-  if (fieldOf(opcode) == AddressField::kBranch) return XrefKind::kBranch;
+  if (fieldOf(opcode) == OperandField::kBranch) return XrefKind::kBranch;
   const std::string_view mnemonic = mnemonicOf(opcode);
   for (const KindName& k : kKinds) {
     if (k.mnemonic == mnemonic) return k.kind;
@@ -50,12 +41,12 @@ XrefKind kindOf(int opcode) {
   return XrefKind::kRead;
 }
 
-int32_t targetOf(const Workspace& ws, AddressField form, int32_t address) {
+int32_t targetOf(const Workspace& ws, OperandField form, int32_t address) {
   switch (form) {
-    case AddressField::kByte: return readByte(ws, address + 1);
-    case AddressField::kWord: return readWord(ws, address + 1);
-    case AddressField::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
-    case AddressField::kNone: break;
+    case OperandField::kByte: return readByte(ws, address + 1);
+    case OperandField::kWord: return readWord(ws, address + 1);
+    case OperandField::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
+    default: break;  // no address
   }
   return -1;
 }
@@ -71,8 +62,8 @@ std::string_view xrefKindName(XrefKind kind) { return kKindNames[static_cast<siz
 
 bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
   const int opcode = readByte(ws, address);
-  const AddressField form = fieldOf(opcode);
-  if (form == AddressField::kNone) return false;
+  const OperandField form = fieldOf(opcode);
+  if (form == OperandField::kNone) return false;
   ref.target = targetOf(ws, form, address);
   ref.kind = kindOf(opcode);
   return true;
@@ -80,7 +71,7 @@ bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
 
 void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
   // The instruction table as the walk needs it, once per build.
-  std::array<AddressField, 256> fields{};
+  std::array<OperandField, 256> fields{};
   std::array<XrefKind, 256> kinds{};
   std::array<uint8_t, 256> lengths{};
   for (int op = 0; op < 256; ++op) {
@@ -104,7 +95,7 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
       continue;
     }
     const size_t opcode = readByte(ws, at);
-    if (fields[opcode] != AddressField::kNone) {
+    if (fields[opcode] != OperandField::kNone) {
       const uint16_t target = wrapAddress(targetOf(ws, fields[opcode], at));
       found.push_back({target, {at, kinds[opcode]}});
       ++index.first[target];
