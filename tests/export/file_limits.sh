@@ -5,16 +5,8 @@
 # and leaves no temporary file behind.
 #
 # Usage: tests/export/file_limits.sh path/to/morva-export [source-dir]
-set -u
-EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-ROOT=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
-DEMO=$ROOT/examples/demo.prg
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/lib.sh"
+export_init "$@"
 # expect WANT_STATUS WANT_STDERR_LINE FILES_LEFT: checks the last run.
 expect() {
   [ "$status" = "$1" ] || fail "status $status, not $1 (stderr: $(cat "$tmp/err"))"
@@ -69,8 +61,4 @@ status=$?
 [ "$status" = 124 ] && fail "morva-export waited on the FIFO fifo.prg"
 expect 1 "morva-export: Cannot load program file \"fifo.prg\": not a regular file" ""
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "PASS"
+export_done

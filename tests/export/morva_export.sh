@@ -3,34 +3,8 @@
 # several programs, errors and their exit statuses.  Needs no assembler.
 #
 # Usage: tests/export/morva_export.sh path/to/morva-export [source-dir]
-set -u
-EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-ROOT=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
-DEMO=$ROOT/examples/demo.prg
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run WANT_STATUS args...: runs morva-export, keeps out and err.
-# NOPATH=1 runs it with an empty PATH.
-run() {
-  local want=$1
-  shift
-  if [ -n "${NOPATH:-}" ]; then
-    env PATH=/nonexistent "$EXPORT" "$@" >out 2>err
-  else
-    "$EXPORT" "$@" >out 2>err
-  fi
-  local status=$?
-  if [ "$status" != "$want" ]; then
-    fail "morva-export $* gave status $status, not $want; stderr: $(cat err)"
-  fi
-}
-has() { grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(head -c 600 "$1")"; }
-lacks() { ! grep -qF -- "$2" "$1" || fail "$1 holds \"$2\""; }
+. "$(dirname "$0")/lib.sh"
+export_init "$@"
 
 # Help, version, usage errors.
 run 0 --help;                 has out "Exit statuses"; has out "--verify"
@@ -171,8 +145,4 @@ done
 status=$?
 [ "$status" = 2 ] || fail "morva-export --frob 2>/dev/full gave status $status, not 2"
 
-if [ "$failures" != 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "OK: morva-export"
+export_done

@@ -4,23 +4,9 @@
 # Skipped (77) without cc1541.
 #
 # Usage: tests/export/morva_export_disk.sh path/to/morva-export
-set -u
-EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/lib.sh"
 command -v cc1541 >/dev/null 2>&1 || { echo "SKIP: cc1541 is not installed"; exit 77; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp" || exit 1
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-run() {
-  local want=$1
-  shift
-  "$EXPORT" "$@" >out 2>err
-  local status=$?
-  [ "$status" == "$want" ] || fail "morva-export $* gave status $status, not $want; stderr: $(cat err)"
-}
-has() { grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(head -c 600 "$1")"; }
+export_init "$@"
 
 # Two programs and a sequential file between them; "my game" has a blank.
 printf '\x00\xc0\xa9\x01\x8d\x20\xd0\x60' >one.prg
@@ -66,5 +52,4 @@ if command -v 64tass >/dev/null 2>&1; then
   run 0 --verify +e disk.d64:one; has err "verified: 8 bytes identical"
 fi
 
-[ "$failures" == 0 ] || exit 1
-echo "PASS"
+export_done

@@ -26,16 +26,29 @@ spawn_at() {
 untraced='^086F: +78 A9 31 8D'
 traced='^086F: S086F +sei$'
 
+# A spawn at $086F that is traced: the summary, a key, the new code.
+spawn_traced() {
+  spawn_at '$086F'
+  term_wait_for "Press any key..."
+  term_keys Space
+  term_wait_row 1 "$traced"
+}
+
+# Esc twice past the question about the unsaved spawn; status 0.
+leave_unsaved() {
+  term_keys Escape
+  term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
+  term_keys Escape
+  term_expect_end 0 "$1"
+}
+
 term_start +b demo.prg
 to_listing
 term_start_beside second +b demo.prg
 to_listing
 
 term_use "$TERM_FIRST"
-spawn_at '$086F'
-term_wait_for "Press any key..."
-term_keys Space
-term_wait_row 1 "$traced"
+spawn_traced
 cp "$WORK/undo.tmp" "$WORK/first-undo"
 
 term_use second
@@ -54,31 +67,16 @@ term_wait_row 1 "$untraced"
 
 # The first run's undo is done: the second one spawns and undoes.
 term_use second
-spawn_at '$086F'
-term_wait_for "Press any key..."
-term_keys Space
-term_wait_row 1 "$traced"
+spawn_traced
 term_keys u
 term_wait_row 1 "$untraced"
 
 # A run that ends with its undo pending leaves undo.tmp, but not its lock.
 term_use "$TERM_FIRST"
-spawn_at '$086F'
-term_wait_for "Press any key..."
-term_keys Space
-term_wait_row 1 "$traced"
-term_keys Escape
-term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
-term_keys Escape
-term_expect_end 0 "Esc in the first run"
+spawn_traced
+leave_unsaved "Esc in the first run"
 [[ -e "$WORK/undo.tmp" ]] || term_fail "the first run's undo.tmp is gone after it ended"
 term_use second
-spawn_at '$086F'
-term_wait_for "Press any key..."
-term_keys Space
-term_wait_row 1 "$traced"
-term_keys Escape
-term_wait_row 48 '^Unsaved changes: Esc again leaves, any other key stays'
-term_keys Escape
-term_expect_end 0 "Esc in the second run"
+spawn_traced
+leave_unsaved "Esc in the second run"
 echo "PASS"
