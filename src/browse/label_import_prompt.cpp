@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browse/prompt.h"
+#include "console/cp437.h"
 #include "trace/label_import.h"
 
 namespace morva {
@@ -11,11 +12,12 @@ void importLabelsPrompt(Workspace& ws) {
   Console& con = ws.console;
   con.setColor(kColourText);
   clearPromptRow(con);
-  const std::string file = con.readLine("Import labels from: ");
+  // The file of the name as typed (UTF-8); the screen shows code page 437.
+  const std::string file = con.readTypedLine("Import labels from: ").text;
   if (file.empty()) return;
   std::string message;
   importLabelFile(ws.labels, file, message);
-  showMessage(ws, message);
+  showMessage(ws, utf8ToCp437(message));
 }
 
 }  // namespace morva

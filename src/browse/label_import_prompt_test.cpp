@@ -59,6 +59,14 @@ TEST_F(LabelImportPromptTest, PromptAndFileNameAsTyped) {
   EXPECT_EQ(importThroughKey(""), "Import labels from:");
 }
 
+// The file name is the user's text: the file of the typed UTF-8 name is
+// read, and row 48 shows the name in code page 437.
+TEST_F(LabelImportPromptTest, TypedFileNameKeepsItsUtf8) {
+  putFile("caf\xC3\xA9.lbl", "al C:1006 .print\n");
+  EXPECT_EQ(importThroughKey("caf\xC3\xA9.lbl"), "Imported 1 labels from caf\x82.lbl (1 renamed, 0 skipped)");
+  EXPECT_EQ(labelNames(), (std::vector<std::string>{"L1000", "print"}));
+}
+
 TEST_F(LabelImportPromptTest, EmptyAnswerAndRefusedFilesChangeNothing) {
   const std::vector<std::string> before = labelNames();
   EXPECT_EQ(importThroughKey(""), "Import labels from:");
