@@ -36,7 +36,7 @@ void exportMenu(Workspace& ws) {
   const std::string answer = con.readTypedLine("Filename: ").text;
   if (answer.empty()) return;
   const std::string name = answer + "." + std::string(format->extension);
-  const std::string program = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
+  const std::string program = typedProgramName(ws);
   std::string text;
   std::string reason;
   if (isSameFile(name, programFilePath(program))) {

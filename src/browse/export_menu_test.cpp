@@ -65,10 +65,7 @@ TEST_F(ExportMenuTest, TheFormatPromptStandsOnRow48) {
   backend.keepFrames = true;
   menu({"a", "\x1b"});
   ASSERT_FALSE(backend.frames.empty());
-  std::string shown;
-  for (int c = 1; c <= kColumns; ++c) shown += static_cast<char>(cellAt(backend.frames.back().cells, 48, c).glyph);
-  shown.erase(shown.find_last_not_of(' ') + 1);
-  EXPECT_EQ(shown, "Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice:");
+  EXPECT_EQ(frameRow(0, 48), "Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice:");
 }
 
 TEST_F(ExportMenuTest, OtherKeysAndEmptyNamesWriteNothing) {

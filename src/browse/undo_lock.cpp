@@ -58,9 +58,7 @@ NameClaim claimName(const std::string& path, HeldFile& claim, bool& created, std
       reason = std::strerror(errno);
       return NameClaim::kFailed;
     }
-    struct stat locked {};
-    struct stat named {};
-    if (::fstat(opened.fd, &locked) == 0 && ::stat(path.c_str(), &named) == 0 && sameFile(locked, named)) {
+    if (holdsName(opened, path)) {
       claim = std::move(opened);
       return NameClaim::kTaken;
     }

@@ -238,8 +238,12 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
 
 }  // namespace
 
+std::string typedProgramName(const Workspace& ws) {
+  return ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
+}
+
 void openAndLoadProgram(Workspace& ws, bool ask) {
-  const std::string typed = ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
+  const std::string typed = typedProgramName(ws);
   if (typed.empty()) fileError(ws, typed, "no file name given");
   const ProgramName name = splitProgramName(typed);
 

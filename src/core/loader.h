@@ -28,6 +28,10 @@ std::string resolveProgramName(const std::string& typed);
 // the disk image of IMAGE:NAME.
 std::string programFilePath(const std::string& typed);
 
+// The program's name as the user gave it: the typed name, or fileName when
+// none was typed.
+std::string typedProgramName(const Workspace& ws);
+
 // ASCII upper case; other bytes stay as they are.
 std::string upperCase(const std::string& text);
 
