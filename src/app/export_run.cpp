@@ -90,8 +90,7 @@ bool isSwitch(const std::string& word) {
 // Why a switch's value is refused, or empty.  The values MORVA would take
 // as they are (and then use modulo 64 KiB, or warn about) are refused here.
 std::string switchProblem(const std::string& word) {
-  std::string lower = word;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string lower = lowerCase(word);
   const std::string key = lower.substr(0, 2);
   const bool takesValue = key == "-h" || key == "-e" || key == "+b";
   if (!takesValue) return std::string();

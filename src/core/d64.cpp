@@ -1,6 +1,7 @@
 #include "core/d64.h"
 
 #include "console/cp437.h"
+#include "core/workspace.h"
 
 namespace morva {
 
@@ -30,7 +31,7 @@ struct ImageSize {
   size_t bytes;
   int tracks;
 };
-constexpr ImageSize kImageSizes[] = {{174848, 35}, {175531, 35}, {196608, 40}, {197376, 40}};
+constexpr ImageSize kImageSizes[] = {{174848, 35}, {175531, 35}, {196608, 40}, {kMaxD64Size, 40}};
 
 int sectorsOnTrack(int track) {
   for (const Zone& zone : kZones) {
@@ -118,14 +119,6 @@ std::string diskTypedName(const std::string& petscii) {
 }
 
 namespace {
-
-std::string upperAscii(const std::string& text) {
-  std::string out = text;
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
 
 const char* const kTypeNames[] = {"DEL", "SEQ", "PRG", "USR", "REL"};
 constexpr uint8_t kTypeProgram = 2;
@@ -221,7 +214,7 @@ std::string petsciiToCp437(const std::string& petscii) {
 
 bool diskNameMatches(const std::string& pattern, const std::string& petscii) {
   const std::string name = diskTypedName(petscii);
-  std::string wanted = upperAscii(pattern);
+  std::string wanted = upperCase(pattern);
   if (!wanted.empty() && wanted.back() == '*') {
     wanted.pop_back();
     return name.compare(0, wanted.size(), wanted) == 0;

@@ -29,6 +29,9 @@ struct DiskImage {
 // without the error byte per sector.
 bool isD64Size(size_t size);
 
+// The largest of them: 40 tracks with error bytes.
+inline constexpr size_t kMaxD64Size = 197376;
+
 // Reads the header and directory of `image` (the file's bytes).  False when
 // the bytes are no D64 image: a size that is no D64 size, or a header or
 // directory chain on track 18 that does not read as one.

@@ -1,10 +1,8 @@
 #include "core/loader.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "console/cp437.h"
@@ -29,14 +27,6 @@ bool pathExists(const std::string& name) {
 }
 
 }  // namespace
-
-std::string upperCase(const std::string& text) {
-  std::string out = text;
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
-}
 
 std::string resolveProgramName(const std::string& typed) {
   if (pathExists(typed)) return typed;
@@ -143,43 +133,15 @@ std::string programFilePath(const std::string& typed) { return splitProgramName(
 
 namespace {
 
-// Opens a file for reading (it is never written, and a missing one is not
-// made) when it is a regular file no larger than kMaxProgramFileSize; null
-// with the reason otherwise.
-std::FILE* openProgramFile(const std::string& name, long& length, std::string& problem) {
-  int64_t size = 0;
-  const int fd = openRegularFile(name, kMaxProgramFileSize, size, problem);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) {
-    problem = std::strerror(errno);
-    ::close(fd);
-    return nullptr;
-  }
-  length = static_cast<long>(size);
-  return file;
-}
-
-// Reads the whole open file; false with the reason when reading fails.
-bool readOpenFile(std::FILE* file, long length, std::string& bytes, std::string& problem) {
-  bytes.resize(static_cast<size_t>(length));
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  if (std::ferror(file) != 0) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  bytes.resize(got);
+// The bytes of the file a name as typed opens (never written, and a missing
+// one is not made), at most maxBytes of them, and whether they are a D64
+// disk image (then with its directory).  False with the reason when the
+// file cannot be read.
+bool readNamedFile(const ProgramName& name, int64_t maxBytes, std::string& bytes, DiskImage& disk, bool& isDisk,
+                   std::string& problem) {
+  if (!readWholeFile(name.path, maxBytes, bytes, problem)) return false;
+  isDisk = readDiskDirectory(bytes, disk);
   return true;
-}
-
-// For a file of a D64 size, reads it and its directory; true when it is a
-// disk image.  Otherwise the file is back at its start.
-bool readDiskImage(std::FILE* file, long length, std::string& image, DiskImage& disk, std::string& problem) {
-  if (!isD64Size(static_cast<size_t>(length))) return false;
-  if (!readOpenFile(file, length, image, problem)) return false;
-  if (readDiskDirectory(image, disk)) return true;
-  std::rewind(file);
-  return false;
 }
 
 std::string diskFileProblem(const std::string& image, const std::string& file, const std::string& reason) {
@@ -247,45 +209,24 @@ void openAndLoadProgram(Workspace& ws, bool ask) {
   if (typed.empty()) fileError(ws, typed, "no file name given");
   const ProgramName name = splitProgramName(typed);
 
-  long length = 0;
-  std::string problem;
-  std::FILE* file = openProgramFile(name.path, length, problem);
-  if (!file) fileError(ws, name.path, problem);
-
-  std::string image;
+  std::string bytes;
   DiskImage disk;
-  const bool isDisk = readDiskImage(file, length, image, disk, problem);
-  if (!problem.empty()) {
-    std::fclose(file);
-    fileError(ws, name.path, problem);
-  }
+  bool isDisk = false;
+  std::string problem;
+  if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) fileError(ws, name.path, problem);
   if (isDisk) {
-    std::fclose(file);
-    loadFromDisk(ws, name, image, disk, ask);
+    loadFromDisk(ws, name, bytes, disk, ask);
     return;
   }
-  if (!name.inImage.empty()) {
-    std::fclose(file);
-    fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
-  }
-
-  loadProgram(ws, file, length);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) fileError(ws, name.path, std::strerror(readErrno));
+  if (!name.inImage.empty()) fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
+  loadProgramBytes(ws, bytes);
 }
 
 bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem) {
   const ProgramName name = splitProgramName(typed);
-  long length = 0;
-  std::FILE* file = openProgramFile(name.path, length, problem);
-  if (!file) return false;
-  const bool read = readOpenFile(file, length, bytes, problem);
-  std::fclose(file);
-  if (!read) return false;
   DiskImage disk;
-  const bool isDisk = isD64Size(bytes.size()) && readDiskDirectory(bytes, disk);
+  bool isDisk = false;
+  if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return false;
   if (name.inImage.empty()) return true;
   if (!isDisk) {
     problem = "no such file, and " + name.path + " is no D64 disk image";
@@ -298,12 +239,14 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
 bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden) {
   names.clear();
   hidden.clear();
-  std::string bytes;
-  std::string problem;
   const ProgramName name = splitProgramName(typed);
-  if (!name.inImage.empty() || !readProgramFile(typed, bytes, problem)) return false;
+  if (!name.inImage.empty()) return false;
+  // A file larger than any disk image is no disk image: not read whole.
+  std::string bytes;
   DiskImage disk;
-  if (!isD64Size(bytes.size()) || !readDiskDirectory(bytes, disk)) return false;
+  bool isDisk = false;
+  std::string problem;
+  if (!readNamedFile(name, static_cast<int64_t>(kMaxD64Size), bytes, disk, isDisk, problem) || !isDisk) return false;
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
     if (!isProgramEntry(entry)) continue;

@@ -32,8 +32,6 @@ std::string programFilePath(const std::string& typed);
 // none was typed.
 std::string typedProgramName(const Workspace& ws);
 
-// ASCII upper case; other bytes stay as they are.
-std::string upperCase(const std::string& text);
 
 // Opens the program file for reading only (ws.typedFileName, or ws.fileName
 // when no typed form is kept), loads it and closes it.  A file that cannot be

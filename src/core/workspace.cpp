@@ -82,4 +82,20 @@ void stopProgram(Workspace& ws, const std::string& message, int status) {
   ws.console.stop(message, status);
 }
 
+std::string upperCase(const std::string& text) {
+  std::string out = text;
+  for (char& ch : out) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string lowerCase(const std::string& text) {
+  std::string out = text;
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace morva

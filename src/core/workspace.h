@@ -150,6 +150,10 @@ const std::string& className(int code);
 // "1" + text read as hex up to the first non-digit, minus 65536.
 int32_t parseHex4(const std::string& text);
 
+// ASCII upper / lower case; other bytes stay as they are.
+std::string upperCase(const std::string& text);
+std::string lowerCase(const std::string& text);
+
 // Writes the prompt and waits for "y" or "n" (lower case only); echoes " Y" / " N".
 bool askYesNo(Workspace& ws, const std::string& prompt);
 

@@ -42,13 +42,6 @@ const char* const kUsage[] = {
     "",
 };
 
-std::string lowerCase(const std::string& text) {
-  std::string out = text;
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 

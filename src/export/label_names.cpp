@@ -10,12 +10,6 @@ namespace morva {
 
 namespace {
 
-std::string lower(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return text;
-}
 
 bool isLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
@@ -37,7 +31,7 @@ bool validName(const std::string& name, const Dialect& dialect) {
   for (char ch : name) {
     if (!isLetter(ch) && !isDigit(ch) && ch != '_') return false;
   }
-  const std::string key = lower(name);
+  const std::string key = lowerCase(name);
   return std::none_of(dialect.reservedNames.begin(), dialect.reservedNames.end(),
                       [&](std::string_view reserved) { return reserved == key; });
 }
@@ -47,7 +41,7 @@ std::vector<ExportName> exportNames(const LabelTable& labels, const Dialect& dia
   std::vector<ExportName> names(static_cast<size_t>(count));
   std::unordered_set<std::string> taken;
   taken.reserve(names.size() * 2);
-  auto key = [&](const std::string& name) { return dialect.namesIgnoreCase ? lower(name) : name; };
+  auto key = [&](const std::string& name) { return dialect.namesIgnoreCase ? lowerCase(name) : name; };
 
   std::vector<size_t> renamed;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -64,7 +58,7 @@ std::vector<ExportName> exportNames(const LabelTable& labels, const Dialect& dia
     }
   }
   for (size_t i : renamed) {
-    const std::string base = "l_" + lower(hex4(labels.records[i].address));
+    const std::string base = "l_" + lowerCase(hex4(labels.records[i].address));
     std::string name = base;
     for (int suffix = 2; !taken.insert(key(name)).second; ++suffix) {
       name = base + "_" + std::to_string(suffix);

@@ -16,7 +16,7 @@ set -u
 
 export_init() {
   EXPORT=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-  ROOT=${2:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+  ROOT=$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
   DEMO=$ROOT/examples/demo.prg
   tmp=$(mktemp -d)
   trap 'rm -rf "$tmp"' EXIT
