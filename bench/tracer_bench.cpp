@@ -81,8 +81,8 @@ void traceWithStatus(benchmark::State& state, Image image) {
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kIsRate);
 }
 
-// The same trails through traceStep alone: no status block, no summary,
-// no key poll.  What the status display costs is the difference.
+// The same trails through traceStep alone (traceQuietly): no status block,
+// no summary, no key poll.  What the status display costs is the difference.
 void traceStepsOnly(benchmark::State& state, Image image) {
   Setup s(image, 0);
   int64_t bytes = 0;
@@ -90,12 +90,7 @@ void traceStepsOnly(benchmark::State& state, Image image) {
     state.PauseTiming();
     s.reset();
     state.ResumeTiming();
-    TraceCounters c;
-    while (waitingSpawns(*s.ws) > 0) {
-      int32_t pc = popSpawn(*s.ws);
-      while (traceStep(*s.ws, c, pc) == StepOutcome::kContinued) {
-      }
-    }
+    const TraceCounters c = traceQuietly(*s.ws);
     benchmark::DoNotOptimize(c);
     bytes += c.bytesDiscovered;
   }

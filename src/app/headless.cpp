@@ -2,25 +2,9 @@
 
 #include "app/startup.h"
 #include "core/loader.h"
-#include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
 namespace morva {
-
-namespace {
-
-// The trace without its status display and key poll.
-void traceQuietly(Workspace& ws) {
-  TraceCounters counters;
-  while (waitingSpawns(ws) > 0) {
-    int32_t pc = popSpawn(ws);
-    while (traceStep(ws, counters, pc) == StepOutcome::kContinued) {
-    }
-  }
-  ws.spawnQueue = SpawnQueue{};
-}
-
-}  // namespace
 
 std::string HeadlessBackend::readKey(int timeoutMs) {
   if (timeoutMs < 0) throw HeadlessStop{"internal error: the start-up waited for a key", kExitInternalError};

@@ -12,6 +12,12 @@ void markCode(Workspace& ws, int32_t from, int32_t length) {
   for (int32_t k = 0; k < length; ++k) setClass(ws, from + k, kClassAsm);
 }
 
+// Makes sure nothing is left over in the queue, such as a stray odd byte.
+void emptySpawnQueue(Workspace& ws) {
+  ws.spawnQueue.bytes.clear();
+  ws.spawnQueue.head = 0;
+}
+
 }  // namespace
 
 StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc) {
@@ -69,6 +75,17 @@ StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc) {
   return StepOutcome::kContinued;
 }
 
+TraceCounters traceQuietly(Workspace& ws) {
+  TraceCounters counters;
+  while (waitingSpawns(ws) > 0) {
+    int32_t pc = popSpawn(ws);
+    while (traceStep(ws, counters, pc) == StepOutcome::kContinued) {
+    }
+  }
+  emptySpawnQueue(ws);
+  return counters;
+}
+
 TraceCounters runTracer(Workspace& ws) {
   Console& con = ws.console;
   TraceCounters counters;
@@ -93,9 +110,7 @@ TraceCounters runTracer(Workspace& ws) {
       }
     }
   }
-  // Make sure nothing is left over, such as a stray odd byte.
-  ws.spawnQueue.bytes.clear();
-  ws.spawnQueue.head = 0;
+  emptySpawnQueue(ws);
 
   drawSummary(ws, display, counters);
   return counters;

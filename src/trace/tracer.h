@@ -28,6 +28,10 @@ enum class StepOutcome {
 // counters and moves pc on.  runTracer draws its status block around it.
 StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc);
 
+// The same trace without status block, summary or key poll, for a run
+// without a screen: every trail until the queue is empty.
+TraceCounters traceQuietly(Workspace& ws);
+
 // Runs until the queue is empty, shows the summary and waits for a key.
 // Esc during the run stops the program ("STOP").  Returns the counters.
 TraceCounters runTracer(Workspace& ws);
