@@ -239,9 +239,6 @@ bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::v
   return true;
 }
 
-// Row 48 as the browser would show it: what loading a project reported.
-std::string promptRowText(const Workspace& ws) { return ws.console.trimmedRow(ws.console.drawnPage(), kPromptRow); }
-
 // The comment file beside a project file: "p.mrv" gives "p.mrc".
 std::string projectCommentFile(const std::string& project) {
   const std::string_view suffix = ".mrv";
@@ -293,17 +290,15 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
         << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";
   }
   if (!options.project.empty()) {
-    const bool loaded = loadProject(*ws, options.project);
-    const std::string shown = promptRowText(*ws);
-    if (!loaded) {
-      err << "morva-export: project refused: " << shown << "\n";
+    std::string message;
+    if (!loadProject(*ws, options.project, message)) {
+      err << "morva-export: project refused: " << message << "\n";
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
-    if (!shown.empty()) err << "morva-export: " << shown << "\n";
+    if (!message.empty()) err << "morva-export: " << message << "\n";
     // The comments saved with the project, as "f" "l" takes them.
-    clearPromptRow(ws->console);
-    if (!loadComments(*ws, projectCommentFile(options.project))) err << "morva-export: " << promptRowText(*ws) << "\n";
+    if (!loadComments(*ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
   }
   for (const LabelSource& source : labelSources) {
     err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";

@@ -67,13 +67,21 @@ bool saveComments(Workspace& ws, const std::string& name) {
   return true;
 }
 
-bool loadComments(Workspace& ws, const std::string& name) {
+bool loadComments(Workspace& ws, const std::string& name, std::string& message) {
+  message.clear();
   std::string bytes;
   std::string reason;
   CommentMap comments;
   const bool ok = readWholeFile(name, kLargestCommentFile, bytes, reason) && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
-  if (!ok) showMessage(ws, "Project loaded without comments: " + utf8ToCp437(name) + ": " + reason);
+  if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
+  return ok;
+}
+
+bool loadComments(Workspace& ws, const std::string& name) {
+  std::string message;
+  const bool ok = loadComments(ws, name, message);
+  if (!ok) showMessage(ws, utf8ToCp437(message));
   return ok;
 }
 

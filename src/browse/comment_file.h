@@ -33,5 +33,8 @@ bool saveComments(Workspace& ws, const std::string& name);
 // Takes the comments of `name` in place of the workspace's.  A missing or
 // damaged file leaves the workspace without comments and says so on row 48.
 bool loadComments(Workspace& ws, const std::string& name);
+// The same without the screen: why the comments were not taken in
+// `message` (the name as given).
+bool loadComments(Workspace& ws, const std::string& name, std::string& message);
 
 }  // namespace morva

@@ -77,19 +77,27 @@ bool saveProject(Workspace& ws, const std::string& name) {
   return true;
 }
 
-bool loadProject(Workspace& ws, const std::string& name) {
+bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
+  message.clear();
   std::string bytes;
   std::string reason;
   SavedState state;
   bool longer = false;
   if (readWholeFile(name, static_cast<int64_t>(largestProject(loadedLength(ws))), bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
   if (!reason.empty()) {
-    showMessage(ws, "Cannot load " + utf8ToCp437(name) + ": " + reason);
+    message = "Cannot load " + name + ": " + reason;
     return false;
   }
   applyState(ws, state);
-  if (longer) showMessage(ws, "Warning: " + utf8ToCp437(name) + " is longer than expected; it may belong to another program");
+  if (longer) message = "Warning: " + name + " is longer than expected; it may belong to another program";
   return true;
+}
+
+bool loadProject(Workspace& ws, const std::string& name) {
+  std::string message;
+  const bool loaded = loadProject(ws, name, message);
+  if (!message.empty()) showMessage(ws, utf8ToCp437(message));
+  return loaded;
 }
 
 void fileMenu(Workspace& ws) {

@@ -37,5 +37,8 @@ bool saveProject(Workspace& ws, const std::string& name);
 // A file longer than the layout its label count gives is loaded with a
 // warning.
 bool loadProject(Workspace& ws, const std::string& name);
+// The same without the screen: the refusal or the warning in `message`
+// (the name as given), else an empty message.
+bool loadProject(Workspace& ws, const std::string& name, std::string& message);
 
 }  // namespace morva

@@ -69,6 +69,11 @@ lacks out "Entry00"
 run 4 --project demo.mrv -b "$ROOT/examples/README.md"
 has err "project refused: Cannot load demo.mrv: too short for this program"
 run 4 --project=nothere.mrv "$DEMO"; has err "project refused: Cannot load nothere.mrv:"
+# The reason names the project as given (UTF-8) and whole, however long.
+long=$(printf 'd%.0s' {1..90})
+project="$long/caf"$'\xc3\xa9'".mrv"
+run 4 --project="$project" "$DEMO"
+has err "project refused: Cannot load $project: No such file or directory"
 run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc"
 # The comments saved beside the project (as "f" "s" writes them) come along.
 printf '080D start of it all\n' > demo.mrc
