@@ -1,6 +1,7 @@
 #include "app/headless.h"
 
 #include "app/startup.h"
+#include "console/cp437.h"
 #include "core/loader.h"
 #include "trace/tracer.h"
 
@@ -29,8 +30,10 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     result.traced = findEntryPoints(ws, false);
     traceQuietly(ws);
   } catch (const HeadlessStop& stop) {
+    // The message as the screen would show it, in UTF-8 as the terminal
+    // backend prints it when the run ends.
     result.status = stop.status;
-    result.message = stop.message;
+    result.message = cp437TextToUtf8(stop.message);
   }
   ws.console.attach(before);
   return result;

@@ -429,8 +429,13 @@ TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
       {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
       {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
       {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64 disk image"},
+      // Names as typed are UTF-8; the message, like the screen, is code page 437.
+      {"d\xC3\xA9sk.d64:zork", "Cannot load program file \"d\x82sk.d64\": the disk image holds no file \"zork\""},
+      {"d\xC3\xA9sk.d64:notes",
+       "Cannot load \"NOTES\" from disk image \"d\x82sk.d64\": it is a SEQ file, not a PRG file"},
   };
   put("game.prg", kCodeAt1000);
+  std::filesystem::copy_file(dir / "disk.d64", dir / "d\xC3\xA9sk.d64");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commandLine);
     ws = std::make_unique<Workspace>();

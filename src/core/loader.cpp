@@ -22,8 +22,14 @@ bool pathExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &info) == 0;
 }
 
+// Ends the run with a file error.  The message is made of names as typed
+// (UTF-8) and shown in code page 437, as everything on screen.
+[[noreturn]] void loadError(Workspace& ws, const std::string& message) {
+  stopProgram(ws, utf8ToCp437(message), kExitFileError);
+}
+
 [[noreturn]] void fileError(Workspace& ws, const std::string& name, const std::string& reason) {
-  stopProgram(ws, "Cannot load program file \"" + utf8ToCp437(name) + "\": " + reason, kExitFileError);
+  loadError(ws, "Cannot load program file \"" + name + "\": " + reason);
 }
 
 }  // namespace
@@ -176,7 +182,7 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
   std::string problem;
   if (!name.inImage.empty()) {
     if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) {
-      stopProgram(ws, problem, kExitFileError);
+      loadError(ws, problem);
     }
     loadProgramBytes(ws, bytes);
     return;
@@ -187,10 +193,10 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
   const bool anyProgram = std::any_of(disk.entries.begin(), disk.entries.end(), isProgramEntry);
   if (!anyProgram) fileError(ws, name.path, "the disk image holds no PRG file");
   const int index = askDiskFile(ws.console, disk);
-  if (index < 0) stopProgram(ws, "No file chosen from disk image \"" + name.path + "\"", kExitFileError);
+  if (index < 0) loadError(ws, "No file chosen from disk image \"" + name.path + "\"");
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
   if (!readDiskFile(image, disk, entry, bytes, problem)) {
-    stopProgram(ws, diskFileProblem(name.path, diskNameText(entry.name), problem), kExitFileError);
+    loadError(ws, diskFileProblem(name.path, diskNameText(entry.name), problem));
   }
   // From here on the run names the file as IMAGE:NAME would (the export header).
   ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);

@@ -17,6 +17,7 @@ run 2 -h "$DEMO";             has err "-h needs an address"
 run 2 -h\$12G4 "$DEMO";       has err "the address must be four hex digits"
 run 2 -e70000 "$DEMO";        has err "the address must be"
 run 2 -o;                     has err "-o needs a value"
+run 1 "caf"$'\xc3\xa9'".prg"; has err "Cannot load program file \"caf"$'\xc3\xa9'".prg\": No such file or directory"
 
 # The example: launcher scan (y taken), trace, 64tass to standard output.
 run 0 "$DEMO"
