@@ -145,6 +145,9 @@ class CursesBackend : public Backend {
   // true for a second Esc.
   bool askedToLeave();
   void handleResize();
+  // Blocks for the next character or key code from curses (the notice and
+  // the question read them raw); what wget_wch gave, never ERR.
+  int waitChar(wint_t& ch);
 
   // Stops the run when a signal came.
   void checkSignal();
@@ -337,10 +340,8 @@ void CursesBackend::waitForSize() {
     refresh();
     bool resized = false;
     while (!resized) {
-      checkSignal();
       wint_t ch = 0;
-      const int got = wget_wch(stdscr, &ch);
-      if (got != ERR) idleWakeups_ = 0;
+      const int got = waitChar(ch);
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
         resized = true;
       } else if (got == OK && ch == 27 && !dropUnknownSequence()) {
@@ -350,8 +351,6 @@ void CursesBackend::waitForSize() {
                kExitNoTerminal);
         }
         resized = true;  // the notice again
-      } else if (got == ERR) {
-        if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
       }
     }
   }
@@ -363,17 +362,20 @@ bool CursesBackend::askedToLeave() {
   mvaddnstr(row, 0, kUnsavedWorkQuestion, COLS);
   clrtoeol();
   refresh();
+  wint_t ch = 0;
+  const int got = waitChar(ch);
+  return got == OK && ch == 27 && !dropUnknownSequence();  // any other key (a resize too) stays
+}
+
+int CursesBackend::waitChar(wint_t& ch) {
   for (;;) {
     checkSignal();
-    wint_t ch = 0;
     const int got = wget_wch(stdscr, &ch);
-    if (got == ERR) {
-      if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
-      continue;
+    if (got != ERR) {
+      idleWakeups_ = 0;
+      return got;
     }
-    idleWakeups_ = 0;
-    if (got == OK && ch == 27) return !dropUnknownSequence();
-    return false;  // any other key (a resize too) stays
+    if (waitInput(-1) == Wait::HangUp) stop("", kExitSignalBase + SIGHUP);
   }
 }
 
