@@ -364,11 +364,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   }
   SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
-  b.labelAt.assign(kAddressSpace, -1);
-  for (size_t i = 0; i < b.names.size(); ++i) {
-    const int32_t a = ws.labels.records[i].address;
-    if (a >= 0 && a < kAddressSpace) b.labelAt[static_cast<size_t>(a)] = static_cast<int16_t>(i);
-  }
+  b.labelAt = labelIndexByAddress(ws.labels);
   const auto programBytes = static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0));
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);

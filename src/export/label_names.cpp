@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "trace/builtin_labels.h"
+#include "trace/labels.h"
 
 namespace morva {
 
@@ -37,7 +38,7 @@ bool validName(const std::string& name, const Dialect& dialect) {
 }
 
 std::vector<ExportName> exportNames(const LabelTable& labels, const Dialect& dialect) {
-  const int32_t count = std::clamp(labels.count, 0, kMaxLabels);
+  const int32_t count = labelCount(labels);
   std::vector<ExportName> names(static_cast<size_t>(count));
   std::unordered_set<std::string> taken;
   taken.reserve(names.size() * 2);

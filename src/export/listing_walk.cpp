@@ -9,12 +9,12 @@
 #include "console/cp437.h"
 #include "render/asm_row.h"
 #include "render/page.h"
+#include "trace/labels.h"
 
 namespace morva {
 
 namespace {
 
-constexpr int kContentColumn = 23;
 // Rows are drawn one under the other; the scratch screen is cleared before
 // it could scroll.  A BASIC line always starts on a clear screen, where its
 // row format has all listing rows for a long line, as at the top of a page.
@@ -93,7 +93,7 @@ std::string rowContent(const ListingRow& row) {
   std::string content;
   for (int r = row.firstLine; r <= row.lastLine; ++r) {
     std::string line = row.screen->trimmedRow(row.screen->drawnPage(), r);
-    if (r == row.firstLine) line = line.size() >= kContentColumn ? line.substr(kContentColumn - 1) : "";
+    if (r == row.firstLine) line = line.size() >= kRowContentColumn ? line.substr(kRowContentColumn - 1) : "";
     content += line;
   }
   return content;
@@ -109,15 +109,7 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
   con.clearScreen();
   const bool whole = text == RowText::kWhole;
   // The label of every address, looked up once.
-  std::vector<int16_t> labelAt;
-  if (whole) {
-    labelAt.assign(kAddressSpace, -1);
-    const int32_t count = std::clamp(ws.labels.count, 0, kMaxLabels);
-    for (int32_t i = 0; i < count; ++i) {
-      const int32_t address = ws.labels.records[static_cast<size_t>(i)].address;
-      if (address >= 0 && address < kAddressSpace) labelAt[static_cast<size_t>(address)] = static_cast<int16_t>(i);
-    }
-  }
+  const std::vector<int16_t> labelAt = whole ? labelIndexByAddress(ws.labels) : std::vector<int16_t>();
 
   PageState state;
   state.address = ws.startAddress;
@@ -147,19 +139,10 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
     }
     row.firstLine = con.cursorRow();
     if (whole) {
-      con.setColor(7);
-      char digits[4];
-      putHex4(digits, a);
-      con.write(std::string_view(digits, sizeof digits));
-      con.write(": ");
-      const int32_t label = labelAt[wrapAddress(a)];
-      if (label >= 0) {
-        con.setColor(10);
-        con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(label)]));
-        con.setColor(7);
-      }
+      writeRowStart(*scratch, a, false, labelAt[wrapAddress(a)]);
+    } else {
+      con.tabTo(kRowContentColumn);
     }
-    con.tabTo(kContentColumn);
     state.address = drawRowContent(*scratch, state, a);
     row.next = state.address;
     row.lastLine = con.cursorColumn() == 1 ? con.cursorRow() - 1 : con.cursorRow();

@@ -10,27 +10,30 @@ namespace morva {
 
 namespace {
 
-constexpr int kContentColumn = 23;
-
 void writeLabelName(Console& con, const LabelRecord& record) {
   con.setColor(kColourLabel);
-  con.write(trimmedName(record));
+  con.write(trimmedNameView(record));
   con.setColor(kColourText);
 }
 
 }  // namespace
 
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
+  writeRowStart(ws, address, highlighted, findLabelByAddress(ws.labels, address));
+}
+
+void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label) {
   Console& con = ws.console;
   con.setColor(highlighted ? kColourSelected : kColourText);
-  con.write(hex4(address));
+  char digits[4];
+  putHex4(digits, address);
+  con.write(std::string_view(digits, sizeof digits));
   con.setColor(kColourText);
   con.write(": ");
-  const int32_t label = findLabelByAddress(ws.labels, address);
   if (label >= 0 && label < kLabelRecords) {
     writeLabelName(con, ws.labels.records[static_cast<size_t>(label)]);
   }
-  con.tabTo(kContentColumn);
+  con.tabTo(kRowContentColumn);
   con.setColor(kColourText);
 }
 

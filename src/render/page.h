@@ -30,10 +30,15 @@ struct PageState {
 // lastRowLength and displayPage in the workspace.
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
 
+// The column where a row's content begins.
+constexpr int kRowContentColumn = 23;
+
 // The frame of a row: the address (colour 15 when highlighted, else 7),
 // ": ", the label's name if the address has one, and the cursor on column
 // 23 in colour 7, where the content begins.
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted);
+// The same with the address's label record already looked up (-1: none).
+void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label);
 
 // Draws the content of one row (from column 23) by the class of `address`
 // and returns the address after the row.

@@ -19,6 +19,16 @@ int32_t labelCount(const LabelTable& table) {
   return table.count > kMaxLabels ? kMaxLabels : table.count;
 }
 
+std::vector<int16_t> labelIndexByAddress(const LabelTable& table) {
+  std::vector<int16_t> index(kAddressSpace, -1);
+  const int32_t count = labelCount(table);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t address = table.records[static_cast<size_t>(i)].address;
+    if (address >= 0 && address < kAddressSpace) index[static_cast<size_t>(address)] = static_cast<int16_t>(i);
+  }
+  return index;
+}
+
 bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
   const int32_t count = labelCount(table);
   // The first record whose address is not below the new one.  The records

@@ -3,19 +3,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
 namespace morva {
 
-// Adds a label (empty name: "L" + four hex digits).  An address that already
-// has a label keeps it.  Returns false when the table is full and the label
-// was dropped.
 // Labels in use: the count held within 0 to 3000 even if it was damaged,
 // so that nothing past record 3000 is ever touched.  The saved records
 // are 0 to labelCount: the labels and the empty record after them.
 int32_t labelCount(const LabelTable& table);
 
+// The record of every address 0 to 65535 that has a label, else -1: for
+// walks that look up every row's label.
+std::vector<int16_t> labelIndexByAddress(const LabelTable& table);
+
+// Adds a label (empty name: "L" + four hex digits).  An address that already
+// has a label keeps it.  Returns false when the table is full and the label
+// was dropped.
 bool addLabel(LabelTable& table, int32_t address, const std::string& name);
 int32_t findLabelByAddress(const LabelTable& table, int32_t address);
 int32_t findLabelByName(const LabelTable& table, const std::string& name);
