@@ -4,11 +4,6 @@
 
 namespace morva {
 
-size_t loadedLength(const Workspace& ws) {
-  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return length > 0 ? static_cast<size_t>(length) : 0;
-}
-
 SavedState captureState(const Workspace& ws) {
   SavedState state;
   const size_t length = loadedLength(ws);

@@ -17,9 +17,6 @@ struct SavedState {
   int32_t count() const { return static_cast<int32_t>(records.size()) - 1; }
 };
 
-// Bytes of the loaded range (0 when nothing was loaded).
-size_t loadedLength(const Workspace& ws);
-
 // The classes of the loaded range and records 0 to labelCount.
 SavedState captureState(const Workspace& ws);
 

@@ -82,6 +82,11 @@ void stopProgram(Workspace& ws, const std::string& message, int status) {
   ws.console.stop(message, status);
 }
 
+size_t loadedLength(const Workspace& ws) {
+  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
+  return length > 0 ? static_cast<size_t>(length) : 0;
+}
+
 std::string upperCase(const std::string& text) {
   std::string out = text;
   for (char& ch : out) {

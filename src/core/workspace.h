@@ -150,6 +150,9 @@ const std::string& className(int code);
 // "1" + text read as hex up to the first non-digit, minus 65536.
 int32_t parseHex4(const std::string& text);
 
+// Bytes of the loaded range (0 when nothing was loaded).
+size_t loadedLength(const Workspace& ws);
+
 // ASCII upper / lower case; other bytes stay as they are.
 std::string upperCase(const std::string& text);
 std::string lowerCase(const std::string& text);

@@ -59,22 +59,6 @@ int runIn(const fs::path& folder, const std::vector<std::string>& words, const f
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<std::string> commandWords(std::string_view command, const std::string& out, const std::string& file) {
-  std::vector<std::string> words;
-  size_t from = 0;
-  const std::string text(command);
-  while (from < text.size()) {
-    size_t to = text.find(' ', from);
-    if (to == std::string::npos) to = text.size();
-    std::string w = text.substr(from, to - from);
-    if (w == "OUT") w = out;
-    if (w == "FILE") w = file;
-    words.push_back(w);
-    from = to + 1;
-  }
-  return words;
-}
-
 bool readFile(const fs::path& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -110,9 +94,7 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
     }
   }
   if (outcome == AssembleOutcome::kDone) {
-    const int status = runIn(folder, commandWords(headerless ? dialect.headerlessCommand : dialect.command,
-                                                  "out.bin", file),
-                             folder / "log");
+    const int status = runIn(folder, commandWords(dialect, headerless, "out.bin", file), folder / "log");
     std::string log;
     readFile(folder / "log", log);
     if (status != 0) {

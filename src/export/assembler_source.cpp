@@ -349,9 +349,11 @@ void endLine(std::string& out, size_t lineBegin) {
 bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
 
 std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
-  std::string command(loadedWithoutHeader(ws) ? dialect.headerlessCommand : dialect.command);
-  command.replace(command.find("OUT"), 3, info.outputFile);
-  command.replace(command.find("FILE"), 4, info.sourceFile);
+  std::string command;
+  for (const std::string& word : commandWords(dialect, loadedWithoutHeader(ws), info.outputFile, info.sourceFile)) {
+    if (!command.empty()) command += ' ';
+    command += word;
+  }
   return command;
 }
 
@@ -365,7 +367,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
   b.labelAt = labelIndexByAddress(ws.labels);
-  const auto programBytes = static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0));
+  const size_t programBytes = loadedLength(ws);
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);
   walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
@@ -380,13 +382,12 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   };
 
   const bool headerless = loadedWithoutHeader(ws);
-  const int32_t length = ws.endAddress - ws.startAddress + 1;
   std::string& out = source;
   out.clear();
   out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
   out += "; program file " + info.programFile + ": load address $" + hex4(ws.startAddress) + ", " +
-         std::to_string(std::max(length, 0)) + " bytes " +
+         std::to_string(loadedLength(ws)) + " bytes " +
          (headerless ? "loaded without a header (the file's last two bytes are not part of it)"
                      : "after its two-byte load address") + "\n";
   out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";

@@ -78,6 +78,21 @@ const Dialect kCa65{
 
 }  // namespace
 
+std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, const std::string& out,
+                                      const std::string& file) {
+  const std::string_view command = headerless ? dialect.headerlessCommand : dialect.command;
+  std::vector<std::string> words;
+  size_t from = 0;
+  while (from < command.size()) {
+    size_t to = command.find(' ', from);
+    if (to == std::string_view::npos) to = command.size();
+    const std::string_view word = command.substr(from, to - from);
+    words.push_back(word == "OUT" ? out : word == "FILE" ? file : std::string(word));
+    from = to + 1;
+  }
+  return words;
+}
+
 const Dialect& dialect64tass() { return k64tass; }
 const Dialect& dialectAcme() { return kAcme; }
 const Dialect& dialectCa65() { return kCa65; }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace morva {
 
@@ -33,6 +35,11 @@ struct Dialect {
   bool namesIgnoreCase;
   std::span<const std::string_view> reservedNames;
 };
+
+// The words of the dialect's command (the headerless one for a program
+// loaded without a header), with OUT and FILE in their places.
+std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, const std::string& out,
+                                      const std::string& file);
 
 const Dialect& dialect64tass();
 const Dialect& dialectAcme();

@@ -8,7 +8,7 @@ namespace morva {
 
 std::string textListing(const Workspace& ws) {
   std::string out;
-  out.reserve(static_cast<size_t>(std::max(ws.endAddress - ws.startAddress + 1, 0)) * 20);
+  out.reserve(loadedLength(ws) * 20);
   walkListing(ws, RowText::kWhole, [&](const ListingRow& row) {
     if (row.separatorBefore) out += '\n';
     appendRowLines(row, out);

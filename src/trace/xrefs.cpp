@@ -51,11 +51,6 @@ int32_t targetOf(const Workspace& ws, OperandField form, int32_t address) {
   return -1;
 }
 
-size_t loadedSize(const Workspace& ws) {
-  const int64_t n = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return n > 0 ? static_cast<size_t>(n) : 0;
-}
-
 }  // namespace
 
 std::string_view xrefKindName(XrefKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
@@ -86,7 +81,7 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
     XrefEntry entry;
   };
   std::vector<Found> found;
-  found.reserve(loadedSize(ws) / 2);
+  found.reserve(loadedLength(ws) / 2);
   index.first.assign(kAddressSpace + 1, 0);
   for (int64_t a = ws.startAddress; a <= ws.endAddress;) {
     const int32_t at = static_cast<int32_t>(a);
