@@ -5,22 +5,17 @@
 #include "console/cp437.h"
 #include "core/loader.h"
 #include "core/regular_file.h"
+#include "entry/command_line.h"
 #include "export/export_format.h"
 
 namespace morva {
 
 std::string switchesOf(const Workspace& ws) {
   std::string switches;
-  size_t pos = 0;
-  const std::string& line = ws.commandLine;
-  while (pos < line.size()) {
-    size_t end = line.find(' ', pos);
-    if (end == std::string::npos) end = line.size();
-    const std::string word = line.substr(pos, end - pos);
-    if (!word.empty() && (word[0] == '+' || word[0] == '-') && word != ws.typedFileName) {
+  for (const std::string& word : commandWords(ws.commandLine)) {
+    if ((word[0] == '+' || word[0] == '-') && word != ws.typedFileName) {
       switches += (switches.empty() ? "" : " ") + word;
     }
-    pos = end + 1;
   }
   return switches;
 }

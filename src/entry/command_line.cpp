@@ -147,6 +147,17 @@ void writeUsage(Console& con) {
   for (const char* row : kUsage) con.writeLine(row);
 }
 
+std::vector<std::string> commandWords(const std::string& line) {
+  std::vector<std::string> words;
+  size_t pos = line.find_first_not_of(' ');
+  while (pos != std::string::npos) {
+    const size_t end = std::min(line.find(' ', pos), line.size());
+    words.push_back(line.substr(pos, end - pos));
+    pos = line.find_first_not_of(' ', end);
+  }
+  return words;
+}
+
 void parseCommandLine(Workspace& ws) {
   Console& con = ws.console;
   ws.fileName.clear();
@@ -164,18 +175,9 @@ void parseCommandLine(Workspace& ws) {
     stopProgram(ws, "", kExitOk);
   }
 
-  // Switches are read from the lower-cased line; a file name keeps the case
-  // it was typed in, at the same position of the original line.
-  const std::string lower = lowerCase(line);
-  if (!lower.empty()) con.writeLine("Command line flags:");
-  size_t pos = 0;
-  while (pos < lower.size()) {
-    size_t end = lower.find(' ', pos);
-    if (end == std::string::npos) end = lower.size();
-    handleWord(ws, lower.substr(pos, end - pos), line.substr(pos, end - pos));
-    pos = lower.find_first_not_of(' ', end);
-    if (pos == std::string::npos) pos = lower.size();
-  }
+  // Switches are read lower-cased; a file name keeps the case it was typed in.
+  if (!line.empty()) con.writeLine("Command line flags:");
+  for (const std::string& word : commandWords(line)) handleWord(ws, lowerCase(word), word);
   con.writeLine();
   con.writeLine();
 }

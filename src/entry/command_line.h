@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/workspace.h"
 
@@ -11,6 +12,9 @@ namespace morva {
 // Reads ws.commandLine, sets the options, echoes the switches.  "-?" alone
 // shows the usage text and ends the program with status 0.
 void parseCommandLine(Workspace& ws);
+
+// The words of a command line: the runs of characters between blanks.
+std::vector<std::string> commandWords(const std::string& line);
 
 // The usage text of the switches, as "-?" shows it.
 void writeUsage(Console& con);
