@@ -168,15 +168,9 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
                  const std::string& programFile, std::ostream& err) {
   std::string assembled;
   std::string reason;
-  switch (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason)) {
-    case AssembleOutcome::kMissing:
-      err << "morva-export: --verify: " << reason << "\n";
-      return kExportAssemblerFailed;
-    case AssembleOutcome::kFailed:
-      err << "morva-export: --verify: " << reason << "\n";
-      return kExportAssemblerFailed;
-    case AssembleOutcome::kDone:
-      break;
+  if (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason) != AssembleOutcome::kDone) {
+    err << "morva-export: --verify: " << reason << "\n";  // not installed, or the source refused
+    return kExportAssemblerFailed;
   }
   std::string expected;
   if (!readProgramFile(programFile, expected, reason)) {
@@ -269,13 +263,14 @@ std::string inputNamed(const Options& options, const std::string& program, const
   return std::string();
 }
 
-// Loads, exports and writes one program (and verifies it); returns its
-// status and leaves its summary line.
+// Loads, exports and writes one program to `path` (empty: standard output),
+// and verifies it; returns its status and leaves its summary line.
 int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
-              bool several, std::ostream& out, std::ostream& err, std::string& summary) {
+              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
   const ExportFormat& format = *options.format;
+  const std::string switches = joined(options.switches);
   auto ws = std::make_unique<Workspace>();
-  const HeadlessStart start = startHeadless(*ws, joined(options.switches), program);
+  const HeadlessStart start = startHeadless(*ws, switches, program);
   if (start.status != kExitOk) {
     std::string message = start.message;
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -304,7 +299,6 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
   }
 
-  const std::string path = outputPath(options, program, several);
   const std::string overwritten = inputNamed(options, program, path);
   if (!overwritten.empty()) {
     err << "morva-export: " << program << ": not written: " << path << " is " << overwritten << "\n";
@@ -312,7 +306,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     return kExportFileError;
   }
   const ExportInfo info = exportInfo(
-      program, joined(options.switches),
+      program, switches,
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
 
   std::string text;
@@ -403,7 +397,7 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
       err << "morva-export: " << program << ": " << summary << "\n";
       status = kExportFileError;
     } else {
-      status = exportOne(options, labelSources, program, several, out, err, summary);
+      status = exportOne(options, labelSources, program, path, out, err, summary);
       if (!path.empty()) written.emplace(path, program);
     }
     worst = std::max(worst, status);
