@@ -20,6 +20,10 @@ constexpr size_t kCountSize = 4;
 constexpr size_t kAddressSize = 4;
 constexpr size_t kRecordSize = kAddressSize + kLabelNameLength;
 
+// The bytes of a project for a loaded range of `length` bytes with `records`
+// label records (the labels and the empty one after them).
+size_t projectSize(size_t length, size_t records) { return length + kCountSize + kRecordSize * records; }
+
 void appendInt32(std::string& bytes, int32_t value) {
   const uint32_t v = static_cast<uint32_t>(value);
   for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((v >> shift) & 0xFF);
@@ -33,11 +37,11 @@ int32_t readInt32(const std::string& bytes, size_t at) {
 
 }  // namespace
 
-size_t largestProject(size_t length) { return length + kCountSize + kRecordSize * kLabelRecords; }
+size_t largestProject(size_t length) { return projectSize(length, kLabelRecords); }
 
 std::string encodeProject(const SavedState& state) {
   std::string bytes = state.classes;
-  bytes.reserve(state.classes.size() + kCountSize + kRecordSize * state.records.size());
+  bytes.reserve(projectSize(state.classes.size(), state.records.size()));
   appendInt32(bytes, state.count());
   for (const LabelRecord& record : state.records) {
     appendInt32(bytes, record.address);
@@ -51,7 +55,7 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
   const int32_t count = readInt32(bytes, length);
   if (count < 0 || count > kMaxLabels) return "label count " + std::to_string(count) + " is out of range";
   const size_t recordsAt = length + kCountSize;
-  const size_t needed = recordsAt + kRecordSize * (static_cast<size_t>(count) + 1);
+  const size_t needed = projectSize(length, static_cast<size_t>(count) + 1);
   if (bytes.size() < needed) return "too short for this program";
   std::vector<LabelRecord> records(static_cast<size_t>(count) + 1);
   for (size_t i = 0; i < records.size(); ++i) {

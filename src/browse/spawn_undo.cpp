@@ -21,15 +21,19 @@ namespace {
 constexpr size_t kCountWidth = 4;
 constexpr size_t kAddressWidth = 4;
 
+// The bytes of an undo file for a loaded range of `length` bytes with
+// `records` label records (the labels and the empty one after them).
+size_t undoSize(size_t length, size_t records) {
+  return length + kCountWidth + (kAddressWidth + kLabelNameLength) * records;
+}
+
 }  // namespace
 
-size_t largestUndo(size_t length) {
-  return length + kCountWidth + (kAddressWidth + kLabelNameLength) * kLabelRecords;
-}
+size_t largestUndo(size_t length) { return undoSize(length, kLabelRecords); }
 
 std::string encodeUndo(const SavedState& state) {
   std::string bytes = state.classes;
-  bytes.reserve(state.classes.size() + kCountWidth + (kAddressWidth + kLabelNameLength) * state.records.size());
+  bytes.reserve(undoSize(state.classes.size(), state.records.size()));
   bytes += hex4(state.count());
   for (const LabelRecord& record : state.records) bytes += hex4(record.address);
   for (const LabelRecord& record : state.records) bytes.append(record.name.data(), record.name.size());
@@ -44,7 +48,7 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
   std::vector<LabelRecord> records(static_cast<size_t>(count) + 1);
   const size_t addressesAt = length + kCountWidth;
   const size_t namesAt = addressesAt + kAddressWidth * records.size();
-  if (bytes.size() < namesAt + kLabelNameLength * records.size()) return "is too short";
+  if (bytes.size() < undoSize(length, records.size())) return "is too short";
   for (size_t i = 0; i < records.size(); ++i) {
     bytes.copy(records[i].name.data(), kLabelNameLength, namesAt + kLabelNameLength * i);
     if (i == static_cast<size_t>(count)) break;  // the empty record's address is not read
