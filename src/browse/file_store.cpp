@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "console/cp437.h"
 #include "core/regular_file.h"
 
 namespace morva {
@@ -118,7 +119,7 @@ std::string temporaryName(const std::string& base, const std::string& unique) {
   const size_t room = NAME_MAX - (sizeof kTemporaryMark - 1) - unique.size();
   size_t cut = std::min(base.size(), room);
   // Never in the middle of a UTF-8 character.
-  while (cut > 0 && cut < base.size() && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && cut < base.size() && isUtf8Continuation(base[cut])) --cut;
   return base.substr(0, cut) + kTemporaryMark + unique;
 }
 

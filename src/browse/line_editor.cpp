@@ -23,8 +23,7 @@ void show(Console& con, const std::string& prompt, Edit& e) {
   con.setColor(kColourText);
   std::string row = prompt;
   for (size_t i = e.view; i < e.text.size() && i < e.view + width; ++i) {
-    const int code = unicodeToCp437(e.text[i]);
-    row += code < 0 ? '?' : static_cast<char>(code);
+    row += cp437Glyph(e.text[i]);
   }
   row.resize(kColumns - 1, ' ');
   con.write(row);

@@ -150,7 +150,7 @@ TypedLine Console::readTypedLine(const std::string& prompt) {
       if (line.shown.empty()) continue;
       line.shown.pop_back();
       // The last character's UTF-8: continuation bytes, then its first byte.
-      while ((static_cast<unsigned char>(line.text.back()) & 0xC0) == 0x80) line.text.pop_back();
+      while (isUtf8Continuation(line.text.back())) line.text.pop_back();
       line.text.pop_back();
       if (column_ > 1) {
         --column_;
@@ -165,8 +165,7 @@ TypedLine Console::readTypedLine(const std::string& prompt) {
     char32_t ch = 0;
     if (!typedCharacter(key, ch)) continue;  // extended keys do not edit
     if (line.shown.size() >= kMaxLineLength) continue;
-    const int code = unicodeToCp437(ch);
-    const std::string glyph(1, code < 0 ? '?' : static_cast<char>(code));
+    const std::string glyph(1, cp437Glyph(ch));
     line.text += key;
     line.shown += glyph;
     write(glyph);

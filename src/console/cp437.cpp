@@ -58,6 +58,11 @@ int unicodeToCp437(char32_t ch) {
   return -1;
 }
 
+char cp437Glyph(char32_t ch) {
+  const int code = unicodeToCp437(ch);
+  return code < 0 ? '?' : static_cast<char>(code);
+}
+
 void appendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out += static_cast<char>(ch);
@@ -113,10 +118,7 @@ std::string utf8ToCp437(const std::string& text) {
   if (!decodeUtf8(text, points)) return std::string(text.size(), '?');
   std::string out;
   out.reserve(points.size());
-  for (char32_t ch : points) {
-    const int code = ch >= 32 && ch != 127 ? unicodeToCp437(ch) : -1;
-    out += code < 0 ? '?' : static_cast<char>(code);
-  }
+  for (char32_t ch : points) out += cp437Glyph(ch);
   return out;
 }
 

@@ -15,6 +15,13 @@ char32_t cp437ToUnicode(uint8_t code);
 // The code whose glyph is ch, or -1 when code page 437 has none.
 int unicodeToCp437(char32_t ch);
 
+// The screen's form of a character: its code page 437 code, or "?" where
+// code page 437 has no such glyph (control codes included).
+char cp437Glyph(char32_t ch);
+
+// True for a byte that continues a UTF-8 sequence (10xxxxxx).
+inline bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 // UTF-8 of one code point.
 void appendUtf8(std::string& out, char32_t ch);
 

@@ -1,5 +1,6 @@
 #include "console/scripted_backend.h"
 
+#include "console/cp437.h"
 #include "console/keys.h"
 
 namespace morva {
@@ -11,7 +12,7 @@ void ScriptedBackend::keys(std::initializer_list<std::string> list) {
 void ScriptedBackend::typeLine(const std::string& text) {
   for (char ch : text) {
     // A UTF-8 continuation byte belongs to the character before it.
-    const bool continuation = (static_cast<unsigned char>(ch) & 0xC0) == 0x80;
+    const bool continuation = isUtf8Continuation(ch);
     if (continuation && !queue_.empty() && !queue_.back().typedAhead) {
       queue_.back().text += ch;
     } else {

@@ -1,5 +1,7 @@
 #include "render/comment_text.h"
 
+#include "console/cp437.h"
+
 namespace morva {
 
 std::string cleanComment(const std::string& comment) {
@@ -11,7 +13,7 @@ std::string cleanComment(const std::string& comment) {
     const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
     bool sound = length > 0 && i + length <= comment.size();
     for (size_t k = 1; sound && k < length; ++k) {
-      sound = (static_cast<unsigned char>(comment[i + k]) & 0xC0) == 0x80;
+      sound = isUtf8Continuation(comment[i + k]);
     }
     if (!sound || lead < 32 || lead == 127) {
       out += '?';
