@@ -138,20 +138,21 @@ std::string Console::waitKey() {
 
 TypedLine Console::readTypedLine(const std::string& prompt) {
   write(prompt);
-  TypedLine line;
+  std::string text;  // the typed characters, each one valid UTF-8
+  size_t characters = 0;
   for (;;) {
     const std::string key = waitKey();
     if (key == kKeyEnter || key == "\n") break;
     if (key == kKeyEsc) {
-      line = TypedLine{};
+      text.clear();
       break;
     }
     if (isBackspaceKey(key)) {
-      if (line.shown.empty()) continue;
-      line.shown.pop_back();
+      if (characters == 0) continue;
+      --characters;
       // The last character's UTF-8: continuation bytes, then its first byte.
-      while (isUtf8Continuation(line.text.back())) line.text.pop_back();
-      line.text.pop_back();
+      while (isUtf8Continuation(text.back())) text.pop_back();
+      text.pop_back();
       if (column_ > 1) {
         --column_;
       } else if (row_ > 1) {
@@ -164,20 +165,16 @@ TypedLine Console::readTypedLine(const std::string& prompt) {
     }
     char32_t ch = 0;
     if (!typedCharacter(key, ch)) continue;  // extended keys do not edit
-    if (line.shown.size() >= kMaxLineLength) continue;
-    const std::string glyph(1, cp437Glyph(ch));
-    line.text += key;
-    line.shown += glyph;
-    write(glyph);
+    if (characters >= kMaxLineLength) continue;
+    text += key;
+    ++characters;
+    write(std::string(1, cp437Glyph(ch)));
   }
   writeLine();
-  // Blanks are one byte in both texts, so the same characters go.
-  const size_t first = line.shown.find_first_not_of(' ');
+  const size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return TypedLine{};
-  const size_t last = line.shown.find_last_not_of(' ');
-  const size_t lead = line.text.find_first_not_of(' ');
-  const size_t tail = line.text.find_last_not_of(' ');
-  return TypedLine{line.text.substr(lead, tail - lead + 1), line.shown.substr(first, last - first + 1)};
+  const std::string typed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  return TypedLine{typed, utf8ToCp437(typed)};
 }
 
 void Console::sleepOrKey(int seconds) {
