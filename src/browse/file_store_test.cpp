@@ -16,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string bytesOf(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
 mode_t modeOf(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
@@ -44,7 +37,7 @@ class FileStoreTest : public ::testing::Test {
 TEST_F(FileStoreTest, ReadRefusesWhatIsNotARegularFileAtOnce) {
   ASSERT_EQ(::mkfifo("fifo.mrv", 0644), 0);
   fs::create_directory("dir.mrv");
-  put("ok.mrv", "12345");
+  putFile("ok.mrv", "12345");
   struct Case {
     const char* path;
     int64_t maxBytes;
@@ -76,7 +69,7 @@ TEST_F(FileStoreTest, ReadRefusesWhatIsNotARegularFileAtOnce) {
 
 // A sparse file of 3 GB: refused by its size, before a byte of it is read.
 TEST_F(FileStoreTest, HugeFileIsRefusedWithoutReadingIt) {
-  put("huge.mrv", "");
+  putFile("huge.mrv", "");
   fs::resize_file("huge.mrv", 3'000'000'000u);
   std::string bytes;
   std::string reason;
@@ -100,7 +93,7 @@ TEST_F(FileStoreTest, SaveKeepsTheModeOrFollowsTheUmask) {
     SCOPED_TRACE(c.name);
     fs::remove("p.mrv");
     if (c.before != 0) {
-      put("p.mrv", "old");
+      putFile("p.mrv", "old");
       ASSERT_EQ(::chmod("p.mrv", c.before), 0);
     }
     const mode_t previous = ::umask(c.umask);
@@ -110,7 +103,7 @@ TEST_F(FileStoreTest, SaveKeepsTheModeOrFollowsTheUmask) {
     ASSERT_TRUE(ok) << reason;
     EXPECT_EQ(modeOf("p.mrv"), c.after);
     ::chmod("p.mrv", 0600);
-    EXPECT_EQ(bytesOf("p.mrv"), "new");
+    EXPECT_EQ(fileBytes("p.mrv"), "new");
     EXPECT_EQ(namesIn("."), std::vector<std::string>{"p.mrv"});
   }
 }
@@ -120,21 +113,21 @@ TEST_F(FileStoreTest, SaveKeepsTheModeOrFollowsTheUmask) {
 TEST_F(FileStoreTest, TargetWithoutAWriteBitIsRefusedAndKept) {
   for (mode_t mode : {0444, 0400, 0555, 0000}) {
     SCOPED_TRACE(mode);
-    put("ro.mrv", "old");
+    putFile("ro.mrv", "old");
     ASSERT_EQ(::chmod("ro.mrv", mode), 0);
     std::string reason;
     EXPECT_FALSE(replaceFile("ro.mrv", "new", reason));
     EXPECT_EQ(reason, kReadOnlyReason);
     EXPECT_EQ(writeFailureText("Cannot save ", "ro.mrv", reason), "ro.mrv is read-only");
     ::chmod("ro.mrv", 0600);
-    EXPECT_EQ(bytesOf("ro.mrv"), "old");
+    EXPECT_EQ(fileBytes("ro.mrv"), "old");
     EXPECT_EQ(namesIn("."), std::vector<std::string>{"ro.mrv"});
   }
 }
 
 TEST_F(FileStoreTest, SymbolicLinksAreFollowedToTheFileTheyReach) {
   fs::create_directories("dir/deeper");
-  put("dir/real.mrv", "old");
+  putFile("dir/real.mrv", "old");
   ASSERT_EQ(::chmod("dir/real.mrv", 0600), 0);
   struct Case {
     const char* name;
@@ -157,7 +150,7 @@ TEST_F(FileStoreTest, SymbolicLinksAreFollowedToTheFileTheyReach) {
     std::string reason;
     ASSERT_TRUE(replaceFile(c.link, c.name, reason)) << reason;
     EXPECT_TRUE(fs::is_symlink(c.link));
-    EXPECT_EQ(bytesOf(c.target), c.name);
+    EXPECT_EQ(fileBytes(c.target), c.name);
     if (existed) {
       EXPECT_EQ(modeOf(c.target), 0600u);
     }
@@ -173,14 +166,14 @@ TEST_F(FileStoreTest, SymbolicLinksAreFollowedToTheFileTheyReach) {
 }
 
 TEST_F(FileStoreTest, StaleTemporaryFilesNeverStopASave) {
-  put("p.mrv.tmp", "stale");
-  for (int i = 1; i < 100; ++i) put("p.mrv.tmp" + std::to_string(i), "stale");
-  put("p.mrv.tmpAAAAAA", "stale");
+  putFile("p.mrv.tmp", "stale");
+  for (int i = 1; i < 100; ++i) putFile("p.mrv.tmp" + std::to_string(i), "stale");
+  putFile("p.mrv.tmpAAAAAA", "stale");
   for (int round = 0; round < 3; ++round) {
     std::string reason;
     ASSERT_TRUE(replaceFile("p.mrv", "new" + std::to_string(round), reason)) << reason;
   }
-  EXPECT_EQ(bytesOf("p.mrv"), "new2");
+  EXPECT_EQ(fileBytes("p.mrv"), "new2");
   EXPECT_EQ(namesIn(".").size(), 102u);  // the stale ones stay as they were, nothing else is left
 }
 
@@ -196,7 +189,7 @@ TEST_F(FileStoreTest, LongNamesSaveUpToTheLongestFileName) {
     const std::string name = std::string(c.stem, 'n') + ".mrv";
     std::string reason;
     EXPECT_EQ(replaceFile(name, "bytes", reason), c.ok) << reason;
-    EXPECT_EQ(c.ok ? bytesOf(name) : reason, c.ok ? "bytes" : "File name too long");
+    EXPECT_EQ(c.ok ? fileBytes(name) : reason, c.ok ? "bytes" : "File name too long");
     std::error_code tooLong;
     fs::remove(name, tooLong);
     EXPECT_TRUE(fs::is_empty("."));

@@ -29,11 +29,6 @@ Table tableOf(const LabelTable& t) {
   return out;
 }
 
-void putFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
 struct LineCase {
   const char* line;
   bool reads;
