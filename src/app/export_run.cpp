@@ -13,6 +13,7 @@
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "core/input_files.h"
 #include "core/loader.h"
 #include "core/regular_file.h"
 #include "core/version.h"
@@ -247,19 +248,32 @@ std::string outputPath(const Options& options, const std::string& program, bool 
   return (fs::path(options.output) / (programStem(program) + "." + std::string(options.format->extension))).string();
 }
 
-// What `path` already is among the files this run reads ("the program file
-// game.prg"), or empty: an output never takes the place of its own input.
-std::string inputNamed(const Options& options, const std::string& program, const std::string& path) {
-  if (path.empty()) return std::string();
-  std::vector<std::pair<std::string, std::string>> inputs = {{"the program file", programFilePath(program)}};
+// Every file the whole run reads: each program file (or its disk image),
+// the project and its comments, the label files.
+std::vector<InputFile> inputsOf(const Options& options) {
+  std::vector<InputFile> inputs;
+  for (const std::string& program : options.programs) inputs.push_back({FileRole::kProgram, programFilePath(program)});
   if (!options.project.empty()) {
-    inputs.emplace_back("the project file", options.project);
-    inputs.emplace_back("the project's comment file", projectCommentFile(options.project));
+    inputs.push_back({FileRole::kProject, options.project});
+    inputs.push_back({FileRole::kComments, projectCommentFile(options.project)});
   }
-  for (const std::string& labels : options.labelFiles) inputs.emplace_back("the label file", labels);
-  for (const auto& [what, input] : inputs) {
-    if (isSameFile(path, input)) return input == path ? what : what + " " + input;
+  for (const std::string& labels : options.labelFiles) inputs.push_back({FileRole::kLabels, labels});
+  return inputs;
+}
+
+// Why a program's output may not be written to `path` (empty: standard
+// output), or empty: it never takes the place of a file the run reads,
+// an earlier one or a later one ("is the program file game.prg"), nor of
+// an earlier program's output.
+std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<std::string, std::string>& written,
+                          const std::string& path) {
+  if (path.empty()) return std::string();
+  if (const InputFile* input = inputAt(inputs, path, FileRole::kOutput)) {
+    const std::string what(roleName(input->role));
+    return path + " is " + (input->path == path ? what : what + " " + input->path);
   }
+  const auto earlier = written.find(path);
+  if (earlier != written.end()) return path + " holds the output of " + earlier->second;  // a program of one name
   return std::string();
 }
 
@@ -299,12 +313,6 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
   }
 
-  const std::string overwritten = inputNamed(options, program, path);
-  if (!overwritten.empty()) {
-    err << "morva-export: " << program << ": not written: " << path << " is " << overwritten << "\n";
-    summary = "not written: " + path + " is " + overwritten;
-    return kExportFileError;
-  }
   const ExportInfo info = exportInfo(
       program, switches,
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
@@ -381,7 +389,16 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "morva-export: " << line << "\n";
     worst = kExportFileError;
   }
+  // Every output is checked against every input before anything is written.
+  const std::vector<InputFile> inputs = inputsOf(options);
+  std::vector<std::string> paths;
+  std::vector<std::string> refusals;
   std::map<std::string, std::string> written;  // output path: the program it came from
+  for (const std::string& program : options.programs) {
+    paths.push_back(outputPath(options, program, several));
+    refusals.push_back(outputRefusal(inputs, written, paths.back()));
+    if (refusals.back().empty() && !paths.back().empty()) written.emplace(paths.back(), program);
+  }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
@@ -389,16 +406,12 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     std::string summary;
     int status = kExportOk;
-    const std::string path = outputPath(options, program, several);
-    const auto earlier = path.empty() ? written.end() : written.find(path);
-    if (earlier != written.end()) {
-      // Two programs of one name from different folders or disks.
-      summary = "not written: " + path + " holds the output of " + earlier->second;
+    if (!refusals[i].empty()) {
+      summary = "not written: " + refusals[i];
       err << "morva-export: " << program << ": " << summary << "\n";
       status = kExportFileError;
     } else {
-      status = exportOne(options, labelSources, program, path, out, err, summary);
-      if (!path.empty()) written.emplace(path, program);
+      status = exportOne(options, labelSources, program, paths[i], out, err, summary);
     }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line

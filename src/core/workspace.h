@@ -14,6 +14,7 @@
 #include "console/hex.h"
 #include "console/keys.h"
 #include "core/held_file.h"
+#include "core/input_files.h"
 
 namespace morva {
 
@@ -100,6 +101,9 @@ struct Workspace {
   // Classes, labels and comments as last saved or loaded, in one piece
   // (browse/unsaved_work): Esc asks before leaving when they changed.
   std::string savedWork;
+  // The project, comment and label files read since the start: no save or
+  // export is written over one of them (core/input_files).
+  std::vector<InputFile> inputFiles;
   int32_t lastEntryIndex = -1;
   SpawnQueue spawnQueue;
 
