@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [--labels=FILE]... [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
+    "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
+    "                    [switches] PROGRAM.prg...\n"
     "\n"
     "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
     "a terminal and writes it in one format:\n"
@@ -46,6 +47,7 @@ const char kUsage[] =
     "                  OUT is a folder and each file is named after its program\n"
     "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
     "  --verify        assemble the source with its assembler and compare the bytes\n"
+    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
     "  --help, --version\n"
     "\n"
     "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -61,7 +63,8 @@ const char kUsage[] =
     "  2 bad option or switch\n"
     "  3 BASIC launcher without its end flag   4 project file refused\n"
     "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
-    "  7 --verify: the assembler is missing or failed   70 internal error\n";
+    "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+    "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
 
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
@@ -69,9 +72,21 @@ struct Options {
   std::vector<std::string> labelFiles;
   std::string output;
   bool verify = false;
+  int timeoutSeconds = kAssembleTimeoutSeconds;
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
+
+// The longest time --timeout gives the assembler: a day.
+constexpr int kLongestTimeout = 86400;
+
+// Digits only, from 1 to `most`.
+bool isWholeNumber(const std::string& text, int most) {
+  if (text.empty() || text.size() > std::to_string(most).size()) return false;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) return false;
+  const int value = std::stoi(text);
+  return value >= 1 && value <= most;
+}
 
 bool isDecimalAddress(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
@@ -142,6 +157,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("-o", options.output)) return false;
     } else if (arg == "--verify") {
       options.verify = true;
+    } else if (arg == "--timeout" || arg.rfind("--timeout=", 0) == 0) {
+      if (!value("--timeout", text)) return false;
+      if (!isWholeNumber(text, kLongestTimeout)) {
+        reason = "--timeout takes whole seconds from 1 to " + std::to_string(kLongestTimeout) + ", not \"" + text + "\"";
+        return false;
+      }
+      options.timeoutSeconds = std::stoi(text);
     } else if (isSwitch(arg)) {
       reason = switchProblem(arg);
       if (!reason.empty()) return false;
@@ -164,13 +186,21 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-// Assembles the source and compares; returns the program's status.
+// Assembles the source and compares; returns the program's status
+// (kExportSignalBase + n when end signal n came meanwhile).
 int verifySource(const Workspace& ws, const Dialect& dialect, const std::string& source,
-                 const std::string& programFile, std::ostream& err) {
+                 const std::string& programFile, int timeoutSeconds, std::ostream& err) {
   std::string assembled;
   std::string reason;
-  if (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason) != AssembleOutcome::kDone) {
-    err << "morva-export: --verify: " << reason << "\n";  // not installed, or the source refused
+  int signal = 0;
+  const AssembleOutcome outcome =
+      assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+  if (outcome == AssembleOutcome::kStopped) {
+    err << "morva-export: --verify: " << reason << "; the temporary folder is removed\n";
+    return kExportSignalBase + signal;
+  }
+  if (outcome != AssembleOutcome::kDone) {
+    err << "morva-export: --verify: " << reason << "\n";  // not installed, refused the source, or hung
     return kExportAssemblerFailed;
   }
   std::string expected;
@@ -339,7 +369,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   }
   summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
-    const int status = verifySource(*ws, *format.dialect, text, program, err);
+    const int status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
     return status;
   }
@@ -416,6 +446,7 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
     if (several) err << program << ": " << summary << "\n";
+    if (status >= kExportSignalBase) return status;  // told to end: no further program
   }
   return worst;
 }
