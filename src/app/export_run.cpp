@@ -194,7 +194,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
   std::string reason;
   int signal = 0;
   const AssembleOutcome outcome =
-      assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+      assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
   if (outcome == AssembleOutcome::kStopped) {
     err << "morva-export: --verify: " << reason << "; the temporary folder is removed\n";
     return kExportSignalBase + signal;

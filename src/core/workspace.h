@@ -94,6 +94,10 @@ struct Workspace {
   int32_t startOption = kStartFromHeader;      // else the address given with +s
   int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
   int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
+  // The load address as the program file holds it: two bytes, fewer for a
+  // file shorter than that (which then loads nothing, from $0000), none
+  // with -h.  The export gives a one-byte file back from it.
+  std::string programHeader;
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
