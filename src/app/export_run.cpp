@@ -13,6 +13,7 @@
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "core/input_files.h"
 #include "core/loader.h"
 #include "core/regular_file.h"
 #include "core/version.h"
@@ -28,7 +29,8 @@ namespace fs = std::filesystem;
 
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [--labels=FILE]... [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
+    "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
+    "                    [switches] PROGRAM.prg...\n"
     "\n"
     "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
     "a terminal and writes it in one format:\n"
@@ -45,6 +47,7 @@ const char kUsage[] =
     "                  OUT is a folder and each file is named after its program\n"
     "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
     "  --verify        assemble the source with its assembler and compare the bytes\n"
+    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
     "  --help, --version\n"
     "\n"
     "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -60,7 +63,8 @@ const char kUsage[] =
     "  2 bad option or switch\n"
     "  3 BASIC launcher without its end flag   4 project file refused\n"
     "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
-    "  7 --verify: the assembler is missing or failed   70 internal error\n";
+    "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+    "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
 
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
@@ -68,9 +72,21 @@ struct Options {
   std::vector<std::string> labelFiles;
   std::string output;
   bool verify = false;
+  int timeoutSeconds = kAssembleTimeoutSeconds;
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
+
+// The longest time --timeout gives the assembler: a day.
+constexpr int kLongestTimeout = 86400;
+
+// Digits only, from 1 to `most`.
+bool isWholeNumber(const std::string& text, int most) {
+  if (text.empty() || text.size() > std::to_string(most).size()) return false;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) return false;
+  const int value = std::stoi(text);
+  return value >= 1 && value <= most;
+}
 
 bool isDecimalAddress(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
@@ -141,6 +157,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("-o", options.output)) return false;
     } else if (arg == "--verify") {
       options.verify = true;
+    } else if (arg == "--timeout" || arg.rfind("--timeout=", 0) == 0) {
+      if (!value("--timeout", text)) return false;
+      if (!isWholeNumber(text, kLongestTimeout)) {
+        reason = "--timeout takes whole seconds from 1 to " + std::to_string(kLongestTimeout) + ", not \"" + text + "\"";
+        return false;
+      }
+      options.timeoutSeconds = std::stoi(text);
     } else if (isSwitch(arg)) {
       reason = switchProblem(arg);
       if (!reason.empty()) return false;
@@ -163,13 +186,21 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-// Assembles the source and compares; returns the program's status.
+// Assembles the source and compares; returns the program's status
+// (kExportSignalBase + n when end signal n came meanwhile).
 int verifySource(const Workspace& ws, const Dialect& dialect, const std::string& source,
-                 const std::string& programFile, std::ostream& err) {
+                 const std::string& programFile, int timeoutSeconds, std::ostream& err) {
   std::string assembled;
   std::string reason;
-  if (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason) != AssembleOutcome::kDone) {
-    err << "morva-export: --verify: " << reason << "\n";  // not installed, or the source refused
+  int signal = 0;
+  const AssembleOutcome outcome =
+      assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+  if (outcome == AssembleOutcome::kStopped) {
+    err << "morva-export: --verify: " << reason << "; the temporary folder is removed\n";
+    return kExportSignalBase + signal;
+  }
+  if (outcome != AssembleOutcome::kDone) {
+    err << "morva-export: --verify: " << reason << "\n";  // not installed, refused the source, or hung
     return kExportAssemblerFailed;
   }
   std::string expected;
@@ -247,19 +278,32 @@ std::string outputPath(const Options& options, const std::string& program, bool 
   return (fs::path(options.output) / (programStem(program) + "." + std::string(options.format->extension))).string();
 }
 
-// What `path` already is among the files this run reads ("the program file
-// game.prg"), or empty: an output never takes the place of its own input.
-std::string inputNamed(const Options& options, const std::string& program, const std::string& path) {
-  if (path.empty()) return std::string();
-  std::vector<std::pair<std::string, std::string>> inputs = {{"the program file", programFilePath(program)}};
+// Every file the whole run reads: each program file (or its disk image),
+// the project and its comments, the label files.
+std::vector<InputFile> inputsOf(const Options& options) {
+  std::vector<InputFile> inputs;
+  for (const std::string& program : options.programs) inputs.push_back({FileRole::kProgram, programFilePath(program)});
   if (!options.project.empty()) {
-    inputs.emplace_back("the project file", options.project);
-    inputs.emplace_back("the project's comment file", projectCommentFile(options.project));
+    inputs.push_back({FileRole::kProject, options.project});
+    inputs.push_back({FileRole::kComments, projectCommentFile(options.project)});
   }
-  for (const std::string& labels : options.labelFiles) inputs.emplace_back("the label file", labels);
-  for (const auto& [what, input] : inputs) {
-    if (isSameFile(path, input)) return input == path ? what : what + " " + input;
+  for (const std::string& labels : options.labelFiles) inputs.push_back({FileRole::kLabels, labels});
+  return inputs;
+}
+
+// Why a program's output may not be written to `path` (empty: standard
+// output), or empty: it never takes the place of a file the run reads,
+// an earlier one or a later one ("is the program file game.prg"), nor of
+// an earlier program's output.
+std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<std::string, std::string>& written,
+                          const std::string& path) {
+  if (path.empty()) return std::string();
+  if (const InputFile* input = inputAt(inputs, path, FileRole::kOutput)) {
+    const std::string what(roleName(input->role));
+    return path + " is " + (input->path == path ? what : what + " " + input->path);
   }
+  const auto earlier = written.find(path);
+  if (earlier != written.end()) return path + " holds the output of " + earlier->second;  // a program of one name
   return std::string();
 }
 
@@ -299,12 +343,6 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
   }
 
-  const std::string overwritten = inputNamed(options, program, path);
-  if (!overwritten.empty()) {
-    err << "morva-export: " << program << ": not written: " << path << " is " << overwritten << "\n";
-    summary = "not written: " + path + " is " + overwritten;
-    return kExportFileError;
-  }
   const ExportInfo info = exportInfo(
       program, switches,
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
@@ -331,7 +369,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   }
   summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
-    const int status = verifySource(*ws, *format.dialect, text, program, err);
+    const int status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
     return status;
   }
@@ -381,7 +419,16 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "morva-export: " << line << "\n";
     worst = kExportFileError;
   }
+  // Every output is checked against every input before anything is written.
+  const std::vector<InputFile> inputs = inputsOf(options);
+  std::vector<std::string> paths;
+  std::vector<std::string> refusals;
   std::map<std::string, std::string> written;  // output path: the program it came from
+  for (const std::string& program : options.programs) {
+    paths.push_back(outputPath(options, program, several));
+    refusals.push_back(outputRefusal(inputs, written, paths.back()));
+    if (refusals.back().empty() && !paths.back().empty()) written.emplace(paths.back(), program);
+  }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
@@ -389,20 +436,17 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     std::string summary;
     int status = kExportOk;
-    const std::string path = outputPath(options, program, several);
-    const auto earlier = path.empty() ? written.end() : written.find(path);
-    if (earlier != written.end()) {
-      // Two programs of one name from different folders or disks.
-      summary = "not written: " + path + " holds the output of " + earlier->second;
+    if (!refusals[i].empty()) {
+      summary = "not written: " + refusals[i];
       err << "morva-export: " << program << ": " << summary << "\n";
       status = kExportFileError;
     } else {
-      status = exportOne(options, labelSources, program, path, out, err, summary);
-      if (!path.empty()) written.emplace(path, program);
+      status = exportOne(options, labelSources, program, paths[i], out, err, summary);
     }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
     if (several) err << program << ": " << summary << "\n";
+    if (status >= kExportSignalBase) return status;  // told to end: no further program
   }
   return worst;
 }

@@ -72,7 +72,9 @@ bool loadComments(Workspace& ws, const std::string& name, std::string& message) 
   std::string bytes;
   std::string reason;
   CommentMap comments;
-  const bool ok = readWholeFile(name, kLargestCommentFile, bytes, reason) && decodeComments(bytes, comments, reason);
+  const bool read = readWholeFile(name, kLargestCommentFile, bytes, reason);
+  if (read) rememberInput(ws, FileRole::kComments, name);
+  const bool ok = read && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
   if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
   return ok;

@@ -68,6 +68,9 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
   const std::string name = kUndoFileName;
   const SavedState state = captureState(ws);
   con.write(".");
+  // A link of that name leading to the program file is never followed.
+  reason = overwriteRefusal(ws, {{name, FileRole::kOutput}});
+  if (!reason.empty()) return false;
   // Unless this run holds the file under the name already (a second
   // spawn), it locks that file first and keeps it locked until the new
   // file, locked before its rename, has taken its place.

@@ -36,7 +36,8 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
 // Saves the classes of the loaded range and the label table to the undo
 // file and keeps it locked in ws.undoFile.  Writes "." after the classes
 // and a final "." with a line break on the screen.  On failure returns
-// false with the message to show ("undo.tmp is in use by another MORVA"
+// false with the message to show ("undo.tmp is the program file" when the
+// name leads to a file this run read, "undo.tmp is in use by another MORVA"
 // while another run holds the file, else "Cannot save undo.tmp: " and the
 // reason); an earlier undo file is then left as it was.
 bool writeUndoFile(Workspace& ws, std::string& reason);

@@ -148,6 +148,22 @@ TEST_F(SpawnTest, UnwritableUndoFileStopsTheSpawn) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
 }
 
+// undo.tmp as a link to the program file (or a file read this run) is not
+// written through: the spawn is refused as for an unwritable undo file.
+TEST_F(SpawnTest, AnUndoFileLinkedToTheProgramStopsTheSpawn) {
+  ws.typedFileName = "prog.prg";
+  putFile("prog.prg", "the program");
+  std::filesystem::create_symlink("prog.prg", kUndoFileName);
+  const Snapshot before = snapshot();
+  showPage(ws.startAddress);
+  script({"a", "=$1100"});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(row(48), "undo.tmp is the program file; nothing traced");
+  EXPECT_EQ(fileBytes("prog.prg"), "the program");
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(ws.undoAvailable, 0);
+}
+
 TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
   loadSixHundredLabels();
   showPage(ws.startAddress);

@@ -54,14 +54,15 @@ template <typename Read>
 void loadFrom(Workspace& ws, long length, Read read) {
   Console& con = ws.console;
 
-  // The two-byte header, low byte first; a file too short for it gives 0.
+  // The two-byte header, low byte first; a file too short for it gives 0
+  // (its one byte is kept, but is no load address).
+  ws.programHeader.clear();
   if (ws.startOption < 0) {
     uint8_t header[2] = {0, 0};
-    if (length >= 2) {
-      if (read(header, 1) != 1) header[0] = 0;
-      if (read(header + 1, 1) != 1) header[1] = 0;
+    for (long i = 0; i < std::min(length, 2L); ++i) {
+      if (read(header + i, 1) == 1) ws.programHeader += static_cast<char>(header[i]);
     }
-    ws.startAddress = header[0] + 256 * header[1];
+    ws.startAddress = length >= 2 ? header[0] + 256 * header[1] : 0;
   } else {
     ws.startAddress = ws.startOption;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loader.h"
 #include "trace/builtin_labels.h"
 #include "workspace_fixture.h"
 
@@ -219,6 +220,32 @@ TEST_F(AssemblerSourceTest, WithoutHeaderTheCommandsWriteNoLoadAddress) {
   EXPECT_EQ(lines(source(dialect64tass()))[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
   EXPECT_EQ(lines(source(dialectAcme()))[3], "; assemble: acme --format plain -o demo-out.prg demo.asm");
   EXPECT_EQ(source(dialectCa65()).find(".word $C000"), std::string::npos);
+}
+
+// A program file without any program byte is written as data for the
+// command of plain bytes, and its header comment says what the file holds.
+TEST_F(AssemblerSourceTest, AFileWithoutProgramBytesIsWrittenAsData) {
+  const struct {
+    std::string file;
+    const char* note;
+    std::vector<std::string> body;
+  } cases[] = {
+      {"", "; program file demo.prg: 0 bytes, too short for a load address", {}},
+      {"\x41", "; program file demo.prg: 1 byte, too short for a load address",
+       {"        .byte $41                      ; the program file's bytes"}},
+      {"\x01\x08", "; program file demo.prg: load address $0801 and no byte after it",
+       {"        .byte $01,$08                  ; the program file's bytes"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    loadProgramBytes(ws, c.file);
+    const std::vector<std::string> head = lines(source(dialect64tass()));
+    EXPECT_EQ(head[1], c.note);
+    EXPECT_EQ(head[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
+    EXPECT_EQ(head[4], "; gives the program file byte for byte, its bytes written as data");
+    EXPECT_EQ(body(dialect64tass()), c.body);
+    EXPECT_EQ(source(dialectCa65()).find(".word"), std::string::npos);  // no load address but the data
+  }
 }
 
 TEST_F(AssemblerSourceTest, AProgramThatWrapsPastFFFFIsRefused) {

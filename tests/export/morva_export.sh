@@ -96,6 +96,20 @@ run 1 -o link.prg keep.prg; has err "not written: link.prg is the program file k
 printf 'al C:080d .x\n' > keep.lbl
 run 1 --labels=keep.lbl --format=vice -o keep.lbl keep.prg; has err "keep.lbl is the label file"
 has keep.lbl "al C:080d .x"
+# Nor over a program the run reads later or read earlier (directly or
+# through a link), or its disk image: every output is checked against every
+# input before anything is written.  Each case: the arguments, the refusal,
+# the file that stays as it was.
+cp "$DEMO" x.prg; cp "$DEMO" x.asm; ln -sf x.asm y.prg
+while IFS='|' read -r args refusal kept; do
+  # shellcheck disable=SC2086
+  run 1 $args; has err "$refusal"
+  cmp -s "$kept" "$DEMO" || fail "morva-export $args wrote over $kept"
+done <<'CASES'
+-o . x.prg x.asm|x.prg: not written: ./x.asm is the program file x.asm|x.asm
+-o . x.asm x.prg|x.prg: not written: ./x.asm is the program file x.asm|x.asm
+-o . x.prg y.prg|x.prg: not written: ./x.asm is the program file y.prg|x.asm
+CASES
 # Two programs of one name from two folders would give one output file: the
 # second is not written over the first.
 mkdir -p one two; cp "$DEMO" one/x.prg; cp "$DEMO" two/x.prg

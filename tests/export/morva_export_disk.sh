@@ -29,6 +29,13 @@ run 0 +e -o outdir disk.d64
 has err "disk.d64:ONE: 64tass to outdir/ONE.asm"
 has outdir/MY_GAME.asm "-o MY_GAME-out.prg MY_GAME.asm"
 
+# A disk image read after a program whose output would take its name: that
+# output is refused before anything is written, and the image stays whole.
+cp disk.d64 x.asm; cp one.prg x.prg
+run 1 +e -o . x.prg x.asm; has err "x.prg: not written: ./x.asm is the program file x.asm"
+cmp -s x.asm disk.d64 || fail "the disk image read later was written over"
+[ -f ONE.asm ] || fail "the image's own files were not exported: $(cat err)"
+
 # Names written in shifted letters (cc1541 makes "GAME" of upper-case ASCII),
 # which the C64 lists as graphics: exported under the name one types to load
 # them.  A second file of the same name cannot be named, so it is reported,

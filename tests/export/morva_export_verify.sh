@@ -22,6 +22,17 @@ for program in "$ROOT/examples/demo.prg" "$tmp/big.prg"; do
     fi
   done
 done
+# Program files without a program byte (none at all, one byte, a load
+# address alone) and one byte after the load address come back whole.
+printf '' >"$tmp/0.prg"; printf 'A' >"$tmp/1.prg"; printf '\x01\x08' >"$tmp/2.prg"; printf '\x01\x08\x60' >"$tmp/3.prg"
+for size in 0 1 2 3; do
+  for format in 64tass acme ca65; do
+    if ! "$EXPORT" -b --verify --format=$format -o "$tmp/out.src" "$tmp/$size.prg" 2>"$tmp/err" ||
+      ! grep -q "^verified: $size bytes identical$" "$tmp/err"; then
+      fail "$format, a $size-byte file: $(cat "$tmp/err")"
+    fi
+  done
+done
 # A difference is found: the source changed by one byte no longer matches.
 "$EXPORT" -o "$tmp/demo.asm" "$ROOT/examples/demo.prg"
 sed -i '0,/\.byte \$0B,\$08/s//.byte $0C,$08/' "$tmp/demo.asm"
