@@ -19,8 +19,9 @@ namespace morva {
 
 namespace {
 
-void stepBackOnce(Workspace& ws, BrowserState& state) {
-  state.topAddress = stepBack(ws, state.topAddress);
+// Up (one row) and page up (kPageUpSteps rows, drawn once).
+void moveUp(Workspace& ws, BrowserState& state, int rows) {
+  state.topAddress = stepBackRows(ws, state.topAddress, rows);
   if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
 }
 
@@ -35,9 +36,9 @@ int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
 
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
   if (key == kKeyUp) {
-    stepBackOnce(ws, state);
+    moveUp(ws, state, 1);
   } else if (key == kKeyPageUp) {
-    for (int i = 0; i < kPageUpSteps; ++i) stepBackOnce(ws, state);
+    moveUp(ws, state, kPageUpSteps);
   } else if (key == kKeyDown) {
     state.topAddress = rowBelowTop(ws, state);
   } else if (key == kKeyPageDown) {
