@@ -34,7 +34,9 @@ int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
   return onlyLastRow ? state.topAddress : ws.secondRowAddress;
 }
 
-void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
+namespace {
+
+void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
   if (key == kKeyUp) {
     moveUp(ws, state, 1);
   } else if (key == kKeyPageUp) {
@@ -53,7 +55,7 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
   } else if (key == "a") {
     spawnInteractive(ws, state);
   } else if (key == "u") {
-    undoSpawn(ws);
+    undoSpawn(ws, state);
   } else if (key == "D") {
     showLabels(ws);
     ws.console.sleepOrKey(0);  // the closing key is the next command
@@ -83,6 +85,16 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
   } else if (key == "?") {
     showHelp(ws);  // takes its closing key itself
   }
+}
+
+}  // namespace
+
+void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
+  // A new trace starts its own count; "u" ends it.
+  const bool counted = ws.undoAvailable != 0 && key != "a" && key != "u";
+  const std::string before = counted ? undoneState(ws) : std::string();
+  carryOut(ws, state, key);
+  if (counted && ws.undoAvailable != 0 && undoneState(ws) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {
