@@ -26,7 +26,6 @@ enum TextForm { kAsTyped, kPetscii, kScreenCode, kTextForms };
 using CharacterOf = std::array<int16_t, 256>;
 
 constexpr bool isUpper(int b) { return b >= 'A' && b <= 'Z'; }
-constexpr bool isLower(int b) { return b >= 'a' && b <= 'z'; }
 
 constexpr CharacterOf characterTable(TextForm form) {
   CharacterOf table{};
