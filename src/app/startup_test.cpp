@@ -264,7 +264,8 @@ TEST_F(StartupTest, HelpAloneShowsTheUsageAndTheKeysOfTheListing) {
     ASSERT_NE(line, std::string::npos) << "the key " << kHelpLines[i].key;
     at = line + 1;
   }
-  EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh) or a label\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh or hhhh) or a label; a label name wins\n"),
+            std::string::npos);
 }
 
 TEST_F(StartupTest, HelpWithAnythingElseIsNotTheHelp) {

@@ -8,6 +8,7 @@
 
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "render/page.h"
 #include "trace/labels.h"
 #include "browse/selection.h"
 #include "trace/spawn_queue.h"
@@ -145,15 +146,38 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   pushSpawn(ws, ws.selectionStart, "S");
   runTracer(ws);
   ws.undoAvailable = 1;
+  state.undo = UndoNote{ws.selectionStart, 0};
 }
 
-void undoSpawn(Workspace& ws) {
+std::string undoneMessage(const UndoNote& note) {
+  std::string message = "Undone: trace from $" + hex4(note.spawnAddress);
+  if (note.laterChanges == 1) message += ", and 1 later change";
+  if (note.laterChanges > 1) message += ", and " + std::to_string(note.laterChanges) + " later changes";
+  return message;
+}
+
+std::string undoneState(const Workspace& ws) {
+  // The record after the last label may keep the name of a deleted one,
+  // which an undo does not restore.
+  SavedState state = captureState(ws);
+  state.records.back().name = makeLabelName("");
+  return encodeUndo(state);
+}
+
+void undoSpawn(Workspace& ws, BrowserState& state) {
   if (ws.undoAvailable == 0) {
     showMessage(ws, "No UNDO file yet.");
     return;
   }
   std::string reason;
-  if (!readUndoFile(ws, reason)) showMessage(ws, reason);
+  if (!readUndoFile(ws, reason)) {
+    showMessage(ws, reason);
+    return;
+  }
+  // The message goes under the page it belongs to.
+  drawPage(ws, state.topAddress, state.lineMap);
+  showMessage(ws, undoneMessage(state.undo));
+  state.undo = UndoNote{};
 }
 
 }  // namespace morva

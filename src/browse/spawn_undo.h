@@ -16,8 +16,17 @@ inline constexpr char kUndoFileName[] = "undo.tmp";
 // file, queues the address and runs the tracer.
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
-// Key "u": restores the classes and labels saved before the last spawn.
-void undoSpawn(Workspace& ws);
+// Key "u": restores the classes and labels saved before the last spawn,
+// draws the page and says on row 48 what was undone ("Undone: trace from
+// $086F, and 1 later change").
+void undoSpawn(Workspace& ws, BrowserState& state);
+
+// The row-48 message after an undo.
+std::string undoneMessage(const UndoNote& note);
+
+// What an undo restores, the classes of the loaded range and the labels, in
+// one piece that compares equal exactly when they are the same.
+std::string undoneState(const Workspace& ws);
 
 // The bytes of an undo file holding the state: L class bytes, hex4(count), hex4 of the addresses of records 0 to
 // count, the 16-character names of records 0 to count.
