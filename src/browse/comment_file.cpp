@@ -4,6 +4,7 @@
 #include "browse/line_editor.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "console/visible_text.h"
 
 namespace morva {
 
@@ -16,7 +17,7 @@ constexpr int64_t kLargestCommentFile = int64_t{kAddressSpace} * (kTextAt + 4 * 
 
 bool hasControlCharacter(const std::u32string& text) {
   for (char32_t ch : text) {
-    if (ch < 32 || ch == 127) return true;
+    if (isControlCharacter(ch)) return true;
   }
   return false;
 }

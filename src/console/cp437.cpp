@@ -81,34 +81,42 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+size_t decodeUtf8Character(std::string_view text, size_t at, char32_t& ch) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t more = 0;
+  char32_t least = 0;  // the smallest value of the form: less is overlong
+  if (lead < 0x80) {
+    ch = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1, ch = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2, ch = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3, ch = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + more >= text.size()) return 0;
+  for (size_t k = 1; k <= more; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return more + 1;
+}
+
 bool decodeUtf8(const std::string& text, std::u32string& out) {
   out.clear();
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t more = 0;
     char32_t ch = 0;
-    char32_t least = 0;  // the smallest value of the form: less is overlong
-    if (lead < 0x80) {
-      ch = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      more = 1, ch = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      more = 2, ch = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      more = 3, ch = lead & 0x07, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + more >= text.size()) return false;
-    for (size_t k = 1; k <= more; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    const size_t length = decodeUtf8Character(text, i, ch);
+    if (length == 0) return false;
     out += ch;
-    i += more + 1;
+    i += length;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morva {
 
@@ -24,6 +25,12 @@ inline bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(b
 
 // UTF-8 of one code point.
 void appendUtf8(std::string& out, char32_t ch);
+
+// The UTF-8 character that starts at byte `at` of text: its length in bytes
+// with its code point in ch, or 0 when the bytes there are no whole UTF-8
+// character (a stray or missing continuation byte, an overlong form, a
+// surrogate or a value above U+10FFFF).
+size_t decodeUtf8Character(std::string_view text, size_t at, char32_t& ch);
 
 // The code points of UTF-8 text; false (out partly filled) for bytes that
 // are no valid UTF-8: a stray or missing continuation byte, an overlong

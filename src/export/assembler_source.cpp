@@ -7,7 +7,7 @@
 #include "export/listing_walk.h"
 #include "console/cp437.h"
 #include "core/version.h"
-#include "render/comment_text.h"
+#include "console/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
@@ -384,14 +384,17 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   const bool headerless = loadedWithoutHeader(ws);
   std::string& out = source;
   out.clear();
-  out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
+  // Names and switches as the user gave them, each kept to its comment line.
+  const std::string sourceFile = visibleText(info.sourceFile);
+  const std::string programFile = visibleText(info.programFile);
+  out += "; " + sourceFile + ": " + programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
-  out += "; program file " + info.programFile + ": load address $" + hex4(ws.startAddress) + ", " +
+  out += "; program file " + programFile + ": load address $" + hex4(ws.startAddress) + ", " +
          std::to_string(loadedLength(ws)) + " bytes " +
          (headerless ? "loaded without a header (the file's last two bytes are not part of it)"
                      : "after its two-byte load address") + "\n";
-  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";
-  out += "; assemble: " + assembleCommand(ws, dialect, info) + "\n";
+  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : visibleText(info.switches)) + "\n";
+  out += "; assemble: " + visibleText(assembleCommand(ws, dialect, info)) + "\n";
   out += headerless ? "; gives the loaded bytes, byte for byte\n"
                     : "; gives the program file, load address included, byte for byte\n";
   out += "\n";
@@ -453,7 +456,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
       if (note->first < line.address) continue;
       out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
-      out += cleanComment(note->second);
+      out += visibleText(note->second);
     }
     out += '\n';
   }

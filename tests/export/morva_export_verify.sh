@@ -27,4 +27,13 @@ done
 sed -i '0,/\.byte \$0B,\$08/s//.byte $0C,$08/' "$tmp/demo.asm"
 (cd "$tmp" && 64tass --quiet -o demo-out.prg demo.asm) || { echo "FAIL: 64tass"; exit 1; }
 cmp -s "$tmp/demo-out.prg" "$DEMO" && fail "the changed source still matches"
+# A file name that holds line breaks and code stays inside the header's
+# comment lines: the source assembles back to the program in each dialect.
+hostile=$'x\n .byte $EA ;\n;y.prg'
+printf '\x00\x10\xa9\x00\x60' >"$tmp/$hostile"
+for format in 64tass acme ca65; do
+  (cd "$tmp" && "$EXPORT" --verify --format=$format +e "$hostile" >out.src 2>err) ||
+    fail "$format, a name with line breaks: $(cat "$tmp/err")"
+  grep -q "^verified: 5 bytes identical$" "$tmp/err" || fail "$format, a name with line breaks: $(cat "$tmp/err")"
+done
 export_done
