@@ -51,6 +51,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 char32_t cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int unicodeToCp437(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);  // ASCII stands for itself
   if (ch == 0) return -1;
   for (int code = 1; code < 256; ++code) {
     if (kGlyphs[code] == ch) return code;
@@ -127,6 +128,18 @@ std::string utf8ToCp437(const std::string& text) {
   std::string out;
   out.reserve(points.size());
   for (char32_t ch : points) out += cp437Glyph(ch);
+  return out;
+}
+
+std::string utf8PrefixToCp437(std::string_view text, size_t limit) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size() && out.size() < limit) {
+    char32_t ch = 0;
+    const size_t length = decodeUtf8Character(text, at, ch);
+    out += length == 0 ? '?' : cp437Glyph(ch);
+    at += length == 0 ? 1 : length;
+  }
   return out;
 }
 

@@ -42,6 +42,11 @@ bool decodeUtf8(const std::string& text, std::u32string& out);
 // shows one "?" per byte.
 std::string utf8ToCp437(const std::string& text);
 
+// The first `limit` characters of UTF-8 text in code page 437, as
+// utf8ToCp437 shows them, with one "?" for each byte that is no UTF-8:
+// only what a row has room for is converted.
+std::string utf8PrefixToCp437(std::string_view text, size_t limit);
+
 // Text of code page 437 bytes as UTF-8 for plain output; a newline stays a
 // newline, every other byte shows its glyph.
 std::string cp437TextToUtf8(const std::string& text);

@@ -17,7 +17,8 @@ void writeRowComment(Workspace& ws, int32_t address) {
   Console& con = ws.console;
   const int column = con.cursorColumn() + 1 > kCommentColumn ? con.cursorColumn() + 1 : kCommentColumn;
   const size_t room = static_cast<size_t>(kColumns - column + 1);
-  std::string text = kCommentMark + utf8ToCp437(found->second);
+  // One character more than fits tells a comment that must be cut.
+  std::string text = kCommentMark + utf8PrefixToCp437(found->second, room);
   if (text.size() > room) {
     const size_t keep = room > sizeof kCut - 1 ? room - (sizeof kCut - 1) : 0;
     if (keep <= sizeof kCommentMark - 1) return;  // not even one character fits

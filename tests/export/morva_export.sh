@@ -88,7 +88,10 @@ long=$(printf 'd%.0s' {1..90})
 project="$long/caf"$'\xc3\xa9'".mrv"
 run 4 --project="$project" "$DEMO"
 has err "project refused: Cannot load $project: No such file or directory"
-run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc"
+# A project without a comment file loads without a word; one that is refused is named.
+run 0 --project=demo.mrv --format=vice "$DEMO"; lacks err "without comments"
+printf '080D \xc2\x9b2J\n' > demo.mrc
+run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc: line 1 is damaged"
 # The comments saved beside the project (as "f" "s" writes them) come along.
 printf '080D start of it all\n' > demo.mrc
 run 0 --project=demo.mrv --format=text +b "$DEMO"; lacks err "without comments"
