@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/cp437.h"
+#include "render/page.h"
 
 namespace morva {
 
@@ -28,6 +29,16 @@ void writeRowComment(Workspace& ws, int32_t address) {
   con.setColor(kColourComment);
   con.write(text);
   con.setColor(kColourText);
+}
+
+void endRowWithComment(Workspace& ws, int32_t address) {
+  Console& con = ws.console;
+  // A text that filled column 80 has moved the cursor to the empty row below
+  // it already; the comment then stands on that row.
+  const int row = con.cursorRow();
+  if (row <= kListingLastRow) writeRowComment(ws, address);
+  // A comment up to column 80 has moved the cursor to the next row.
+  if (con.cursorRow() == row) con.writeLine();
 }
 
 }  // namespace morva
