@@ -462,6 +462,30 @@ TEST_F(DiskStartupTest, DamagedChainEndsWithAFileErrorByNumberAndByName) {
   EXPECT_EQ(stop.message, message);
 }
 
+// A disk whose directory chain is damaged is still a disk: never loaded as
+// one program of 174,848 bytes, whether named alone, by IMAGE:NAME or
+// without a terminal.
+TEST_F(DiskStartupTest, DamagedDirectoryEndsWithAFileErrorNamingTheDisk) {
+  std::vector<uint8_t> image = readBytes(dir / "disk.d64");
+  image[d64Offset(18, 1)] = 18;
+  image[d64Offset(18, 1) + 1] = 1;  // the directory's only sector links to itself
+  writeBytes(dir / "disk.d64", image);
+  const std::string message =
+      "Cannot load program file \"disk.d64\": its directory chain loops back to track 18 sector 1";
+  for (const char* name : {"disk.d64", "disk.d64:game"}) {
+    SCOPED_TRACE(name);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    const ProgramStopped stop = run(name);
+    EXPECT_EQ(stop.status, kExitFileError);
+    EXPECT_EQ(stop.message, message);
+    EXPECT_FALSE(screenHas("Reading file"));
+    const HeadlessStart start = startHeadless(*ws, "+e", name);
+    EXPECT_EQ(start.status, kExitFileError);
+    EXPECT_EQ(start.message, message);
+  }
+}
+
 TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {
   put("disk.d64:game", kCodeAt1000);
   run("disk.d64:game");

@@ -23,6 +23,7 @@ struct DiskImage {
   std::string name;
   std::string id;
   std::vector<DiskEntry> entries;  // in directory order, deleted entries left out
+  std::string damage;  // why the directory chain cannot be read (then no entries), or empty
 };
 
 // True for the four sizes of a D64 file: 35 or 40 tracks, each with or
@@ -33,8 +34,12 @@ bool isD64Size(size_t size);
 inline constexpr size_t kMaxD64Size = 197376;
 
 // Reads the header and directory of `image` (the file's bytes).  False when
-// the bytes are no D64 image: a size that is no D64 size, or a header or
-// directory chain on track 18 that does not read as one.
+// the bytes are no D64 image: a size that is no D64 size, or a track 18
+// without a directory header (one that links to a sector of track 18, or has
+// the DOS version "A" and the shifted blanks of a formatted header).  A
+// disk image whose directory chain loops, leaves track 18 or names a sector
+// that does not exist is a disk image all the same: true, with the reason
+// in `damage` and no entries.
 bool readDiskDirectory(const std::string& image, DiskImage& disk);
 
 // The bytes of one file, following its sector chain from its first sector.

@@ -147,29 +147,69 @@ TEST_F(D64Test, DamagedChainsAreRefused) {
   }
 }
 
-TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+// A damaged directory chain is a disk image all the same, and says why it
+// cannot be read; it never reads as the disk's first entries.
+TEST_F(D64Test, DamagedDirectoryChainsAreADiskWithTheirReason) {
   const std::string good = disk();
   struct Case {
     const char* what;
     size_t at;
     std::string bytes;  // written there
+    const char* damage;
   };
   const Case cases[] = {
-      {"header does not link to track 18", d64Offset(18, 0), std::string(1, '\0')},
-      {"header links to a sector track 18 lacks", d64Offset(18, 0) + 1, "\x13"},
-      {"directory leaves track 18", d64Offset(18, 1), "\x11\x00"},
-      {"directory links to itself", d64Offset(18, 1), "\x12\x01"},
-      {"directory links to a sector track 18 lacks", d64Offset(18, 1), "\x12\x13"},
+      {"directory leaves track 18", d64Offset(18, 1), std::string("\x11\x00", 2),
+       "its directory chain leaves track 18 for track 17 sector 0"},
+      {"directory links to itself", d64Offset(18, 1), "\x12\x01", "its directory chain loops back to track 18 sector 1"},
+      {"directory links back to the header", d64Offset(18, 1), std::string("\x12\x00", 2),
+       "its directory chain loops back to track 18 sector 0"},
+      {"directory links to a sector track 18 lacks", d64Offset(18, 1), "\x12\x13",
+       "its directory chain reaches a sector that does not exist: track 18 has no sector 19 (0 to 18)"},
+      {"header does not link to track 18", d64Offset(18, 0), std::string(1, '\0'),
+       "its directory header links to no directory sector"},
+      {"header links to another track", d64Offset(18, 0), "\x11\x03",
+       "its directory chain leaves track 18 for track 17 sector 3"},
+      {"header links to a sector track 18 lacks", d64Offset(18, 0) + 1, "\x13",
+       "its directory chain reaches a sector that does not exist: track 18 has no sector 19 (0 to 18)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = good;
     image.replace(c.at, c.bytes.size(), c.bytes);
     DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.damage, c.damage);
+    EXPECT_TRUE(d.entries.empty());
+    EXPECT_EQ(d.name, "TEST DISK");
+  }
+  DiskImage d;
+  ASSERT_TRUE(readDiskDirectory(good, d));
+  EXPECT_EQ(d.damage, "");
+}
+
+TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+  const std::string good = disk();
+  // A header that neither links to track 18 nor has the marks of a formatted
+  // one: bytes written into track 18 sector 0, at offsets of the sector.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, char>> writes;
+  };
+  const Case cases[] = {
+      {"no link and no DOS version", {{0, 0}, {2, 0}}},
+      {"no link and no blank after the name", {{0, 0}, {0xA1, ' '}}},
+      {"another track and no blank after the ID", {{0, 17}, {0xA4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = good;
+    for (const auto& [at, byte] : c.writes) image[d64Offset(18, 0) + at] = byte;
+    DiskImage d;
     EXPECT_FALSE(readDiskDirectory(image, d));
   }
   DiskImage d;
   EXPECT_FALSE(readDiskDirectory(std::string(174848, '\0'), d)) << "zeros of a D64 size";
+  EXPECT_FALSE(readDiskDirectory(std::string(174848, '\xEA'), d)) << "a program of a D64 size";
   EXPECT_FALSE(readDiskDirectory(good + std::string(1, '\0'), d)) << "one byte more than a D64";
   EXPECT_FALSE(readDiskDirectory(good.substr(0, good.size() - 1), d)) << "one byte less";
 }

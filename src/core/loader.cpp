@@ -142,12 +142,15 @@ namespace {
 // The bytes of the file a name as typed opens (never written, and a missing
 // one is not made), at most maxBytes of them, and whether they are a D64
 // disk image (then with its directory).  False with the reason when the
-// file cannot be read.
+// file cannot be read, or is a disk image whose directory is damaged.
 bool readNamedFile(const ProgramName& name, int64_t maxBytes, std::string& bytes, DiskImage& disk, bool& isDisk,
                    std::string& problem) {
   if (!readWholeFile(name.path, maxBytes, bytes, problem)) return false;
   isDisk = readDiskDirectory(bytes, disk);
-  return true;
+  // A disk whose directory cannot be read is refused as a whole, never
+  // taken for one large program.
+  problem = disk.damage;
+  return problem.empty();
 }
 
 std::string diskFileProblem(const std::string& image, const std::string& file, const std::string& reason) {

@@ -47,6 +47,16 @@ run 1 disk.d64:notes;  has err "Cannot load \"NOTES\" from disk image \"disk.d64
 run 1 disk.d64:zork;   has err "the disk image holds no file \"zork\""
 run 1 seq.d64;         has err "seq.d64: the disk image holds no PRG file"
 
+# A directory chain that loops (track 18 sector 1 links to itself): a disk
+# image all the same, refused with the reason, never a program of 174,848 bytes.
+cp disk.d64 loop.d64
+printf '\x12\x01' | dd of=loop.d64 bs=1 seek=91648 conv=notrunc 2>/dev/null
+for name in loop.d64 loop.d64:one; do
+  run 1 +e -o loop.asm "$name"
+  has err "Cannot load program file \"loop.d64\": its directory chain loops back to track 18 sector 1"
+  [ -e loop.asm ] && fail "$name: written although its directory is damaged"
+done
+
 # --verify compares with the bytes in the image.
 if command -v 64tass >/dev/null 2>&1; then
   run 0 --verify +e disk.d64:one; has err "verified: 8 bytes identical"
