@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(read == reason.empty(), "a reason exactly when the chain is refused");
     // Each sector is read once at most: a file never outgrows the disk.
     check(bytes.size() <= sectors * (kSectorSize - 2), "file within the disk");
-    petsciiToCp437(entry.name);
+    diskNameCp437(entry.name);
     diskNameMatches(entry.name, entry.name);
   }
   return 0;

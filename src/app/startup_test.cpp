@@ -420,6 +420,42 @@ TEST_F(DiskStartupTest, ImageColonNamePicksWithoutTheList) {
   }
 }
 
+// Names a disk tool writes that no file system or drive would: a colon, an
+// empty name, shifted letters (cc1541 -f HELLO).  The list shows each as
+// readable text, and IMAGE:NAME takes each as the list shows it.
+TEST_F(DiskStartupTest, EveryListedNameCanBeTypedAfterTheColon) {
+  const Bytes at2000 = {0x00, 0x20, 0x60};
+  const Bytes at3000 = {0x00, 0x30, 0x60};
+  ASSERT_TRUE(makeDisk(dir / "names.d64", "NAMES", "ab",
+                       {{"a:b", "PRG", kCodeAt1000}, {"", "PRG", at2000}, {"HELLO", "PRG", at3000}}));
+  backend.typeLine("3");
+  run("names.d64");
+  const std::vector<std::string> expected = {
+      "  Disk \"NAMES\" AB",
+      "  1  \"A:B\"               PRG  1 blocks",
+      "  2  \"\"                  PRG  1 blocks",
+      "  3  \"HELLO\"             PRG  1 blocks",
+  };
+  EXPECT_EQ(rowsFrom("  Disk \"NAMES\" AB", expected.size()), expected);
+  EXPECT_EQ(ws->startAddress, 0x3000);
+
+  struct Case {
+    std::string commandLine;
+    int32_t start;
+  };
+  const Case cases[] = {
+      {"names.d64:a:b", 0x1000}, {"names.d64:A:*", 0x1000}, {"names.d64:", 0x2000}, {"names.d64:hello", 0x3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    const ProgramStopped stop = run(c.commandLine);
+    EXPECT_EQ(stop.message, kOutOfKeys);
+    EXPECT_FALSE(screenHas("File number:"));
+    EXPECT_EQ(ws->startAddress, c.start);
+  }
+}
+
 TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
   struct Case {
     std::string commandLine;

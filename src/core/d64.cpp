@@ -1,6 +1,7 @@
 #include "core/d64.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "console/cp437.h"
@@ -109,19 +110,32 @@ uint8_t petsciiGlyph(uint8_t ch) {
 
 }  // namespace
 
-std::string diskTypedName(const std::string& petscii) {
-  std::string key;
+std::string diskNameCp437(const std::string& petscii) {
+  std::string out;
   for (const char c : petscii) {
     const uint8_t ch = static_cast<uint8_t>(c);
     const uint8_t low = ch & 0x1F;
     const uint8_t set = ch & 0xE0;
+    // A letter in the unshifted or shifted range: disk tools write a name
+    // typed in capitals in the shifted one.
     if ((set == 0x40 || set == 0x60 || set == 0xC0) && low >= 1 && low <= 26) {
-      key += static_cast<char>('A' + low - 1);
+      out += static_cast<char>('A' + low - 1);
     } else {
-      appendUtf8(key, cp437ToUnicode(petsciiGlyph(ch)));
+      out += static_cast<char>(petsciiGlyph(ch));
     }
   }
-  return key;
+  return out;
+}
+
+std::string diskTypedName(const std::string& petscii) { return cp437TextToUtf8(diskNameCp437(petscii)); }
+
+std::string diskFileStem(const std::string& typedName) {
+  std::string stem = typedName;
+  for (char& ch : stem) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && !std::isalnum(c) && ch != '.' && ch != '-' && ch != '_') ch = '_';
+  }
+  return stem == "." || stem == ".." ? std::string() : stem;
 }
 
 namespace {
@@ -236,12 +250,6 @@ std::string diskTypeName(uint8_t type) {
 }
 
 bool isProgramEntry(const DiskEntry& entry) { return (entry.type & 0x0F) == kTypeProgram; }
-
-std::string petsciiToCp437(const std::string& petscii) {
-  std::string out;
-  for (const char ch : petscii) out += static_cast<char>(petsciiGlyph(static_cast<uint8_t>(ch)));
-  return out;
-}
 
 bool diskNameMatches(const std::string& pattern, const std::string& petscii) {
   const std::string name = diskTypedName(petscii);

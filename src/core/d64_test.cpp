@@ -214,19 +214,51 @@ TEST_F(D64Test, OtherBytesAreNoDiskImage) {
   EXPECT_FALSE(readDiskDirectory(good.substr(0, good.size() - 1), d)) << "one byte less";
 }
 
-TEST(D64Names, PetsciiAsCodePage437) {
+// One form for every C64 name MORVA shows: its file list, its messages and
+// morva-export's (cc1541 -f HELLO writes the shifted letters $C8 $C5 ...).
+TEST(D64Names, PetsciiNamesAsReadableText) {
   struct Case {
     std::string petscii;
-    std::string shown;
+    std::string cp437;
+    std::string typed;  // UTF-8
   };
   const Case cases[] = {
-      {"GAME 1.0", "GAME 1.0"},
-      {"\x5C\x5E\x5F", "\x9C\x18\x1B"},  // pound, up arrow, left arrow
-      {"\xC1\x61\xD3\x73", "\x06\x06\x03\x03"},  // spade and heart in both graphic ranges
-      {"\xA6\xE6\xDE\xFF", "\xB1\xB1\xE3\xE3"},  // checkers, pi
-      {std::string("\x05\x0D\x93", 3), "???"},   // colour, return, clear: control codes
+      {"GAME 1.0", "GAME 1.0", "GAME 1.0"},
+      {"\xC8\xC5\xCC\xCC\xCF", "HELLO", "HELLO"},  // shifted letters
+      {"\x68\x65\x6C\x6C\x6F", "HELLO", "HELLO"},  // the same letters of $60 to $7F
+      {"\xC0\xDB\x40\x5A\xDA", "\xC4\xC5@ZZ", "\xE2\x94\x80\xE2\x94\xBC@ZZ"},  // around the letters
+      {"\x5C\x5E\x5F", "\x9C\x18\x1B", "\xC2\xA3\xE2\x86\x91\xE2\x86\x90"},  // pound, up arrow, left arrow
+      {"\xA6\xE6\xDE\xFF", "\xB1\xB1\xE3\xE3", "\xE2\x96\x92\xE2\x96\x92\xCF\x80\xCF\x80"},  // checkers, pi
+      {std::string("\x05\x0D\x93\x00", 4), "????", "????"},  // colour, return, clear, zero: control codes
+      {"A:B/C", "A:B/C", "A:B/C"},
+      {"", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(petsciiToCp437(c.petscii), c.shown) << c.petscii;
+  for (const Case& c : cases) {
+    EXPECT_EQ(diskNameCp437(c.petscii), c.cp437) << c.petscii;
+    EXPECT_EQ(diskTypedName(c.petscii), c.typed) << c.petscii;
+  }
+}
+
+TEST(D64Names, FileStemsOfC64Names) {
+  struct Case {
+    std::string typed;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"GAME", "GAME"},
+      {"MY GAME", "MY_GAME"},
+      {"A:B", "A_B"},
+      {"A/B", "A_B"},
+      {"X?Y", "X_Y"},  // a control code, typed as "?"
+      {"../..", ".._.."},
+      {"V1.0-B_2", "V1.0-B_2"},
+      {"\xC2\xA3\xE2\x96\x92", "\xC2\xA3\xE2\x96\x92"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"...", "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(diskFileStem(c.typed), c.stem) << c.typed;
 }
 
 TEST(D64Names, MatchingAsLoadDoes) {
