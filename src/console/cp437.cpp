@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/visible_text.h"
+
 namespace morva {
 
 namespace {
@@ -60,6 +62,8 @@ int unicodeToCp437(char32_t ch) {
 }
 
 char cp437Glyph(char32_t ch) {
+  // The PC's symbols for codes 1 to 31 are glyphs, never the controls themselves.
+  if (isControlCharacter(ch)) return kControlStandIn;
   const int code = unicodeToCp437(ch);
   return code < 0 ? '?' : static_cast<char>(code);
 }
