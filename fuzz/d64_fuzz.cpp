@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!readDiskDirectory(image, disk)) return 0;
   // At most 18 directory sectors of 8 entries each.
   check(disk.entries.size() <= 18 * 8, "directory within track 18");
+  check(disk.damage.empty() || disk.entries.empty(), "a damaged directory lists no file");
   for (const DiskEntry& entry : disk.entries) {
     std::string bytes;
     std::string reason;
