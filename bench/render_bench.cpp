@@ -1,6 +1,6 @@
 // Speed of the listing: one page drawn (every key redraws it) and one page
-// up (49 steps back), for a page of each class, for a mixed program and for
-// code over the whole 64 KiB.
+// up (49 steps back), for a page of each class, for a mixed program, for
+// code over the whole 64 KiB, and a page of commented code.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -123,6 +123,22 @@ void BM_DrawPageMixed(benchmark::State& state) {
   }
 }
 
+// A page of code with a comment on every row, of the length given: the
+// longest a comment file may hold (255 characters), or one of 5 MB put
+// there directly, which only its first columns may cost.
+void BM_DrawPageComments(benchmark::State& state) {
+  Bench b;
+  fillClass(b, kClassAsm);
+  const int32_t top = kStart + 0x1000;
+  const std::string comment(static_cast<size_t>(state.range(0)), 'x');
+  for (int32_t a = top; a < top + 47 * 3; ++a) b.ws->comments[static_cast<uint16_t>(a)] = comment;
+  for (auto _ : state) {
+    drawPage(*b.ws, top, b.lineMap);
+    benchmark::DoNotOptimize(b.lineMap.data());
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " characters each");
+}
+
 // A page up: 49 steps back, each from the result of the one before.
 void BM_PageUp(benchmark::State& state) {
   Bench b;
@@ -186,6 +202,7 @@ void classArgs(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_DrawPage)->Apply(classArgs);
 BENCHMARK(BM_DrawPageMixed);
+BENCHMARK(BM_DrawPageComments)->Arg(255)->Arg(5 << 20);
 BENCHMARK(BM_PageUp)->Apply(classArgs);
 BENCHMARK(BM_PageUpMixed);
 BENCHMARK(BM_PageUpWholeCodeRun);

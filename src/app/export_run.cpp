@@ -14,6 +14,7 @@
 #include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "core/input_files.h"
+#include "console/visible_text.h"
 #include "core/loader.h"
 #include "core/regular_file.h"
 #include "core/version.h"
@@ -26,6 +27,11 @@ namespace morva {
 namespace {
 
 namespace fs = std::filesystem;
+
+// One line of standard error.  Names of files and switches come as the user
+// gave them: a control character in one is shown as "?", never obeyed by
+// the terminal or taken as the line's end.
+void say(std::ostream& err, const std::string& text) { err << "morva-export: " << visibleText(text) << "\n"; }
 
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
@@ -196,16 +202,16 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
   const AssembleOutcome outcome =
       assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
   if (outcome == AssembleOutcome::kStopped) {
-    err << "morva-export: --verify: " << reason << "; the temporary folder is removed\n";
+    say(err, "--verify: " + reason + "; the temporary folder is removed");
     return kExportSignalBase + signal;
   }
   if (outcome != AssembleOutcome::kDone) {
-    err << "morva-export: --verify: " << reason << "\n";  // not installed, refused the source, or hung
+    say(err, "--verify: " + reason);  // not installed, refused the source, or hung
     return kExportAssemblerFailed;
   }
   std::string expected;
   if (!readProgramFile(programFile, expected, reason)) {
-    err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
+    say(err, "--verify: cannot read " + programFile + ": " + reason);
     return kExportFileError;
   }
   if (loadedWithoutHeader(ws)) expected.resize(std::min(expected.size(), loadedLength(ws)));
@@ -318,29 +324,29 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   if (start.status != kExitOk) {
     std::string message = start.message;
     std::replace(message.begin(), message.end(), '\n', ' ');
-    err << "morva-export: " << message << "\n";
+    say(err, message);
     summary = "not exported: " + message;
     if (start.status == kExitFileError) return kExportFileError;
     if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
     return kExportInternalError;
   }
   if (!start.traced) {
-    err << "morva-export: " << program << ": no entry point given, nothing traced (the program is "
-        << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";
+    say(err, program + ": no entry point given, nothing traced (the program is written as data); "
+             "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");
   }
   if (!options.project.empty()) {
     std::string message;
     if (!loadProject(*ws, options.project, message)) {
-      err << "morva-export: project refused: " << message << "\n";
+      say(err, "project refused: " + message);
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
-    if (!message.empty()) err << "morva-export: " << message << "\n";
+    if (!message.empty()) say(err, message);
     // The comments saved with the project, as "f" "l" takes them.
-    if (!loadComments(*ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
+    if (!loadComments(*ws, projectCommentFile(options.project), message)) say(err, message);
   }
   for (const LabelSource& source : labelSources) {
-    err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
+    say(err, importSummary(applyLabelFile(ws->labels, source.parsed), source.path));
   }
 
   const ExportInfo info = exportInfo(
@@ -350,7 +356,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   std::string text;
   std::string reason;
   if (!exportProgram(*ws, format, info, text, reason)) {
-    err << "morva-export: " << program << ": " << reason << "\n";
+    say(err, program + ": " + reason);
     summary = "not exported: " + reason;
     return kExportCannotWrite;
   }
@@ -358,12 +364,12 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     out << text;
     out.flush();
     if (!out) {
-      err << "morva-export: " << program << ": cannot write to standard output\n";
+      say(err, program + ": cannot write to standard output");
       summary = "not written: standard output failed";
       return kExportFileError;
     }
   } else if (!replaceFile(path, text, reason)) {
-    err << "morva-export: " << writeFailureText("cannot write ", path, reason) << "\n";
+    say(err, writeFailureText("cannot write ", path, reason));
     summary = "not written: " + reason;
     return kExportFileError;
   }
@@ -390,18 +396,19 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Options options;
   std::string reason;
   if (!parseOptions(args, options, reason)) {
-    err << "morva-export: " << reason << "\n" << "Try \"morva-export --help\".\n";
+    say(err, reason);
+    err << "Try \"morva-export --help\".\n";
     return kExportUsage;
   }
   std::vector<LabelSource> labelSources;
   if (!readLabelSources(options, labelSources, reason)) {
-    err << "morva-export: " << reason << "\n";
+    say(err, reason);
     return kExportFileError;
   }
   bool fromDisk = false;
   std::vector<std::string> hidden;
   if (!expandDiskImages(options.programs, fromDisk, hidden, reason)) {
-    err << "morva-export: " << reason << "\n";
+    say(err, reason);
     return kExportFileError;
   }
   // The files of a disk image count as several programs, however many there are.
@@ -410,13 +417,13 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::error_code ec;
     fs::create_directories(options.output, ec);
     if (ec || !fs::is_directory(options.output)) {
-      err << "morva-export: cannot make the folder " << options.output << ": " << ec.message() << "\n";
+      say(err, "cannot make the folder " + options.output + ": " + ec.message());
       return kExportFileError;
     }
   }
   int worst = kExportOk;
   for (const std::string& line : hidden) {
-    err << "morva-export: " << line << "\n";
+    say(err, line);
     worst = kExportFileError;
   }
   // Every output is checked against every input before anything is written.
@@ -432,20 +439,20 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
-      err << "[" << i + 1 << "/" << options.programs.size() << "] " << program << std::flush;
+      err << "[" << i + 1 << "/" << options.programs.size() << "] " << visibleText(program) << std::flush;
     }
     std::string summary;
     int status = kExportOk;
     if (!refusals[i].empty()) {
       summary = "not written: " + refusals[i];
-      err << "morva-export: " << program << ": " << summary << "\n";
+      say(err, program + ": " + summary);
       status = kExportFileError;
     } else {
       status = exportOne(options, labelSources, program, paths[i], out, err, summary);
     }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
-    if (several) err << program << ": " << summary << "\n";
+    if (several) err << visibleText(program + ": " + summary) << "\n";
     if (status >= kExportSignalBase) return status;  // told to end: no further program
   }
   return worst;

@@ -7,7 +7,7 @@
 #include "export/listing_walk.h"
 #include "console/cp437.h"
 #include "core/version.h"
-#include "render/comment_text.h"
+#include "console/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
@@ -412,11 +412,14 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   const bool fileAsData = !headerless && assemblesWithoutHeader(ws);
   std::string& out = source;
   out.clear();
-  out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
+  // Names and switches as the user gave them, each kept to its comment line.
+  const std::string sourceFile = visibleText(info.sourceFile);
+  const std::string programFile = visibleText(info.programFile);
+  out += "; " + sourceFile + ": " + programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
-  out += "; program file " + info.programFile + ": " + programFileNote(ws) + "\n";
-  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";
-  out += "; assemble: " + assembleCommand(ws, dialect, info) + "\n";
+  out += "; program file " + programFile + ": " + programFileNote(ws) + "\n";
+  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : visibleText(info.switches)) + "\n";
+  out += "; assemble: " + visibleText(assembleCommand(ws, dialect, info)) + "\n";
   out += headerless   ? "; gives the loaded bytes, byte for byte\n"
          : fileAsData ? "; gives the program file byte for byte, its bytes written as data\n"
                       : "; gives the program file, load address included, byte for byte\n";
@@ -487,7 +490,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
       if (note->first < line.address) continue;
       out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
-      out += cleanComment(note->second);
+      out += visibleText(note->second);
     }
     out += '\n';
   }

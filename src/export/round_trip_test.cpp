@@ -157,7 +157,9 @@ TEST_P(RoundTripTest, AwkwardLabelNames) {
   const std::vector<std::pair<int32_t, std::string>> names = {
       {0x00FB, "a"}, {0x00FC, "X"}, {0x00FD, "lda"}, {0x00FE, "1st"}, {0x1234, "my label"},
       {0x2000, "Loop"}, {0x2001, "LOOP"}, {0x2002, std::string("\x01\x02" "ab\x7F", 5)},
-      {0x2003, ""}, {0x2004, "l_2005"}, {0x2005, "_under"}, {0xC000, "true"}};
+      {0x2003, ""}, {0x2004, "l_2005"}, {0x2005, "_under"}, {0xC000, "true"},
+      // A line label and an equate that begin with "_", kept where the dialect takes them.
+      {0x2008, "_main"}, {0x2300, "__STARTUP__"}, {0x2301, "__STACKSIZE__"}};
   std::vector<int> code;
   for (const auto& [address, name] : names) {
     if (address < 0x100) {

@@ -32,6 +32,7 @@
 #include "console/exit_status.h"
 #include "console/keys.h"
 #include "console/standard_output.h"
+#include "console/visible_text.h"
 #include "terminal/terminal_check.h"
 
 namespace morva {
@@ -243,8 +244,9 @@ void CursesBackend::setUpColours() {
 
 // Before curses has changed anything on the terminal.
 [[noreturn]] void refuseTerminal(const char* term, const std::string& reason) {
-  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", term ? term : "",
-               reason.empty() ? "" : ": ", reason.c_str());
+  // TERM comes from the environment as it stands: shown, never obeyed.
+  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", visibleText(term ? term : "").c_str(),
+               reason.empty() ? "" : ": ", visibleText(reason).c_str());
   std::exit(kExitNoTerminal);
 }
 
