@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "machine/c64_machine.h"
 #include "machine/ram_bus.h"
+#include "machine/rom_calls.h"
 #include "machine/run_loop.h"
+#include "machine/screen.h"
 
 namespace morva {
 
@@ -57,6 +60,32 @@ void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options
   record.cycles = board.bus.clock;
 }
 
+void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher,
+            RunRecord& record) {
+  std::vector<uint8_t> ram(0x10000, 0);
+  auto m = std::make_unique<C64Machine>();
+  m->ram = ram.data();
+  m->seen = record.seen.data();
+  m->record = &record;
+  m->budget = options.cycles;
+  m->input = options.input;
+  startC64(*m, program, entry);
+  runWatched(*m, watcher);
+  record.cycles = m->bus.clock;
+  for (const uint16_t entryIndex : m->callOrder) {
+    // A routine named at two addresses (the jump table's and its own) counts once.
+    const RomCall& call = romCalls()[entryIndex];
+    const auto same = std::find_if(record.romCalls.begin(), record.romCalls.end(),
+                                   [&](const RomCallCount& c) { return c.name == call.name; });
+    if (same != record.romCalls.end()) {
+      same->count += m->callCounts[entryIndex];
+    } else {
+      record.romCalls.push_back({call.address, call.name, m->callCounts[entryIndex]});
+    }
+  }
+  record.screen = screenRows(ram.data());
+}
+
 }  // namespace
 
 std::string_view stopReasonText(StopReason reason) { return kStopReasonTexts[static_cast<size_t>(reason)]; }
@@ -64,7 +93,11 @@ std::string_view stopReasonText(StopReason reason) { return kStopReasonTexts[sta
 RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher) {
   RunRecord record;
   record.seen.assign(0x10000, 0);
-  runRam(program, entry, options, watcher, record);
+  if (options.machine == MachineKind::kRam) {
+    runRam(program, entry, options, watcher, record);
+  } else {
+    runC64(program, entry, options, watcher, record);
+  }
   return record;
 }
 

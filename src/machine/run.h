@@ -6,6 +6,7 @@
 #include <string>
 
 #include "machine/cpu.h"
+#include "machine/input.h"
 #include "machine/run_record.h"
 
 namespace morva {
@@ -21,6 +22,7 @@ constexpr uint64_t kDefaultRunCycles = 20'000'000;
 struct RunOptions {
   MachineKind machine = MachineKind::kC64;
   uint64_t cycles = kDefaultRunCycles;
+  InputSchedule input = defaultInput();  // the keys pressed, one a second (C64 only)
 };
 
 // What the machine loads: the 64 KiB image with the program at start to
@@ -30,6 +32,7 @@ struct RunProgram {
   const uint8_t* memory = nullptr;  // 64 KiB
   int32_t start = 0;
   int32_t end = -1;
+  std::string diskImage;  // the D64 image's bytes when the program came from one: LOAD reads it
 };
 
 // The machine as a watcher sees it at an instruction start.

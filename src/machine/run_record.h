@@ -44,7 +44,9 @@ struct RunRecord {
   StopReason stop = StopReason::kBudgetSpent;
   std::vector<uint8_t> seen;  // 65536 kSeen flags, by address
   std::vector<RomCallCount> romCalls;  // in the order first called
-  uint32_t unknownRomCalls = 0;        // ROM addresses without a routine of their own
+  uint32_t unknownRomCalls = 0;        // calls of ROM addresses without a routine of their own
+  std::vector<uint16_t> unknownRomAddresses;  // those addresses, in the order first called
+  std::vector<std::string> notes;      // what LOAD and SAVE did
   std::string printed;                 // the text printed through CHROUT, in PETSCII
   std::vector<std::string> screen;     // the 25 rows of screen memory at the end
 };
