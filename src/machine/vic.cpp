@@ -103,7 +103,8 @@ Vic kernalVic() {
   // What the KERNAL writes to $D000-$D02E at start-up: sprites off at 0,0,
   // 25 rows of text scrolled by 3 with compare line $137, 40 columns,
   // screen $0400 and characters $1000, the four latch bits acknowledged;
-  // border, background and the sprite colours.
+  // border, background and the sprite colours (sprite 7's is the byte
+  // after the KERNAL's table, $4C).
   vic.registers[kControl] = 0x9B;
   vic.registers[kRaster] = 0x37;
   vic.compareLine = 0x137;
