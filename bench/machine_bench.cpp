@@ -42,7 +42,7 @@ void runFor(benchmark::State& state, const std::vector<uint8_t>& memory, uint16_
   options.cycles = budget;
   uint64_t cycles = 0;
   for (auto _ : state) {
-    const RunRecord record = runMachine({memory.data(), 0, 0xFFFF}, entry, options);
+    const RunRecord record = runMachine({memory.data(), 0, 0xFFFF, {}}, entry, options);
     cycles += record.cycles;
     benchmark::DoNotOptimize(record.stopAddress);
   }

@@ -22,7 +22,7 @@ TEST(RamMachine, PassesThePublicFunctionalTest) {
   RunOptions options;
   options.machine = MachineKind::kRam;
   options.cycles = 200'000'000;
-  const RunRecord record = runMachine({memory.data(), 0, 0xFFFF}, 0x0400, options);
+  const RunRecord record = runMachine({memory.data(), 0, 0xFFFF, {}}, 0x0400, options);
   EXPECT_EQ(record.stop, StopReason::kLoopsOnItself);
   EXPECT_EQ(record.stopAddress, 0x3469) << std::hex << record.stopAddress;
   EXPECT_LT(record.cycles, options.cycles);
