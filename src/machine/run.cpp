@@ -58,6 +58,7 @@ void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options
   board.cpu.s = 0xFD;
   runWatched(board, watcher);
   record.cycles = board.bus.clock;
+  record.memory = std::move(ram);
 }
 
 void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher,
@@ -84,6 +85,7 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
     }
   }
   record.screen = screenRows(ram.data());
+  record.memory = std::move(ram);
 }
 
 }  // namespace

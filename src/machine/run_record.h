@@ -42,7 +42,8 @@ struct RunRecord {
   uint64_t cycles = 0;
   uint16_t stopAddress = 0;  // the program counter where the run ended
   StopReason stop = StopReason::kBudgetSpent;
-  std::vector<uint8_t> seen;  // 65536 kSeen flags, by address
+  std::vector<uint8_t> seen;    // 65536 kSeen flags, by address
+  std::vector<uint8_t> memory;  // the 64 KiB of RAM at the end
   std::vector<RomCallCount> romCalls;  // in the order first called
   uint32_t unknownRomCalls = 0;        // calls of ROM addresses without a routine of their own
   std::vector<uint16_t> unknownRomAddresses;  // those addresses, in the order first called
