@@ -7,7 +7,10 @@
    fixture, layer by layer, to its original (entry, range, bytes), and the
    6502 loaders and unpackers themselves, run by run6502.py, do the same:
    ROMs out ($01 = $34, SEI) while they work, $37 and CLI when they jump to
-   the entry.  The plain fixtures are no packed files.
+   the entry, and the last written region of 256 bytes or more that the run
+   enters is the original's range, entered at its entry (the rule MORVA
+   recognises an unpacked program by).  The plain
+   fixtures are no packed files.
 3. With 64tass installed: make_fixtures.py rebuilds every fixture byte for
    byte from the sources, and pack.py refuses programs the layout cannot
    hold (without 64tass this part is skipped and said so).
@@ -34,6 +37,7 @@ import run6502  # noqa: E402
 
 FIXTURES = make_fixtures.FIXTURES
 RUN_LIMIT = 5_000_000       # instructions for one layer's loader or unpacker
+UNPACKED_MIN = 256          # the bytes a written region needs to be a program
 
 results = {"passed": 0, "failed": 0}
 
@@ -121,7 +125,8 @@ def range_text(load, length):
 
 def run_layers(packed, layers):
     """Runs the loaders and unpackers of the layers on run6502's CPU, as
-    the C64 would from RUN.  Returns (entry, memory) at the innermost jump."""
+    the C64 would from RUN.  Returns the CPU and the memory at the
+    innermost jump."""
     memory = bytearray(0x10000)
     load, body = packers.split_prg(packed)
     memory[load:load + len(body)] = body
@@ -143,7 +148,7 @@ def run_layers(packed, layers):
               "layer %d jumps to $%04X with $01 = $%02X and I = %d"
               % (layer, params["entry"], memory[0x01], cpu.i))
         check(cpu.steps - start > 0, "layer %d ran" % layer)
-    return cpu.pc, memory
+    return cpu, memory
 
 
 def check_packed(row, packed):
@@ -164,7 +169,8 @@ def check_packed(row, packed):
     check(layers == len(row["packing"].split(",")),
           "%s: %d layers, not those of %s" % (row["fixture"], layers, row["packing"]))
     try:
-        pc, memory = run_layers(packed, layers)
+        cpu, memory = run_layers(packed, layers)
+        pc = cpu.pc
     except run6502.Stop as stop:
         check(False, "%s: the 6502 run stopped: %s" % (row["fixture"], stop))
         return
@@ -172,6 +178,13 @@ def check_packed(row, packed):
           "%s: the 6502 run ends at $%04X, not %s" % (row["fixture"], pc, row["entry"]))
     check(bytes(memory[load:load + len(body)]) == body,
           "%s: the 6502 run leaves other bytes at %s" % (row["fixture"], row["range"]))
+    programs = [(entry, first, last) for entry, first, last in cpu.entered
+                if last - first + 1 >= UNPACKED_MIN]
+    check(programs and "$%04X" % programs[-1][0] == row["entry"]
+          and range_text(programs[-1][1], programs[-1][2] - programs[-1][1] + 1) == row["range"],
+          "%s: the last written region of %d bytes or more entered is %s, not %s at %s"
+          % (row["fixture"], UNPACKED_MIN,
+             ["$%04X $%04X-$%04X" % p for p in programs], row["entry"], row["range"]))
 
 
 def check_fixtures():

@@ -2,6 +2,11 @@
 test packers' loaders and unpackers on a flat 64 KiB RAM (what they see
 with $01 = $34), so the 6502 code itself is checked, not only the model of
 it in packers.py.  An instruction outside the table stops the run.
+
+It also notes the written regions that execution enters, as MORVA is to
+recognise an unpacked program: an unbroken run of addresses written since
+execution last entered such a region (or since the start), entered from
+outside it.
 """
 
 IMPLIED, IMMEDIATE, ZERO, ABSOLUTE, ABSOLUTE_X, INDIRECT_Y, RELATIVE = range(7)
@@ -46,6 +51,28 @@ class Cpu:
         self.c = self.z = self.n = False
         self.i = False
         self.steps = 0
+        self.written = bytearray(0x10000)   # 1: written since the last entry
+        self.entered = []                   # (entry, first, last) of each entry
+
+    def _write(self, address, value):
+        self.mem[address] = value
+        self.written[address] = 1
+
+    def _note_entry(self, before):
+        """After a step from before: if execution entered a written region
+        from outside it, note the region and start counting writes anew."""
+        pc = self.pc
+        if not self.written[pc]:
+            return
+        first = last = pc
+        while first > 0 and self.written[first - 1]:
+            first -= 1
+        while last < 0xFFFF and self.written[last + 1]:
+            last += 1
+        if first <= before <= last:
+            return
+        self.entered.append((pc, first, last))
+        self.written = bytearray(0x10000)
 
     def _nz(self, value):
         self.z = value == 0
@@ -86,9 +113,9 @@ class Cpu:
         elif name in ("lda", "ldx", "ldy"):
             setattr(self, name[2], self._nz(operand))
         elif name == "sta":
-            self.mem[address] = self.a
+            self._write(address, self.a)
         elif name in ("inc", "dec"):
-            self.mem[address] = self._nz((operand + (1 if name == "inc" else -1)) & 0xFF)
+            self._write(address, self._nz((operand + (1 if name == "inc" else -1)) & 0xFF))
         elif name in ("tax", "tay", "tya", "txa"):
             setattr(self, name[2], self._nz(getattr(self, name[1])))
         elif name in ("inx", "iny", "dex", "dey"):
@@ -111,6 +138,7 @@ class Cpu:
             self.c = reg >= operand
             self._nz((reg - operand) & 0xFF)
         self.steps += 1
+        self._note_entry(pc)
         return pc
 
 
