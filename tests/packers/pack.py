@@ -47,7 +47,10 @@ def assemble_stub(kind, load, entry, stream_len):
                    "-D", "LOAD=%d" % load, "-D", "ENTRY=%d" % entry,
                    "-D", "STREAM_LEN=%d" % stream_len,
                    "-o", out, os.path.join(HERE, SOURCES[kind])]
-        done = subprocess.run(command, capture_output=True, text=True)
+        try:
+            done = subprocess.run(command, capture_output=True, text=True)
+        except FileNotFoundError:
+            raise packers.PackError("64tass is not installed (Debian package 64tass)")
         if done.returncode != 0:
             raise packers.PackError("64tass refused %s:\n%s%s"
                                     % (SOURCES[kind], done.stdout, done.stderr))
