@@ -36,6 +36,8 @@ struct HeadlessStart {
   int status = 0;          // kExitOk, or the status the run was stopped with
   std::string message;     // why it was stopped
   bool traced = true;      // false: no entry point was given, nothing traced
+  int32_t switchEntries = 0;     // the entry points -e gave: Entry00 on
+  bool launcherScanned = false;  // the entry points after them are the launcher's SYS lines (else +e)
 };
 
 // Loads `programFile` with MORVA's switches (`switches`, words joined by

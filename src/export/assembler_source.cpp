@@ -110,8 +110,8 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
 // (no mnemonic, a branch out of the address space).
 bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
   const int opcode = readByte(b.ws, address);
+  if (!instructionOf(opcode).documented) return false;
   const std::string_view mnemonic = mnemonicOf(opcode);
-  if (mnemonic == "xxx") return false;
   const OperandShape& shape = operandShapeOf(opcode);
   const int byte = readByte(b.ws, address + 1);
   const int32_t word = readWord(b.ws, address + 1);
@@ -141,7 +141,7 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
       small = word < 0x100;
       break;
     case OperandField::kBranch: {
-      const int32_t target = address + 2 + signedByte(byte);
+      const int32_t target = branchTarget(address, byte);
       if (target < 0 || target >= kAddressSpace) return false;
       value = labelFor(b, target, markUsed);
       number = hexWord(target);

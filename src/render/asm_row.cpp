@@ -78,7 +78,7 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   const std::string_view mnemonic = mnemonicOf(opcode);
   const int byte = readByte(ws, address + 1);
   const int32_t word = readWord(ws, address + 1);
-  const int32_t target = address + 2 + signedByte(byte);
+  const int32_t target = branchTarget(address, byte);
 
   con.setColor(kColourMnemonic);
   con.write(mnemonic);
@@ -115,11 +115,9 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
 }
 
 int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak) {
-  const int opcode = readByte(ws, address);
-  const std::string_view mnemonic = mnemonicOf(opcode);
-  flowBreak = mnemonic.substr(0, 2) == "rt" || mnemonic == "jmp";
-  const int32_t length = instructionLength(opcode);
-  return address + (length > 0 ? length : 1);  // a row always covers its opcode
+  const InstructionRow& row = instructionOf(readByte(ws, address));
+  flowBreak = row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
+  return address + row.length;
 }
 
 int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {

@@ -1,22 +1,81 @@
-// The documented 6502 instruction set as one constant table.
+// The 6510 instruction set as one constant table: what the listing shows,
+// where the tracer goes on, what an operand address is used for, and how
+// the processor carries each of the 256 opcodes out, in how many cycles.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace morva {
 
-struct InstructionInfo {
-  char mnemonic[4];  // three lower-case letters, "xxx" for undocumented opcodes
-  char mode[4];      // "non" "acc" "imm" "zp " "zpx" "zpy" "zix" "ziy" "rel" "abs" "abx" "aby" "ain"
+// How an instruction finds its operand.  The listing writes each as a
+// three-character code ("zp " with a trailing blank), see modeCode.
+enum class Mode : uint8_t {
+  kImplied,      // "non": no operand
+  kAccumulator,  // "acc": the A register
+  kImmediate,    // "imm": the byte after the opcode
+  kZeroPage,     // "zp "
+  kZeroPageX,    // "zpx": wraps within the zero page
+  kZeroPageY,    // "zpy"
+  kIndirectX,    // "zix": ($zp,x), the pointer indexed before the indirection
+  kIndirectY,    // "ziy": ($zp),y, indexed after it
+  kRelative,     // "rel": a signed offset from the next instruction
+  kAbsolute,     // "abs"
+  kAbsoluteX,    // "abx"
+  kAbsoluteY,    // "aby"
+  kIndirect,     // "ain": jmp ($hhhh)
 };
 
-extern const InstructionInfo kInstructionTable[256];
+// Where execution goes after an instruction.
+enum class Flow : uint8_t {
+  kNext,          // the following instruction
+  kBranch,        // the following one or the branch target
+  kJump,          // jmp $hhhh
+  kIndirectJump,  // jmp ($hhhh): the target is known only at run time
+  kCall,          // jsr: the target, and later the following instruction
+  kReturn,        // rts, rti
+  kBreak,         // brk
+  kUndefined,     // an opcode the listing does not decode: a lost trail
+};
 
-std::string_view mnemonicOf(int opcode);
-std::string_view modeOf(int opcode);
-int32_t instructionLength(int opcode);
-int32_t signedByte(int b);
+// What an instruction does with the memory its operand addresses.
+enum class Access : uint8_t { kNone, kRead, kWrite, kReadModifyWrite };
+
+// When an instruction takes more than its base cycles.
+enum class PageCrossing : uint8_t {
+  kNever,
+  kIndexedRead,  // one more when the indexed address lies in the next page
+  kBranch,       // one more when taken, and another when the target's page differs
+};
+
+// What the processor does.  The stable undocumented operations follow the
+// documented ones; kJam stops the processor.
+enum class Operation : uint8_t {
+  kAdc, kAnd, kAsl, kBcc, kBcs, kBeq, kBit, kBmi, kBne, kBpl, kBrk, kBvc, kBvs, kClc,
+  kCld, kCli, kClv, kCmp, kCpx, kCpy, kDec, kDex, kDey, kEor, kInc, kInx, kIny, kJmp,
+  kJsr, kLda, kLdx, kLdy, kLsr, kNop, kOra, kPha, kPhp, kPla, kPlp, kRol, kRor, kRti,
+  kRts, kSbc, kSec, kSed, kSei, kSta, kStx, kSty, kTax, kTay, kTsx, kTxa, kTxs, kTya,
+  // undocumented
+  kAlr, kAnc, kAne, kArr, kDcp, kIsc, kJam, kLas, kLax, kLxa, kRla, kRra, kSax, kSbx,
+  kSha, kShx, kShy, kSlo, kSre, kTas,
+};
+
+// One opcode as it stands in the processor's decoding, documented or not.
+struct Opcode {
+  Operation operation;
+  Mode mode;
+  uint8_t cycles;  // base cycles
+  PageCrossing crossing;
+  bool documented;  // one of the 151 opcodes of the 6502 data sheet
+};
+
+// An operation's name and what it does with memory and the flow.
+struct OperationInfo {
+  std::string_view mnemonic;  // three lower-case letters
+  Access access;              // when its mode addresses memory
+  Flow flow;                  // kBranch, kJump and kReturn hold for every mode
+};
 
 // What the operand of an addressing mode is.
 enum class OperandField : uint8_t {
@@ -32,13 +91,241 @@ enum class OperandField : uint8_t {
 // signs around the value ("#", or "(" and ",x)" for ($zp,x)).  The listing,
 // the assembler source and the cross references all read it from here.
 struct OperandShape {
-  std::string_view mode;  // as in the instruction table
+  std::string_view mode;  // the three-character code
   OperandField field;
   std::string_view open;   // "#" or "(", before the value
   std::string_view close;  // ",x" ",y" ",x)" "),y" ")", after it
+  uint8_t length;          // the instruction's bytes, opcode included
 };
 
-// The shape of an opcode's mode, from a table made once for all 256.
+// Indexed by Mode.
+inline constexpr OperandShape kOperandShapes[] = {
+    {"non", OperandField::kNone, "", "", 1},       {"acc", OperandField::kAccumulator, "", "", 1},
+    {"imm", OperandField::kImmediate, "#", "", 2}, {"zp ", OperandField::kByte, "", "", 2},
+    {"zpx", OperandField::kByte, "", ",x", 2},     {"zpy", OperandField::kByte, "", ",y", 2},
+    {"zix", OperandField::kByte, "(", ",x)", 2},   {"ziy", OperandField::kByte, "(", "),y", 2},
+    {"rel", OperandField::kBranch, "", "", 2},     {"abs", OperandField::kWord, "", "", 3},
+    {"abx", OperandField::kWord, "", ",x", 3},     {"aby", OperandField::kWord, "", ",y", 3},
+    {"ain", OperandField::kWord, "(", ")", 3},
+};
+
+// Indexed by Operation.
+inline constexpr OperationInfo kOperations[] = {
+    {"adc", Access::kRead, Flow::kNext},   {"and", Access::kRead, Flow::kNext},
+    {"asl", Access::kReadModifyWrite, Flow::kNext},
+    {"bcc", Access::kNone, Flow::kBranch}, {"bcs", Access::kNone, Flow::kBranch},
+    {"beq", Access::kNone, Flow::kBranch}, {"bit", Access::kRead, Flow::kNext},
+    {"bmi", Access::kNone, Flow::kBranch}, {"bne", Access::kNone, Flow::kBranch},
+    {"bpl", Access::kNone, Flow::kBranch}, {"brk", Access::kNone, Flow::kBreak},
+    {"bvc", Access::kNone, Flow::kBranch}, {"bvs", Access::kNone, Flow::kBranch},
+    {"clc", Access::kNone, Flow::kNext},   {"cld", Access::kNone, Flow::kNext},
+    {"cli", Access::kNone, Flow::kNext},   {"clv", Access::kNone, Flow::kNext},
+    {"cmp", Access::kRead, Flow::kNext},   {"cpx", Access::kRead, Flow::kNext},
+    {"cpy", Access::kRead, Flow::kNext},   {"dec", Access::kReadModifyWrite, Flow::kNext},
+    {"dex", Access::kNone, Flow::kNext},   {"dey", Access::kNone, Flow::kNext},
+    {"eor", Access::kRead, Flow::kNext},   {"inc", Access::kReadModifyWrite, Flow::kNext},
+    {"inx", Access::kNone, Flow::kNext},   {"iny", Access::kNone, Flow::kNext},
+    {"jmp", Access::kNone, Flow::kJump},   {"jsr", Access::kNone, Flow::kCall},
+    {"lda", Access::kRead, Flow::kNext},   {"ldx", Access::kRead, Flow::kNext},
+    {"ldy", Access::kRead, Flow::kNext},   {"lsr", Access::kReadModifyWrite, Flow::kNext},
+    {"nop", Access::kRead, Flow::kNext},   {"ora", Access::kRead, Flow::kNext},
+    {"pha", Access::kNone, Flow::kNext},   {"php", Access::kNone, Flow::kNext},
+    {"pla", Access::kNone, Flow::kNext},   {"plp", Access::kNone, Flow::kNext},
+    {"rol", Access::kReadModifyWrite, Flow::kNext},
+    {"ror", Access::kReadModifyWrite, Flow::kNext},
+    {"rti", Access::kNone, Flow::kReturn}, {"rts", Access::kNone, Flow::kReturn},
+    {"sbc", Access::kRead, Flow::kNext},   {"sec", Access::kNone, Flow::kNext},
+    {"sed", Access::kNone, Flow::kNext},   {"sei", Access::kNone, Flow::kNext},
+    {"sta", Access::kWrite, Flow::kNext},  {"stx", Access::kWrite, Flow::kNext},
+    {"sty", Access::kWrite, Flow::kNext},  {"tax", Access::kNone, Flow::kNext},
+    {"tay", Access::kNone, Flow::kNext},   {"tsx", Access::kNone, Flow::kNext},
+    {"txa", Access::kNone, Flow::kNext},   {"txs", Access::kNone, Flow::kNext},
+    {"tya", Access::kNone, Flow::kNext},
+    // undocumented
+    {"alr", Access::kNone, Flow::kNext},   {"anc", Access::kNone, Flow::kNext},
+    {"ane", Access::kNone, Flow::kNext},   {"arr", Access::kNone, Flow::kNext},
+    {"dcp", Access::kReadModifyWrite, Flow::kNext},
+    {"isc", Access::kReadModifyWrite, Flow::kNext},
+    {"jam", Access::kNone, Flow::kUndefined},
+    {"las", Access::kRead, Flow::kNext},   {"lax", Access::kRead, Flow::kNext},
+    {"lxa", Access::kNone, Flow::kNext},   {"rla", Access::kReadModifyWrite, Flow::kNext},
+    {"rra", Access::kReadModifyWrite, Flow::kNext},
+    {"sax", Access::kWrite, Flow::kNext},  {"sbx", Access::kNone, Flow::kNext},
+    {"sha", Access::kWrite, Flow::kNext},  {"shx", Access::kWrite, Flow::kNext},
+    {"shy", Access::kWrite, Flow::kNext},  {"slo", Access::kReadModifyWrite, Flow::kNext},
+    {"sre", Access::kReadModifyWrite, Flow::kNext},
+    {"tas", Access::kWrite, Flow::kNext},
+};
+
+// The opcodes in the processor's decoding, documented or not, as the NMOS
+// 6510 carries them out: N no extra cycle, X one more across a page, B the
+// branch rule; D documented, U undocumented.
+inline constexpr std::array<Opcode, 256> kOpcodes = [] {
+  using enum Operation;
+  using enum Mode;
+  constexpr PageCrossing N = PageCrossing::kNever;
+  constexpr PageCrossing X = PageCrossing::kIndexedRead;
+  constexpr PageCrossing B = PageCrossing::kBranch;
+  constexpr bool D = true;
+  constexpr bool U = false;
+  return std::array<Opcode, 256>{{
+      // $00-$0F
+      {kBrk, kImplied, 7, N, D},      {kOra, kIndirectX, 6, N, D},    {kJam, kImplied, 2, N, U},      {kSlo, kIndirectX, 8, N, U},
+      {kNop, kZeroPage, 3, N, U},     {kOra, kZeroPage, 3, N, D},     {kAsl, kZeroPage, 5, N, D},     {kSlo, kZeroPage, 5, N, U},
+      {kPhp, kImplied, 3, N, D},      {kOra, kImmediate, 2, N, D},    {kAsl, kAccumulator, 2, N, D},  {kAnc, kImmediate, 2, N, U},
+      {kNop, kAbsolute, 4, N, U},     {kOra, kAbsolute, 4, N, D},     {kAsl, kAbsolute, 6, N, D},     {kSlo, kAbsolute, 6, N, U},
+      // $10-$1F
+      {kBpl, kRelative, 2, B, D},     {kOra, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kSlo, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kOra, kZeroPageX, 4, N, D},    {kAsl, kZeroPageX, 6, N, D},    {kSlo, kZeroPageX, 6, N, U},
+      {kClc, kImplied, 2, N, D},      {kOra, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kSlo, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kOra, kAbsoluteX, 4, X, D},    {kAsl, kAbsoluteX, 7, N, D},    {kSlo, kAbsoluteX, 7, N, U},
+      // $20-$2F
+      {kJsr, kAbsolute, 6, N, D},     {kAnd, kIndirectX, 6, N, D},    {kJam, kImplied, 2, N, U},      {kRla, kIndirectX, 8, N, U},
+      {kBit, kZeroPage, 3, N, D},     {kAnd, kZeroPage, 3, N, D},     {kRol, kZeroPage, 5, N, D},     {kRla, kZeroPage, 5, N, U},
+      {kPlp, kImplied, 4, N, D},      {kAnd, kImmediate, 2, N, D},    {kRol, kAccumulator, 2, N, D},  {kAnc, kImmediate, 2, N, U},
+      {kBit, kAbsolute, 4, N, D},     {kAnd, kAbsolute, 4, N, D},     {kRol, kAbsolute, 6, N, D},     {kRla, kAbsolute, 6, N, U},
+      // $30-$3F
+      {kBmi, kRelative, 2, B, D},     {kAnd, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kRla, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kAnd, kZeroPageX, 4, N, D},    {kRol, kZeroPageX, 6, N, D},    {kRla, kZeroPageX, 6, N, U},
+      {kSec, kImplied, 2, N, D},      {kAnd, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kRla, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kAnd, kAbsoluteX, 4, X, D},    {kRol, kAbsoluteX, 7, N, D},    {kRla, kAbsoluteX, 7, N, U},
+      // $40-$4F
+      {kRti, kImplied, 6, N, D},      {kEor, kIndirectX, 6, N, D},    {kJam, kImplied, 2, N, U},      {kSre, kIndirectX, 8, N, U},
+      {kNop, kZeroPage, 3, N, U},     {kEor, kZeroPage, 3, N, D},     {kLsr, kZeroPage, 5, N, D},     {kSre, kZeroPage, 5, N, U},
+      {kPha, kImplied, 3, N, D},      {kEor, kImmediate, 2, N, D},    {kLsr, kAccumulator, 2, N, D},  {kAlr, kImmediate, 2, N, U},
+      {kJmp, kAbsolute, 3, N, D},     {kEor, kAbsolute, 4, N, D},     {kLsr, kAbsolute, 6, N, D},     {kSre, kAbsolute, 6, N, U},
+      // $50-$5F
+      {kBvc, kRelative, 2, B, D},     {kEor, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kSre, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kEor, kZeroPageX, 4, N, D},    {kLsr, kZeroPageX, 6, N, D},    {kSre, kZeroPageX, 6, N, U},
+      {kCli, kImplied, 2, N, D},      {kEor, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kSre, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kEor, kAbsoluteX, 4, X, D},    {kLsr, kAbsoluteX, 7, N, D},    {kSre, kAbsoluteX, 7, N, U},
+      // $60-$6F
+      {kRts, kImplied, 6, N, D},      {kAdc, kIndirectX, 6, N, D},    {kJam, kImplied, 2, N, U},      {kRra, kIndirectX, 8, N, U},
+      {kNop, kZeroPage, 3, N, U},     {kAdc, kZeroPage, 3, N, D},     {kRor, kZeroPage, 5, N, D},     {kRra, kZeroPage, 5, N, U},
+      {kPla, kImplied, 4, N, D},      {kAdc, kImmediate, 2, N, D},    {kRor, kAccumulator, 2, N, D},  {kArr, kImmediate, 2, N, U},
+      {kJmp, kIndirect, 5, N, D},     {kAdc, kAbsolute, 4, N, D},     {kRor, kAbsolute, 6, N, D},     {kRra, kAbsolute, 6, N, U},
+      // $70-$7F
+      {kBvs, kRelative, 2, B, D},     {kAdc, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kRra, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kAdc, kZeroPageX, 4, N, D},    {kRor, kZeroPageX, 6, N, D},    {kRra, kZeroPageX, 6, N, U},
+      {kSei, kImplied, 2, N, D},      {kAdc, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kRra, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kAdc, kAbsoluteX, 4, X, D},    {kRor, kAbsoluteX, 7, N, D},    {kRra, kAbsoluteX, 7, N, U},
+      // $80-$8F
+      {kNop, kImmediate, 2, N, U},    {kSta, kIndirectX, 6, N, D},    {kNop, kImmediate, 2, N, U},    {kSax, kIndirectX, 6, N, U},
+      {kSty, kZeroPage, 3, N, D},     {kSta, kZeroPage, 3, N, D},     {kStx, kZeroPage, 3, N, D},     {kSax, kZeroPage, 3, N, U},
+      {kDey, kImplied, 2, N, D},      {kNop, kImmediate, 2, N, U},    {kTxa, kImplied, 2, N, D},      {kAne, kImmediate, 2, N, U},
+      {kSty, kAbsolute, 4, N, D},     {kSta, kAbsolute, 4, N, D},     {kStx, kAbsolute, 4, N, D},     {kSax, kAbsolute, 4, N, U},
+      // $90-$9F
+      {kBcc, kRelative, 2, B, D},     {kSta, kIndirectY, 6, N, D},    {kJam, kImplied, 2, N, U},      {kSha, kIndirectY, 6, N, U},
+      {kSty, kZeroPageX, 4, N, D},    {kSta, kZeroPageX, 4, N, D},    {kStx, kZeroPageY, 4, N, D},    {kSax, kZeroPageY, 4, N, U},
+      {kTya, kImplied, 2, N, D},      {kSta, kAbsoluteY, 5, N, D},    {kTxs, kImplied, 2, N, D},      {kTas, kAbsoluteY, 5, N, U},
+      {kShy, kAbsoluteX, 5, N, U},    {kSta, kAbsoluteX, 5, N, D},    {kShx, kAbsoluteY, 5, N, U},    {kSha, kAbsoluteY, 5, N, U},
+      // $A0-$AF
+      {kLdy, kImmediate, 2, N, D},    {kLda, kIndirectX, 6, N, D},    {kLdx, kImmediate, 2, N, D},    {kLax, kIndirectX, 6, N, U},
+      {kLdy, kZeroPage, 3, N, D},     {kLda, kZeroPage, 3, N, D},     {kLdx, kZeroPage, 3, N, D},     {kLax, kZeroPage, 3, N, U},
+      {kTay, kImplied, 2, N, D},      {kLda, kImmediate, 2, N, D},    {kTax, kImplied, 2, N, D},      {kLxa, kImmediate, 2, N, U},
+      {kLdy, kAbsolute, 4, N, D},     {kLda, kAbsolute, 4, N, D},     {kLdx, kAbsolute, 4, N, D},     {kLax, kAbsolute, 4, N, U},
+      // $B0-$BF
+      {kBcs, kRelative, 2, B, D},     {kLda, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kLax, kIndirectY, 5, X, U},
+      {kLdy, kZeroPageX, 4, N, D},    {kLda, kZeroPageX, 4, N, D},    {kLdx, kZeroPageY, 4, N, D},    {kLax, kZeroPageY, 4, N, U},
+      {kClv, kImplied, 2, N, D},      {kLda, kAbsoluteY, 4, X, D},    {kTsx, kImplied, 2, N, D},      {kLas, kAbsoluteY, 4, X, U},
+      {kLdy, kAbsoluteX, 4, X, D},    {kLda, kAbsoluteX, 4, X, D},    {kLdx, kAbsoluteY, 4, X, D},    {kLax, kAbsoluteY, 4, X, U},
+      // $C0-$CF
+      {kCpy, kImmediate, 2, N, D},    {kCmp, kIndirectX, 6, N, D},    {kNop, kImmediate, 2, N, U},    {kDcp, kIndirectX, 8, N, U},
+      {kCpy, kZeroPage, 3, N, D},     {kCmp, kZeroPage, 3, N, D},     {kDec, kZeroPage, 5, N, D},     {kDcp, kZeroPage, 5, N, U},
+      {kIny, kImplied, 2, N, D},      {kCmp, kImmediate, 2, N, D},    {kDex, kImplied, 2, N, D},      {kSbx, kImmediate, 2, N, U},
+      {kCpy, kAbsolute, 4, N, D},     {kCmp, kAbsolute, 4, N, D},     {kDec, kAbsolute, 6, N, D},     {kDcp, kAbsolute, 6, N, U},
+      // $D0-$DF
+      {kBne, kRelative, 2, B, D},     {kCmp, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kDcp, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kCmp, kZeroPageX, 4, N, D},    {kDec, kZeroPageX, 6, N, D},    {kDcp, kZeroPageX, 6, N, U},
+      {kCld, kImplied, 2, N, D},      {kCmp, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kDcp, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kCmp, kAbsoluteX, 4, X, D},    {kDec, kAbsoluteX, 7, N, D},    {kDcp, kAbsoluteX, 7, N, U},
+      // $E0-$EF
+      {kCpx, kImmediate, 2, N, D},    {kSbc, kIndirectX, 6, N, D},    {kNop, kImmediate, 2, N, U},    {kIsc, kIndirectX, 8, N, U},
+      {kCpx, kZeroPage, 3, N, D},     {kSbc, kZeroPage, 3, N, D},     {kInc, kZeroPage, 5, N, D},     {kIsc, kZeroPage, 5, N, U},
+      {kInx, kImplied, 2, N, D},      {kSbc, kImmediate, 2, N, D},    {kNop, kImplied, 2, N, D},      {kSbc, kImmediate, 2, N, U},
+      {kCpx, kAbsolute, 4, N, D},     {kSbc, kAbsolute, 4, N, D},     {kInc, kAbsolute, 6, N, D},     {kIsc, kAbsolute, 6, N, U},
+      // $F0-$FF
+      {kBeq, kRelative, 2, B, D},     {kSbc, kIndirectY, 5, X, D},    {kJam, kImplied, 2, N, U},      {kIsc, kIndirectY, 8, N, U},
+      {kNop, kZeroPageX, 4, N, U},    {kSbc, kZeroPageX, 4, N, D},    {kInc, kZeroPageX, 6, N, D},    {kIsc, kZeroPageX, 6, N, U},
+      {kSed, kImplied, 2, N, D},      {kSbc, kAbsoluteY, 4, X, D},    {kNop, kImplied, 2, N, U},      {kIsc, kAbsoluteY, 7, N, U},
+      {kNop, kAbsoluteX, 4, X, U},    {kSbc, kAbsoluteX, 4, X, D},    {kInc, kAbsoluteX, 7, N, D},    {kIsc, kAbsoluteX, 7, N, U},
+  }};
+}();
+
+// One opcode as everything in MORVA reads it.  The first columns are the
+// listing's and the tracer's: the documented instruction set only, so that
+// an undocumented opcode is "xxx", one byte long, with no operand, and ends
+// a trail.  The others are the processor's, for every opcode.
+struct InstructionRow {
+  std::string_view mnemonic;  // three lower-case letters, "xxx" when undocumented
+  Mode mode;                  // kImplied when undocumented
+  uint8_t length;             // bytes, opcode included (1 when undocumented)
+  Flow flow;                  // kUndefined when undocumented
+  // What the processor does.
+  Operation operation;
+  Mode cpuMode;
+  Access access;  // with the memory cpuMode addresses (kNone for no memory operand)
+  uint8_t cycles;
+  PageCrossing crossing;
+  bool documented;
+};
+
+using InstructionTable = std::array<InstructionRow, 256>;
+
+// True for the modes whose operand is an address in memory the instruction
+// uses (not immediate, accumulator, implied, or a branch offset).
+constexpr bool addressesMemory(Mode mode) {
+  return mode != Mode::kImplied && mode != Mode::kAccumulator && mode != Mode::kImmediate &&
+         mode != Mode::kRelative;
+}
+
+constexpr InstructionRow instructionRow(const Opcode& o) {
+  const OperationInfo& info = kOperations[static_cast<size_t>(o.operation)];
+  const Flow flow = info.flow == Flow::kJump && o.mode == Mode::kIndirect ? Flow::kIndirectJump : info.flow;
+  const bool memory = addressesMemory(o.mode) && info.flow == Flow::kNext;
+  const Mode listed = o.documented ? o.mode : Mode::kImplied;
+  return {o.documented ? info.mnemonic : std::string_view("xxx"),
+          listed,
+          kOperandShapes[static_cast<size_t>(listed)].length,
+          o.documented ? flow : Flow::kUndefined,
+          o.operation,
+          o.mode,
+          memory ? info.access : Access::kNone,
+          o.cycles,
+          o.crossing,
+          o.documented};
+}
+
+inline constexpr InstructionTable kInstructionTable = [] {
+  InstructionTable table{};
+  for (size_t op = 0; op < table.size(); ++op) table[op] = instructionRow(kOpcodes[op]);
+  return table;
+}();
+
+constexpr const InstructionRow& instructionOf(int opcode) { return kInstructionTable[static_cast<size_t>(opcode & 0xFF)]; }
+
+// The listing's mnemonic and three-character mode code ("zp " with its blank).
+std::string_view mnemonicOf(int opcode);
+std::string_view modeOf(int opcode);
+int32_t instructionLength(int opcode);
+int32_t signedByte(int b);
+
+// The three-character code of a mode.
+constexpr std::string_view modeCode(Mode mode) { return kOperandShapes[static_cast<size_t>(mode)].mode; }
+
+// The mnemonic of an operation, documented or not ("lax", "jam").
+constexpr std::string_view operationName(Operation operation) {
+  return kOperations[static_cast<size_t>(operation)].mnemonic;
+}
+
+// Where a branch at `address` with offset byte `offset` goes: the address
+// after it plus the signed offset, not wrapped (callers that go on in the
+// 64 KiB address space wrap it; the listing shows a branch past an end).
+constexpr int32_t branchTarget(int32_t address, int offset) {
+  return address + 2 + ((offset & 0x80) ? (offset & 0xFF) - 256 : (offset & 0xFF));
+}
+
+// The shape of an opcode's listing mode.
 const OperandShape& operandShapeOf(int opcode);
 
 // True for the operands that name an address: zero page, absolute, branch.

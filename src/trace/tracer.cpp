@@ -27,48 +27,43 @@ StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc) {
   }
   if (readClass(ws, pc) == kClassAsm) return StepOutcome::kAlreadyVisited;
 
-  const int op = readByte(ws, pc);
-  const int32_t length = instructionLength(op);
+  const InstructionRow& row = instructionOf(readByte(ws, pc));
+  const int32_t length = row.length;
   counters.bytesDiscovered += length;
-  const std::string_view mode = modeOf(op);
-  const std::string_view mnemonic = mnemonicOf(op);
 
-  if (mode == "rel") {
-    // The processor wraps a branch past either end of the address space.
-    const int32_t target = wrapAddress(pc + 2 + signedByte(readByte(ws, pc + 1)));
-    pushSpawn(ws, target, "L");
-    markCode(ws, pc, 2);
-    pc += 2;
-    return StepOutcome::kContinued;
-  }
-  if (mnemonic.substr(0, 2) == "rt") {
-    markCode(ws, pc, 1);
-    return StepOutcome::kEnded;
-  }
-  if (mnemonic == "jmp") {
-    if (mode.substr(0, 2) == "ai") {
-      ++counters.indeterminants;  // JMP (pointer): the target is not known here
-    } else {
+  switch (row.flow) {
+    case Flow::kNext:
+      break;
+    case Flow::kBranch:
+      // The processor wraps a branch past either end of the address space.
+      pushSpawn(ws, wrapAddress(branchTarget(pc, readByte(ws, pc + 1))), "L");
+      markCode(ws, pc, length);
+      pc += length;
+      return StepOutcome::kContinued;
+    case Flow::kReturn:
+      markCode(ws, pc, length);
+      return StepOutcome::kEnded;
+    case Flow::kJump:
       pushSpawn(ws, readWord(ws, pc + 1), "S");
-    }
-    markCode(ws, pc, 3);
-    return StepOutcome::kEnded;
-  }
-  if (mnemonic == "jsr") {
-    pushSpawn(ws, readWord(ws, pc + 1), "S");
-    markCode(ws, pc, 3);
-    pc += 3;
-    return StepOutcome::kContinued;
-  }
-  if (mnemonic == "brk") {
-    ++counters.brksEncountered;
-    markCode(ws, pc, 1);
-    return StepOutcome::kEnded;
-  }
-  if (mnemonic == "xxx") {
-    ++counters.lostTrails;
-    counters.bytesDiscovered -= length;  // an undocumented opcode is not counted as code
-    return StepOutcome::kEnded;
+      markCode(ws, pc, length);
+      return StepOutcome::kEnded;
+    case Flow::kIndirectJump:
+      ++counters.indeterminants;  // JMP (pointer): the target is not known here
+      markCode(ws, pc, length);
+      return StepOutcome::kEnded;
+    case Flow::kCall:
+      pushSpawn(ws, readWord(ws, pc + 1), "S");
+      markCode(ws, pc, length);
+      pc += length;
+      return StepOutcome::kContinued;
+    case Flow::kBreak:
+      ++counters.brksEncountered;
+      markCode(ws, pc, length);
+      return StepOutcome::kEnded;
+    case Flow::kUndefined:
+      ++counters.lostTrails;
+      counters.bytesDiscovered -= length;  // an undocumented opcode is not counted as code
+      return StepOutcome::kEnded;
   }
   markCode(ws, pc, length);
   pc += length;

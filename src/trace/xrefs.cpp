@@ -9,21 +9,6 @@ namespace morva {
 
 namespace {
 
-struct KindName {
-  std::string_view mnemonic;
-  XrefKind kind;
-};
-
-// Instructions that do more than read their operand; every other one with
-// an operand address reads it (branches go by their mode).
-constexpr KindName kKinds[] = {
-    {"jsr", XrefKind::kCall},  {"jmp", XrefKind::kJump},  {"sta", XrefKind::kWrite},
-    {"stx", XrefKind::kWrite}, {"sty", XrefKind::kWrite}, {"asl", XrefKind::kReadModifyWrite},
-    {"lsr", XrefKind::kReadModifyWrite}, {"rol", XrefKind::kReadModifyWrite},
-    {"ror", XrefKind::kReadModifyWrite}, {"inc", XrefKind::kReadModifyWrite},
-    {"dec", XrefKind::kReadModifyWrite},
-};
-
 constexpr std::string_view kKindNames[] = {"call", "jump", "branch", "read", "write", "read-modify-write"};
 
 // The operand as the index reads it: an address field, or kNone.
@@ -32,12 +17,18 @@ OperandField fieldOf(int opcode) {
   return namesAddress(field) ? field : OperandField::kNone;
 }
 
+// What the instruction does with the address its operand names.
 XrefKind kindOf(int opcode) {
-  if (fieldOf(opcode) == OperandField::kBranch) return XrefKind::kBranch;
-  const std::string_view mnemonic = mnemonicOf(opcode);
-  for (const KindName& k : kKinds) {
-    if (k.mnemonic == mnemonic) return k.kind;
+  const InstructionRow& row = instructionOf(opcode);
+  switch (row.flow) {
+    case Flow::kBranch: return XrefKind::kBranch;
+    case Flow::kCall: return XrefKind::kCall;
+    case Flow::kJump:
+    case Flow::kIndirectJump: return XrefKind::kJump;
+    default: break;
   }
+  if (row.access == Access::kWrite) return XrefKind::kWrite;
+  if (row.access == Access::kReadModifyWrite) return XrefKind::kReadModifyWrite;
   return XrefKind::kRead;
 }
 
@@ -45,7 +36,7 @@ int32_t targetOf(const Workspace& ws, OperandField form, int32_t address) {
   switch (form) {
     case OperandField::kByte: return readByte(ws, address + 1);
     case OperandField::kWord: return readWord(ws, address + 1);
-    case OperandField::kBranch: return wrapAddress(address + 2 + signedByte(readByte(ws, address + 1)));
+    case OperandField::kBranch: return wrapAddress(branchTarget(address, readByte(ws, address + 1)));
     default: break;  // no address
   }
   return -1;
@@ -72,8 +63,7 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
   for (int op = 0; op < 256; ++op) {
     fields[static_cast<size_t>(op)] = fieldOf(op);
     kinds[static_cast<size_t>(op)] = kindOf(op);
-    const int32_t length = instructionLength(op);
-    lengths[static_cast<size_t>(op)] = static_cast<uint8_t>(length > 0 ? length : 1);
+    lengths[static_cast<size_t>(op)] = instructionOf(op).length;
   }
 
   struct Found {
