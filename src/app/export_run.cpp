@@ -10,9 +10,9 @@
 
 #include "app/headless.h"
 #include "browse/comment_file.h"
-#include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "core/file_store.h"
 #include "core/input_files.h"
 #include "core/loader.h"
 #include "core/regular_file.h"

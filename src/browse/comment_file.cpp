@@ -1,9 +1,9 @@
 #include "browse/comment_file.h"
 
-#include "browse/file_store.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "core/file_store.h"
 
 namespace morva {
 

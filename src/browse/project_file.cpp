@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "browse/export_menu.h"
 #include "browse/comment_file.h"
-#include "browse/file_store.h"
+#include "browse/export_menu.h"
 #include "browse/prompt.h"
 #include "browse/unsaved_work.h"
 #include "console/cp437.h"
+#include "core/file_store.h"
 #include "trace/labels.h"
 
 namespace morva {

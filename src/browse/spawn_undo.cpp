@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "browse/selection.h"
+#include "core/file_store.h"
+#include "core/undo_lock.h"
 #include "render/page.h"
 #include "trace/labels.h"
-#include "browse/selection.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
-#include "browse/undo_lock.h"
 
 namespace morva {
 

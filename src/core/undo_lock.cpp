@@ -1,4 +1,4 @@
-#include "browse/undo_lock.h"
+#include "core/undo_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

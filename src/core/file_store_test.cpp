@@ -1,4 +1,4 @@
-#include "browse/file_store.h"
+#include "core/file_store.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
