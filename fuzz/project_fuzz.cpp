@@ -31,7 +31,7 @@
 #include <string>
 
 #include "browse/comment_file.h"
-#include "browse/project_file.h"
+#include "browse/file_menu.h"
 #include "browse/spawn_undo.h"
 #include "console/cp437.h"
 #include "core/file_store.h"

@@ -11,7 +11,6 @@
 #include "app/headless.h"
 #include "browse/comment_file.h"
 #include "browse/project_file.h"
-#include "browse/prompt.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
 #include "core/loader.h"

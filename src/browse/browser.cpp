@@ -1,10 +1,10 @@
 #include "browse/browser.h"
 
 #include "browse/comment_editor.h"
+#include "browse/file_menu.h"
 #include "browse/help.h"
 #include "browse/label_editor.h"
 #include "browse/label_import_prompt.h"
-#include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "browse/references.h"
 #include "browse/selection.h"
