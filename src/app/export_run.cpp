@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "app/headless.h"
-#include "browse/comment_file.h"
-#include "browse/project_file.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
 #include "core/loader.h"
@@ -18,6 +16,8 @@
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "project/comment_file.h"
+#include "project/project_file.h"
 #include "trace/label_import.h"
 
 namespace morva {

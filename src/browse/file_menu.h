@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "browse/comment_file.h"
-#include "browse/project_file.h"
 #include "core/workspace.h"
+#include "project/comment_file.h"
+#include "project/project_file.h"
 
 namespace morva {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "browse/browser.h"
-#include "browse/undo_file.h"
 #include "core/workspace.h"
+#include "project/undo_file.h"
 
 namespace morva {
 

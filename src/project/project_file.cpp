@@ -1,4 +1,4 @@
-#include "browse/project_file.h"
+#include "project/project_file.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "browse/comment_file.h"
+#include "project/comment_file.h"
 
 #include "console/cp437.h"
 #include "core/file_store.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "browse/saved_state.h"
 #include "core/workspace.h"
+#include "project/saved_state.h"
 
 namespace morva {
 

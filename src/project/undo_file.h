@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <string>
 
-#include "browse/saved_state.h"
 #include "core/workspace.h"
+#include "project/saved_state.h"
 
 namespace morva {
 

@@ -1,4 +1,4 @@
-#include "browse/undo_file.h"
+#include "project/undo_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "browse/comment_file.h"
+#include "project/comment_file.h"
 
 #include <gtest/gtest.h>
 
