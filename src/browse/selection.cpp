@@ -1,5 +1,6 @@
 #include "browse/selection.h"
 
+#include "browse/browser.h"
 #include "browse/prompt.h"
 #include "render/page.h"
 #include "render/step_back.h"

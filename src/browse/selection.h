@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "core/workspace.h"
 #include "render/line_map.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "core/workspace.h"
 #include "project/undo_file.h"
 
