@@ -20,14 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const bool usage = first != std::string::npos && ws.commandLine.substr(first) == "-?";
-  try {
-    parseCommandLine(ws);
-  } catch (const ProgramStopped& stop) {
+  if (const std::optional<RunStop> stop = parseCommandLine(ws)) {
     check(usage, "only \"-?\" ends the program");
-    check(stop.status == kExitOk, "\"-?\" ends with status 0");
+    check(stop->status == kExitOk, "\"-?\" ends with status 0");
     return 0;
   }
-  check(!usage, "\"-?\" does not return");
+  check(!usage, "\"-?\" ends the program");
 
   check(ws.verbosity >= 0 && ws.verbosity <= 4, "verbosity 0..4");
   check(ws.startOption >= -1000000000 && ws.startOption <= 1000000000, "start held within 1e9");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,16 @@ std::string typedProgramName(const Workspace& ws);
 // Opens the program file for reading only (ws.typedFileName, or ws.fileName
 // when no typed form is kept), loads it and closes it.  A file that cannot be
 // opened or read, a directory, an empty name or a file larger than
-// kMaxProgramFileSize ends the program with kExitFileError; nothing is created.
+// kMaxProgramFileSize is not loaded: the result is the stop with
+// kExitFileError and the reason.  Nothing is created.
 //
 // A D64 disk image is not loaded itself but one of its PRG files: the one
 // that the form IMAGE:NAME names (used when no file has the whole name; "*"
 // at its end matches any rest), else the one the user picks from the list
 // of its files (`ask`; without it the name is refused).  A name the disk
 // lacks, a file that is no PRG, a damaged sector chain or an empty answer
-// ends the program with kExitFileError.
-void openAndLoadProgram(Workspace& ws, bool ask = true);
+// gives the stop with kExitFileError as well.
+std::optional<RunStop> openAndLoadProgram(Workspace& ws, bool ask = true);
 
 // The bytes of the program file a name as typed gives, a file in a disk
 // image for IMAGE:NAME (a disk image named alone gives its own bytes); false
