@@ -131,7 +131,7 @@ int runMorva(Workspace& ws) {
   }
   // From here on there is work that Ctrl-C must not throw away unasked.
   if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
-  runTracer(ws);
+  stopOn(ws, runTracer(ws).stop);
   runBrowser(ws);
   return kExitOk;
 }

@@ -119,6 +119,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
       continue;  // the key that answered the question is not carried out
     }
     browserCommand(ws, state, key);
+    if (state.stop) stopProgram(ws, state.stop->message, state.stop->status);
     if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
   }
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "browse/follow.h"
 #include "browse/search.h"
+#include "core/workspace.h"
 #include "trace/xrefs.h"
 
 namespace morva {
@@ -29,6 +31,8 @@ struct BrowserState {
   SearchState search;   // the last search, for "n"
   XrefIndex xrefs;      // built when "x" first needs it after a change
   UndoNote undo;        // set by a trace with "a"
+  // Set by a command that ends the run (Esc during the trace of "a").
+  std::optional<RunStop> stop;
 };
 
 }  // namespace morva

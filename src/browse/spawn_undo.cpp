@@ -95,7 +95,8 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
     return;
   }
   pushSpawn(ws, ws.selectionStart, "S");
-  runTracer(ws);
+  state.stop = runTracer(ws).stop;
+  if (state.stop) return;  // Esc: the browser ends the run
   ws.undoAvailable = 1;
   state.undo = UndoNote{ws.selectionStart, 0};
 }

@@ -10,7 +10,8 @@
 namespace morva {
 
 // Key "a": picks an address with the row cursor (or typed), saves the undo
-// file, queues the address and runs the tracer.
+// file, queues the address and runs the tracer.  Esc during the trace
+// leaves its stop in state.stop, for the browser to end the run.
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
 // Key "u": restores the classes and labels saved before the last spawn,

@@ -179,10 +179,10 @@ inline std::string_view trimmedNameView(const LabelRecord& record) {
   return std::string_view(record.name.data(), n);
 }
 
-// Ends the run (the start-up with the RunStop of a step, Esc during a
-// trace): the backend restores the terminal, shows the message on the
-// normal screen and exits with the status.  The scripted backend throws
-// ProgramStopped.
+// Ends the run (the start-up or the browser with the RunStop of a step:
+// a file error, a missing end flag, Esc during a trace): the backend
+// restores the terminal, shows the message on the normal screen and exits
+// with the status.  The scripted backend throws ProgramStopped.
 [[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
 
 
