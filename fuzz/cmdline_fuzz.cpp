@@ -35,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ws.entryOption == kEntryGiven) check(ws.lastEntryIndex >= 0, "-e recorded only with an entry point");
   for (char ch : ws.fileName) check(!(ch >= 'a' && ch <= 'z'), "file name in upper case");
   check(ws.fileName.size() == ws.typedFileName.size(), "upper-cased name keeps its length");
-  for (int32_t a : waitingAddresses(ws)) check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
+  for (int32_t k = 0; k < waitingSpawns(ws); ++k) {
+    const int32_t a = waitingAddressAt(ws, k);
+    check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
+  }
   checkLabelTable(ws.labels);
   return 0;
 }

@@ -37,6 +37,7 @@
 #include "core/undo_lock.h"
 #include "fuzz_support.h"
 #include "project/comment_file.h"
+#include "project/undo_file.h"
 #include "trace/labels.h"
 
 using namespace morva;

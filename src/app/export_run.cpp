@@ -1,7 +1,6 @@
 #include "app/export_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,7 +11,6 @@
 #include "core/file_store.h"
 #include "core/input_files.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"

@@ -10,6 +10,7 @@
 #include "browse/selection.h"
 #include "browse/spawn_undo.h"
 #include "browse/unsaved_work.h"
+#include "project/undo_file.h"
 #include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"

@@ -1,8 +1,6 @@
 #include "browse/file_menu.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include <sys/stat.h>

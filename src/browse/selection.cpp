@@ -2,6 +2,7 @@
 
 #include "browse/browser.h"
 #include "browse/prompt.h"
+#include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"
 

@@ -6,7 +6,6 @@
 
 #include "browse/browser_state.h"
 #include "core/workspace.h"
-#include "render/line_map.h"
 
 namespace morva {
 

@@ -9,6 +9,7 @@
 #include "browse/selection.h"
 #include "core/file_store.h"
 #include "core/undo_lock.h"
+#include "project/undo_file.h"
 #include "render/page.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"

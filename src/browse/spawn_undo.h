@@ -5,7 +5,6 @@
 
 #include "browse/browser_state.h"
 #include "core/workspace.h"
-#include "project/undo_file.h"
 
 namespace morva {
 

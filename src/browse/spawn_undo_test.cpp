@@ -3,16 +3,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "browse_fixture.h"
 #include "hang_guard.h"
+#include "project/undo_file.h"
 
 namespace morva {
 namespace {

@@ -125,7 +125,6 @@ constexpr uint8_t kTypeProgram = 2;
 
 }  // namespace
 
-bool isD64Size(size_t size) { return tracksForSize(size) != 0; }
 
 bool readDiskDirectory(const std::string& image, DiskImage& disk) {
   disk = DiskImage{};

@@ -25,10 +25,6 @@ struct DiskImage {
   std::vector<DiskEntry> entries;  // in directory order, deleted entries left out
 };
 
-// True for the four sizes of a D64 file: 35 or 40 tracks, each with or
-// without the error byte per sector.
-bool isD64Size(size_t size);
-
 // The largest of them: 40 tracks with error bytes.
 inline constexpr size_t kMaxD64Size = 197376;
 

@@ -96,10 +96,6 @@ void loadFrom(Workspace& ws, long length, Read read) {
 
 }  // namespace
 
-void loadProgram(Workspace& ws, std::FILE* file, long length) {
-  loadFrom(ws, length, [file](uint8_t* buffer, size_t n) { return std::fread(buffer, 1, n, file); });
-}
-
 void loadProgramBytes(Workspace& ws, const std::string& bytes) {
   size_t at = 0;
   loadFrom(ws, static_cast<long>(bytes.size()), [&bytes, &at](uint8_t* buffer, size_t n) {

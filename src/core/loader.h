@@ -1,7 +1,6 @@
 // Reading a C64 program file into the memory image.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +12,9 @@ namespace morva {
 // The largest program file MORVA reads (far more than the 64 KiB it can show).
 constexpr long kMaxProgramFileSize = 16L * 1024 * 1024;
 
-// Reads the open program file (whose length is `length`): sets startAddress
-// and endAddress, writes the report rows and the progress stars.
-void loadProgram(Workspace& ws, std::FILE* file, long length);
-// The same from the bytes of a file (a file taken from a disk image).
+// Loads the bytes of a program file (or of a file taken from a disk image):
+// sets startAddress and endAddress, writes the report rows and the progress
+// stars.
 void loadProgramBytes(Workspace& ws, const std::string& bytes);
 
 // The name to open for a name as typed: the typed name when such a file

@@ -47,11 +47,7 @@ class LoaderTest : public ::testing::Test {
     return path;
   }
   void load(const Bytes& bytes) {
-    const std::string path = put("load.prg", bytes);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    loadProgram(*ws, f, static_cast<long>(bytes.size()));
-    std::fclose(f);
+    loadProgramBytes(*ws, std::string(bytes.begin(), bytes.end()));
   }
   void enterDir() { folder->enter(); }
   // Expects openAndLoadProgram to refuse the file with the stop of a file error.

@@ -124,10 +124,6 @@ struct Workspace {
   int32_t nextPageAddress = 0;
   int32_t lastRowLength = 0;
 
-  // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
-  std::array<std::string, 8> extendedKeys{kKeyLeft, kKeyRight,    kKeyUp,   kKeyDown,
-                                          kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd};
-
   Console console;
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/loader.h"
 #include "entry/entry_points.h"
 
 namespace morva {

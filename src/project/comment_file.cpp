@@ -1,7 +1,7 @@
 #include "project/comment_file.h"
 
 #include "console/cp437.h"
-#include "core/file_store.h"
+#include "core/regular_file.h"
 
 namespace morva {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/file_store.h"
+#include "core/regular_file.h"
 
 namespace morva {
 
