@@ -1,7 +1,6 @@
 #include "app/export_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,17 +9,15 @@
 
 #include "app/headless.h"
 #include "app/machine_run.h"
-#include "browse/comment_file.h"
-#include "browse/file_store.h"
-#include "browse/project_file.h"
-#include "browse/prompt.h"
+#include "core/file_store.h"
 #include "core/input_files.h"
 #include "console/visible_text.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "project/comment_file.h"
+#include "project/project_file.h"
 #include "trace/label_import.h"
 
 namespace morva {

@@ -2,7 +2,6 @@
 
 #include "app/startup.h"
 #include "console/cp437.h"
-#include "core/loader.h"
 #include "trace/tracer.h"
 
 namespace morva {

@@ -124,10 +124,6 @@ struct Workspace {
   int32_t nextPageAddress = 0;
   int32_t lastRowLength = 0;
 
-  // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
-  std::array<std::string, 8> extendedKeys{kKeyLeft, kKeyRight,    kKeyUp,   kKeyDown,
-                                          kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd};
-
   Console console;
 };
 
@@ -179,9 +175,10 @@ inline std::string_view trimmedNameView(const LabelRecord& record) {
   return std::string_view(record.name.data(), n);
 }
 
-// Ends the run from anywhere (tracer stop, file error, missing end flag ...):
-// the backend restores the terminal, shows the message on the normal screen
-// and exits with the status.  The scripted backend throws ProgramStopped.
+// Ends the run (the start-up or the browser with the RunStop of a step:
+// a file error, a missing end flag, Esc during a trace): the backend
+// restores the terminal, shows the message on the normal screen and exits
+// with the status.  The scripted backend throws ProgramStopped.
 [[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
 
 
