@@ -1,6 +1,8 @@
 #include "analyse/analysis.h"
 
 #include <cstdlib>
+#include <set>
+#include <tuple>
 
 #include "analyse/code_map.h"
 #include "analyse/code_patterns.h"
@@ -63,15 +65,19 @@ class Analysis {
     }
   }
 
-  // One round of steps 2 and 3; true when it found anything.
+  // One round of steps 2 and 3; true when it changed the map.  The gaps
+  // come before the address words in the data: between code, an
+  // instruction stream can read as words that point into the program.
   bool round() {
-    const AnalysisCounts before = counts;
-    for (const CodeFinding& f : findCodePatterns(map_)) takeFinding(f);
-    findAddressWords();
+    changed_ = false;
+    for (const CodeFinding& f : findCodePatterns(map_)) {
+      if (taken_.insert({static_cast<int>(f.kind), f.target, f.low, f.high, f.single, f.minusOne}).second) {
+        takeFinding(f);
+      }
+    }
     fillGaps();
-    return counts.codeBytes() != before.codeBytes() || counts.wordTables != before.wordTables ||
-           counts.words != before.words || counts.splitEntries != before.splitEntries ||
-           counts.rtsEntries != before.rtsEntries || counts.pointers != before.pointers;
+    findAddressWords();
+    return changed_;
   }
 
   void apply(Workspace& ws) const {
@@ -86,8 +92,15 @@ class Analysis {
 
  private:
   enum class Outcome { kKnown, kNew, kRefused };
+  // What says that an address is one of code.
+  enum class Evidence {
+    kCode,  // code uses it: any instruction start, any checked code
+    kData,  // it stands among other address words: a routine start, or
+            // checked code of two instructions or more
+  };
 
   void keep(const TrialResult& trial, int32_t& bytes) {
+    changed_ = true;
     keepTrial(map_, trial);
     labels_.insert(labels_.end(), trial.labels.begin(), trial.labels.end());
     bytes += trial.codeBytes;
@@ -96,28 +109,35 @@ class Analysis {
 
   // An address held in the bytes, to be code: known already, new code that
   // its trial trace checked and that is kept, or refused.
-  Outcome propose(int32_t target, int32_t& bytes) {
-    if (isStart(map_, target)) {
+  Outcome propose(int32_t target, int32_t& bytes, Evidence evidence = Evidence::kCode) {
+    if (known(target, evidence)) {
       labels_.push_back({target, 'S'});
       return Outcome::kKnown;
     }
     if (!isOpen(map_, target)) return Outcome::kRefused;
     const TrialResult trial = tracer_.trace(map_, target, TrialRules::kProposal);
-    if (!trial.accepted) return Outcome::kRefused;
+    if (!enough(trial, evidence)) return Outcome::kRefused;
     keep(trial, bytes);
     return Outcome::kNew;
   }
 
-  // The same check without keeping anything.
-  bool plausible(int32_t target) {
-    if (isStart(map_, target)) return true;
-    return isOpen(map_, target) && tracer_.trace(map_, target, TrialRules::kProposal).accepted;
+  bool known(int32_t target, Evidence evidence) const {
+    return evidence == Evidence::kCode ? isStart(map_, target) : isRoutineStart(map_, target);
+  }
+  static bool enough(const TrialResult& trial, Evidence evidence) {
+    return trial.accepted && (evidence == Evidence::kCode || trial.starts.size() >= 2);
   }
 
-  // Worth a trial: a known instruction start, or an open byte whose opcode
+  // The same check without keeping anything.
+  bool plausible(int32_t target, Evidence evidence) {
+    if (known(target, evidence)) return true;
+    return isOpen(map_, target) && enough(tracer_.trace(map_, target, TrialRules::kProposal), evidence);
+  }
+
+  // Worth a trial: a known routine start, or an open byte whose opcode
   // could begin checked code.
   bool mayBeCode(int32_t target) const {
-    if (isStart(map_, target)) return true;
+    if (isRoutineStart(map_, target)) return true;
     if (!isOpen(map_, target)) return false;
     const Flow flow = instructionOf(byteAt(map_, target)).flow;
     return flow != Flow::kUndefined && flow != Flow::kBreak;
@@ -127,13 +147,14 @@ class Analysis {
 
   void makeWords(int32_t at, int32_t count) {
     for (int32_t k = 0; k < 2 * count; ++k) map_.classes[static_cast<size_t>(at + k)] = kClassWordDump;
+    if (count > 0) changed_ = true;
   }
 
   // Address words from `at` on, as many as `most`; returns how many were taken.
-  int32_t takeWords(int32_t at, int32_t most, int32_t& bytes) {
+  int32_t takeWords(int32_t at, int32_t most, int32_t& bytes, Evidence evidence = Evidence::kCode) {
     int32_t taken = 0;
     while (taken < most && openWord(at + 2 * taken) &&
-           propose(wordAt(map_, at + 2 * taken), bytes) != Outcome::kRefused) {
+           propose(wordAt(map_, at + 2 * taken), bytes, evidence) != Outcome::kRefused) {
       ++taken;
     }
     makeWords(at, taken);
@@ -171,6 +192,7 @@ class Analysis {
       if (propose(wrapAddress(target), counts.tableBytes) == Outcome::kRefused) break;
       map_.flags[static_cast<size_t>(lo)] |= kMapClaimed;
       map_.flags[static_cast<size_t>(hi)] |= kMapClaimed;
+      changed_ = true;
       ++taken;
     }
     if (taken == 0) return;
@@ -194,11 +216,15 @@ class Analysis {
       int32_t run = 0;
       while (openWord(a + 2 * run) && mayBeCode(wordAt(map_, a + 2 * run))) ++run;
       int32_t checked = 0;
+      bool distinct = false;
       if (run >= 2) {
-        while (checked < run && plausible(wordAt(map_, a + 2 * checked))) ++checked;
+        while (checked < run && plausible(wordAt(map_, a + 2 * checked), Evidence::kData)) {
+          distinct = distinct || wordAt(map_, a + 2 * checked) != wordAt(map_, a);
+          ++checked;
+        }
       }
-      if (checked >= 2) {
-        const int32_t taken = takeWords(a, checked, counts.tableBytes);
+      if (checked >= 2 && distinct) {
+        const int32_t taken = takeWords(a, checked, counts.tableBytes, Evidence::kData);
         if (taken > 0) {
           ++counts.wordTables;
           counts.words += taken;
@@ -206,7 +232,7 @@ class Analysis {
           continue;
         }
       }
-      if (hasFlag(map_, a, kMapRead) && run >= 1 && takeWords(a, 1, counts.pointerBytes) > 0) {
+      if (hasFlag(map_, a, kMapRead) && run >= 1 && takeWords(a, 1, counts.pointerBytes, Evidence::kData) > 0) {
         ++counts.pointers;
         a += 2;
         continue;
@@ -215,7 +241,28 @@ class Analysis {
     }
   }
 
-  // Runs of open bytes between code that one checked trace covers whole.
+  // The instruction starts of a gap decoded from its first byte to its
+  // last: documented instructions without a BRK that end with the gap, in
+  // an rts, rti or jmp or where the code after it begins.  Empty when the
+  // gap is no such thing.
+  std::vector<int32_t> gapInstructions(int32_t first, int32_t last) const {
+    std::vector<int32_t> starts;
+    int32_t pc = first;
+    Flow flow = Flow::kNext;
+    while (pc <= last) {
+      flow = instructionOf(byteAt(map_, pc)).flow;
+      if (flow == Flow::kUndefined || flow == Flow::kBreak) return {};
+      starts.push_back(pc);
+      pc += instructionOf(byteAt(map_, pc)).length;
+    }
+    const bool ends = flow == Flow::kReturn || flow == Flow::kJump || flow == Flow::kIndirectJump;
+    if (pc != last + 1 || !(ends || isStart(map_, pc))) return {};
+    return starts;
+  }
+
+  // Runs of open bytes between code that decode wholly as code, checked by
+  // one trial from their first instruction and from every one after an
+  // rts, rti or jmp.
   void fillGaps() {
     for (int32_t a = map_.first; a <= map_.last;) {
       if (!isOpen(map_, a)) {
@@ -226,7 +273,16 @@ class Analysis {
       while (a <= map_.last && isOpen(map_, a)) ++a;
       const int32_t last = a - 1;
       if (!isCode(map_, first - 1) || !isCode(map_, last + 1)) continue;
-      const TrialResult trial = tracer_.trace(map_, first, TrialRules::kProposal);
+      const std::vector<int32_t> decoded = gapInstructions(first, last);
+      if (decoded.empty()) continue;
+      std::vector<int32_t> pieces = {first};
+      for (size_t i = 1; i < decoded.size(); ++i) {
+        const Flow before = instructionOf(byteAt(map_, decoded[i - 1])).flow;
+        if (before == Flow::kReturn || before == Flow::kJump || before == Flow::kIndirectJump) {
+          pieces.push_back(decoded[i]);
+        }
+      }
+      const TrialResult trial = tracer_.trace(map_, pieces, TrialRules::kProposal);
       if (!trial.accepted) continue;
       int32_t covered = 0;
       for (int32_t s : trial.starts) {
@@ -241,6 +297,9 @@ class Analysis {
   CodeMap map_;
   TrialTracer tracer_;
   std::vector<LabelWish> labels_;
+  // The findings of code already taken, which later rounds find again.
+  std::set<std::tuple<int, int32_t, int32_t, int32_t, bool, bool>> taken_;
+  bool changed_ = false;
 };
 
 std::string number(int32_t n) { return std::to_string(n); }

@@ -12,6 +12,10 @@ namespace {
 // absolute address: read it, or write it (a store into a jmp's operand).
 void noteAccess(CodeMap& map, int32_t address) {
   const InstructionRow& row = instructionOf(byteAt(map, address));
+  if (row.flow == Flow::kCall || row.flow == Flow::kJump) {
+    map.flags[static_cast<size_t>(wordAt(map, address + 1))] |= kMapCalled;
+    return;
+  }
   if (row.length != 3 || row.access == Access::kNone) return;
   const int32_t operand = wordAt(map, address + 1);
   const uint8_t flag = row.access == Access::kRead ? kMapRead : kMapWritten;
@@ -58,6 +62,19 @@ void addCode(CodeMap& map, int32_t address) {
   }
   map.flags[static_cast<size_t>(address)] |= kMapStart;
   noteAccess(map, address);
+}
+
+bool isRoutineStart(const CodeMap& map, int32_t address) {
+  if (!isStart(map, address)) return false;
+  if (hasFlag(map, address, kMapCalled) || !isCode(map, address - 1)) return true;
+  // The instruction before ends the flow: rts and rti are one byte long, jmp three.
+  for (int32_t back : {1, 3}) {
+    if (!isStart(map, address - back)) continue;
+    const InstructionRow& row = instructionOf(byteAt(map, address - back));
+    if (row.length != back) continue;
+    if (row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump) return true;
+  }
+  return false;
 }
 
 std::vector<int32_t> knownStarts(const CodeMap& map) {

@@ -17,6 +17,7 @@ enum : uint8_t {
   kMapClaimed = 0x02,  // data the analysis found (a table): no longer open
   kMapWritten = 0x04,  // known code writes this address (a self-modified operand)
   kMapRead = 0x08,     // known code reads this address with an absolute operand
+  kMapCalled = 0x10,   // known code calls or jumps to this address (jsr, jmp)
 };
 
 struct CodeMap {
@@ -61,6 +62,10 @@ inline bool hasFlag(const CodeMap& map, int32_t address, uint8_t flag) {
 // Marks the instruction at `address` as code: its bytes Asm, its start, and
 // the address its operand reads or writes.
 void addCode(CodeMap& map, int32_t address);
+
+// A known instruction start where a routine may begin: one that known code
+// calls or jumps to, or the first after data or after an rts, rti or jmp.
+bool isRoutineStart(const CodeMap& map, int32_t address);
 
 // The known instruction starts in address order.
 std::vector<int32_t> knownStarts(const CodeMap& map);

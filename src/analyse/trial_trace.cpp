@@ -20,7 +20,7 @@ int32_t writtenAddress(const CodeMap& map, int32_t address) {
 
 TrialTracer::TrialTracer() : mark_(kAddressSpace, 0), start_(kAddressSpace, 0) {}
 
-TrialResult TrialTracer::trace(const CodeMap& map, int32_t start, TrialRules rules) {
+TrialResult TrialTracer::trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules) {
   ++id_;
   TrialResult result;
   const bool strict = rules == TrialRules::kProposal;
@@ -33,8 +33,10 @@ TrialResult TrialTracer::trace(const CodeMap& map, int32_t start, TrialRules rul
   };
 
   std::deque<int32_t> queue;
-  result.labels.push_back({start, 'S'});
-  queue.push_back(start);
+  for (int32_t start : starts) {
+    result.labels.push_back({start, 'S'});
+    queue.push_back(start);
+  }
   // Queues a jump, call or branch target; false when the trace is refused.
   auto target = [&](int32_t operandAt, int32_t to, char prefix) {
     result.labels.push_back({to, prefix});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +50,11 @@ class TrialTracer {
  public:
   TrialTracer();
   // Traces from `start` on `map` without changing it.
-  TrialResult trace(const CodeMap& map, int32_t start, TrialRules rules);
+  TrialResult trace(const CodeMap& map, int32_t start, TrialRules rules) {
+    return trace(map, std::span<const int32_t>(&start, 1), rules);
+  }
+  // One trace from several starts, kept or refused as a whole.
+  TrialResult trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules);
 
  private:
   bool marked(int32_t address) const { return mark_[static_cast<size_t>(address & 0xFFFF)] == id_; }
