@@ -241,6 +241,13 @@ class Analysis {
     }
   }
 
+  bool readByCode(int32_t first, int32_t last) const {
+    for (int32_t a = first; a <= last; ++a) {
+      if (hasFlag(map_, a, kMapRead)) return true;
+    }
+    return false;
+  }
+
   // The instruction starts of a gap decoded from its first byte to its
   // last: documented instructions without a BRK that end with the gap, in
   // an rts, rti or jmp or where the code after it begins.  Empty when the
@@ -262,7 +269,8 @@ class Analysis {
 
   // Runs of open bytes between code that decode wholly as code, checked by
   // one trial from their first instruction and from every one after an
-  // rts, rti or jmp.
+  // rts, rti or jmp.  A gap that known code reads from is data (a table
+  // or a tune that happens to decode).
   void fillGaps() {
     for (int32_t a = map_.first; a <= map_.last;) {
       if (!isOpen(map_, a)) {
@@ -272,7 +280,7 @@ class Analysis {
       const int32_t first = a;
       while (a <= map_.last && isOpen(map_, a)) ++a;
       const int32_t last = a - 1;
-      if (!isCode(map_, first - 1) || !isCode(map_, last + 1)) continue;
+      if (!isCode(map_, first - 1) || !isCode(map_, last + 1) || readByCode(first, last)) continue;
       const std::vector<int32_t> decoded = gapInstructions(first, last);
       if (decoded.empty()) continue;
       std::vector<int32_t> pieces = {first};

@@ -2,6 +2,8 @@
 
 namespace morva {
 
+bool analysisRunsProgram() { return false; }
+
 AnalysisReport analyseWorkspace(Workspace& ws) { return analyseProgram(ws, nullptr); }
 
 AnalysisReport runAnalysis(Workspace& ws) {

@@ -7,6 +7,9 @@
 
 namespace morva {
 
+// Whether the analysis runs the program on the machine first.
+bool analysisRunsProgram();
+
 // Runs the program (when it can be run) and analyses the workspace.
 AnalysisReport analyseWorkspace(Workspace& ws);
 
