@@ -336,15 +336,13 @@ std::vector<std::string> AnalysisReport::lines() const {
                 " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
   out.insert(out.end(), runLines.begin(), runLines.end());
-  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) +
-                " executed starts; inline data: " + number(c.inlineRuns) + " runs, " + number(c.inlineBytes) +
-                " bytes");
-  out.push_back("tables: " + number(c.wordTables) + " of address words (" + number(c.words) + " words), " +
-                number(c.splitTables) + " low/high (" + number(c.splitEntries) + " entries), " +
-                number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + " entries): " + number(c.tableBytes) +
-                " code bytes");
-  out.push_back("pointers: " + number(c.pointers) + ": " + number(c.pointerBytes) + " code bytes");
-  out.push_back("gaps: " + number(c.gaps) + ": " + number(c.gapBytes) + " code bytes");
+  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts; " +
+                number(c.inlineRuns) + " inline data runs (" + number(c.inlineBytes) + " bytes)");
+  out.push_back("tables: " + number(c.tableBytes) + " code bytes: " + number(c.wordTables) + " of words (" +
+                number(c.words) + "), " + number(c.splitTables) + " low/high (" + number(c.splitEntries) + "), " +
+                number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + ")");
+  out.push_back("pointers: " + number(c.pointerBytes) + " code bytes from " + number(c.pointers) + " pointers");
+  out.push_back("gaps: " + number(c.gapBytes) + " code bytes from " + number(c.gaps) + " gaps");
   return out;
 }
 

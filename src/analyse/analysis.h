@@ -50,7 +50,8 @@ struct AnalysisReport {
   AnalysisCounts counts;
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
-  // G gaps), E entry points", the run's lines, then a line for each step.
+  // G gaps), E entry points", the run's lines, then a line for each step
+  // (each within 80 columns).
   std::vector<std::string> lines() const;
 };
 
