@@ -1,0 +1,140 @@
+#include "machine/c64_bus.h"
+
+namespace morva {
+
+namespace {
+
+// The ROM bytes a read does give: the vectors programs take from the ROMs.
+struct RomWord {
+  uint16_t address;
+  uint16_t value;
+};
+
+constexpr RomWord kRomVectors[] = {
+    {0xA000, 0xE394},  // BASIC cold start
+    {0xA002, 0xE37B},  // BASIC warm start
+    {0xFFFA, 0xFE43},  // NMI
+    {0xFFFC, 0xFCE2},  // reset
+    {0xFFFE, 0xFF48},  // IRQ and BRK
+};
+
+uint8_t romByte(uint16_t a) {
+  for (const RomWord& v : kRomVectors) {
+    if (a == v.address) return static_cast<uint8_t>(v.value);
+    if (a == v.address + 1) return static_cast<uint8_t>(v.value >> 8);
+  }
+  return kRomByte;
+}
+
+// Where the chips sit in $D000-$DFFF, each repeated over its area.
+enum class Chip : uint8_t { kVic, kSid, kColour, kCia1, kCia2, kOpen };
+
+Chip chipAt(uint16_t a) {
+  constexpr Chip kByQuarterK[16] = {Chip::kVic,    Chip::kVic,    Chip::kVic,    Chip::kVic,
+                                    Chip::kSid,    Chip::kSid,    Chip::kSid,    Chip::kSid,
+                                    Chip::kColour, Chip::kColour, Chip::kColour, Chip::kColour,
+                                    Chip::kCia1,   Chip::kCia2,   Chip::kOpen,   Chip::kOpen};
+  return kByQuarterK[(a >> 8) & 0x0F];
+}
+
+// What the open I/O areas at $DE00-$DFFF read with no cartridge.
+constexpr uint8_t kOpenIoByte = 0xFF;
+
+constexpr unsigned kInterruptControl = 0x0D;
+
+uint8_t readIo(C64Bus& bus, uint16_t a) {
+  const uint64_t now = bus.clock - 1;  // the access is the instruction's last cycle
+  switch (chipAt(a)) {
+    case Chip::kVic: return readVic(bus.vic, a, now);
+    case Chip::kSid: return readSid(bus.sid, a, now);
+    case Chip::kColour: return bus.colour[a & 0x3FF] & 0x0F;
+    case Chip::kCia1: {
+      // Port A: the columns the program drives and joystick 2; port B: the
+      // keyboard's rows for those columns and joystick 1.
+      const InputAt held = inputAt(*bus.input, now);
+      const KeyMatrix matrix = inputMatrix(held);
+      const uint8_t joystick = joystickPins(held);
+      const uint8_t pinsA = joystick & matrixColumns(matrix, ciaPortB(bus.cia1));
+      const uint8_t pinsB = joystick & matrixRows(matrix, ciaPortA(bus.cia1));
+      if ((a & 0x0F) == kInterruptControl) *bus.nextEvent = 0;  // reading it acknowledges
+      return readCia(bus.cia1, a, now, pinsA, pinsB);
+    }
+    case Chip::kCia2:
+      if ((a & 0x0F) == kInterruptControl) *bus.nextEvent = 0;
+      return readCia(bus.cia2, a, now, serialBusPins(bus.cia2), 0xFF);
+    case Chip::kOpen: return kOpenIoByte;
+  }
+  return kOpenIoByte;
+}
+
+void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
+  const uint64_t now = bus.clock - 1;
+  switch (chipAt(a)) {
+    case Chip::kVic: writeVic(bus.vic, a, v, now); break;
+    case Chip::kSid: writeSid(bus.sid, a, v); return;
+    case Chip::kColour: bus.colour[a & 0x3FF] = v & 0x0F; return;
+    case Chip::kCia1: writeCia(bus.cia1, a, v, now); break;
+    case Chip::kCia2: writeCia(bus.cia2, a, v, now); break;
+    case Chip::kOpen: return;
+  }
+  *bus.nextEvent = 0;  // an interrupt line or a next event may have changed
+}
+
+}  // namespace
+
+uint8_t portValue(const C64Bus& bus) {
+  return static_cast<uint8_t>((bus.portData & bus.portDirection) | (kPortPullUps & ~bus.portDirection));
+}
+
+void bankMemory(C64Bus& bus) {
+  const uint8_t lines = portValue(bus) & 0x07;
+  const bool loram = (lines & 0x01) != 0;
+  const bool hiram = (lines & 0x02) != 0;
+  const bool charen = (lines & 0x04) != 0;
+  const uint8_t basic = loram && hiram ? kPageRom : kPageRam;
+  const uint8_t kernal = hiram ? kPageRom : kPageRam;
+  const uint8_t chips = !loram && !hiram ? kPageRam : charen ? kPageIo : kPageRom;
+  bus.readKind.fill(kPageRam);
+  bus.writeKind.fill(kPageRam);
+  bus.readKind[0] = bus.writeKind[0] = kPagePort;
+  for (unsigned page = 0xA0; page < 0xC0; ++page) bus.readKind[page] = basic;
+  for (unsigned page = 0xD0; page < 0xE0; ++page) {
+    bus.readKind[page] = chips;
+    bus.writeKind[page] = chips == kPageIo ? kPageIo : kPageRam;
+  }
+  for (unsigned page = 0xE0; page < 0x100; ++page) bus.readKind[page] = kernal;
+}
+
+uint8_t C64Bus::readOther(uint16_t a) {
+  switch (readKind[a >> 8]) {
+    case kPageRom: return romByte(a);
+    case kPageIo: return readIo(*this, a);
+    case kPagePort:
+      if (a == 0) return portDirection;
+      if (a == 1) return portValue(*this);
+      return ram[a];
+    default: return ram[a];
+  }
+}
+
+void C64Bus::writeOther(uint16_t a, uint8_t v) {
+  if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v);
+  // The port; the RAM at $00 and $01 takes the write too.
+  ram[a] = v;
+  if (a > 1) return;
+  if (a == 0) {
+    portDirection = v;
+  } else {
+    portData = v;
+  }
+  bankMemory(*this);
+}
+
+uint16_t peekWord(C64Bus& bus, uint16_t a) {
+  const uint16_t next = static_cast<uint16_t>(a + 1);
+  auto peek = [&](uint16_t at) { return bus.readKind[at >> 8] == kPageRam ? bus.ram[at] : bus.readOther(at); };
+  const uint8_t low = peek(a);
+  return static_cast<uint16_t>(low | (peek(next) << 8));
+}
+
+}  // namespace morva

@@ -1,0 +1,99 @@
+// The C64's memory map as the 6510 sees it: 64 KiB of RAM, the processor
+// port at $00/$01 whose banking lines decide where the BASIC, KERNAL and
+// character ROMs and the I/O chips show, and the chips behind $D000-$DFFF.
+//
+// No ROM image ships with MORVA: a read of a visible ROM gives kRomByte,
+// except for the vectors programs read from it (the hardware vectors at
+// $FFFA-$FFFF and BASIC's start vectors at $A000-$A003), which give the
+// real ROMs' values.  The machine carries out the routines a program calls
+// in the ROMs by name instead (rom_calls.h).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "machine/cia.h"
+#include "machine/input.h"
+#include "machine/run_record.h"
+#include "machine/sid.h"
+#include "machine/vic.h"
+
+namespace morva {
+
+// What a read of a visible ROM gives: RTS, so that a copy of the ROMs made
+// by the program returns from any routine it calls in it, as the machine's
+// own ROM calls do for an address it does not know.
+constexpr uint8_t kRomByte = 0x60;
+
+// What a page of the address space shows the processor.
+enum : uint8_t {
+  kPageRam,
+  kPageRom,   // BASIC, KERNAL or character ROM: reads give kRomByte, writes reach the RAM below
+  kPageIo,    // the chips, colour RAM and the open I/O areas; writes do not reach the RAM below
+  kPagePort,  // the zero page, with the processor port at $00 and $01
+};
+
+// The processor port's lines as the C64 starts: bits 0-2 (LORAM, HIRAM,
+// CHAREN) and the cassette lines; inputs read the pull-ups on bits 0-2 and
+// the cassette sense on bit 4 (no button pressed).
+constexpr uint8_t kPortDirectionAtStart = 0x2F;
+constexpr uint8_t kPortDataAtStart = 0x37;
+constexpr uint8_t kPortPullUps = 0x17;
+
+struct C64Bus {
+  uint64_t clock = 0;
+  uint8_t* ram = nullptr;   // 64 KiB
+  uint8_t* seen = nullptr;  // 64 KiB of kSeen flags
+  // The loop's next event: an access that may change an interrupt line or
+  // a chip's next event sets it to now, so that the loop looks again.
+  uint64_t* nextEvent = nullptr;
+  const InputSchedule* input = nullptr;
+
+  std::array<uint8_t, 256> readKind{};
+  std::array<uint8_t, 256> writeKind{};
+  uint8_t portDirection = kPortDirectionAtStart;
+  uint8_t portData = kPortDataAtStart;
+  std::array<uint8_t, 1024> colour{};  // four bits each
+  Vic vic;
+  Cia cia1;
+  Cia cia2;
+  Sid sid;
+
+  uint8_t fetch(uint16_t a) { return readKind[a >> 8] == kPageRam ? ram[a] : readOther(a); }
+  uint8_t read(uint16_t a) {
+    seen[a] |= kSeenRead;
+    return readKind[a >> 8] == kPageRam ? ram[a] : readOther(a);
+  }
+  void write(uint16_t a, uint8_t v) {
+    seen[a] |= kSeenWritten;
+    if (writeKind[a >> 8] == kPageRam) {
+      ram[a] = v;
+    } else {
+      writeOther(a, v);
+    }
+  }
+  // A read-modify-write writes the old value first: the I/O chips see
+  // both writes (INC $D019 acknowledges the raster interrupt so).
+  void modify(uint16_t a, uint8_t old, uint8_t now) {
+    if (writeKind[a >> 8] == kPageIo) write(a, old);
+    write(a, now);
+  }
+
+  uint8_t readOther(uint16_t a);
+  void writeOther(uint16_t a, uint8_t v);
+};
+
+// What $01 reads: the outputs as written, the inputs as pulled up.
+uint8_t portValue(const C64Bus& bus);
+
+// Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN).
+void bankMemory(C64Bus& bus);
+
+// True while the address shows a ROM: executing it calls a ROM routine.
+inline bool romVisible(const C64Bus& bus, uint16_t a) { return bus.readKind[a >> 8] == kPageRom; }
+
+// A word as the processor reads it, through the map (ROM vectors included),
+// without marking it read.
+uint16_t peekWord(C64Bus& bus, uint16_t a);
+
+}  // namespace morva

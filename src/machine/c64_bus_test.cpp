@@ -1,0 +1,140 @@
+#include "machine/c64_bus.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace morva {
+namespace {
+
+struct Map {
+  std::vector<uint8_t> ram = std::vector<uint8_t>(0x10000, 0);
+  std::vector<uint8_t> seen = std::vector<uint8_t>(0x10000, 0);
+  uint64_t nextEvent = 1000;
+  InputSchedule input;
+  C64Bus bus;
+
+  Map() {
+    bus.ram = ram.data();
+    bus.seen = seen.data();
+    bus.nextEvent = &nextEvent;
+    bus.input = &input;
+    bus.clock = 100;
+    bus.vic = kernalVic();
+    bus.cia1 = kernalCia1();
+    bus.cia2 = kernalCia2();
+    bankMemory(bus);
+  }
+};
+
+// What $A000, $D000 and $E000 show for each setting of the banking lines.
+TEST(C64Bus, BankingLinesChooseWhatShows) {
+  enum Shows { kRam, kBasic, kKernal, kIo, kChar };
+  struct Case {
+    uint8_t port;
+    Shows a000, d000, e000;
+  } cases[] = {
+      {0x37, kBasic, kIo, kKernal}, {0x36, kRam, kIo, kKernal}, {0x35, kRam, kIo, kRam},  {0x34, kRam, kRam, kRam},
+      {0x33, kBasic, kChar, kKernal}, {0x32, kRam, kChar, kKernal}, {0x31, kRam, kChar, kRam}, {0x30, kRam, kRam, kRam},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.port);
+    Map m;
+    m.ram[0xA010] = 0x11;
+    m.ram[0xD020] = 0x22;
+    m.ram[0xE000] = 0x33;
+    m.bus.write(0x0001, c.port);
+    EXPECT_EQ(m.bus.read(0x0001), c.port);
+    auto shown = [&](uint16_t a, uint8_t ramByte) -> Shows {
+      const uint8_t v = m.bus.read(a);
+      if (v == ramByte) return kRam;
+      if (m.bus.readKind[a >> 8] == kPageIo) return kIo;
+      if (v != kRomByte) return kRam;
+      return a < 0xC000 ? kBasic : a < 0xE000 ? kChar : kKernal;
+    };
+    EXPECT_EQ(shown(0xA010, 0x11), c.a000);
+    EXPECT_EQ(shown(0xD020, 0x22), c.d000);
+    EXPECT_EQ(shown(0xE000, 0x33), c.e000);
+    EXPECT_EQ(romVisible(m.bus, 0xFFD2), c.e000 == kKernal);
+  }
+}
+
+TEST(C64Bus, PortInputsReadTheirPullUps) {
+  Map m;
+  m.bus.write(0x0001, 0x30);  // all three banking lines low...
+  m.bus.write(0x0000, 0x28);  // ...but now inputs, pulled high
+  EXPECT_EQ(m.bus.read(0x0000), 0x28);
+  EXPECT_EQ(m.bus.read(0x0001), 0x37);
+  EXPECT_TRUE(romVisible(m.bus, 0xA000));
+  EXPECT_TRUE(romVisible(m.bus, 0xE000));
+  EXPECT_EQ(m.bus.readKind[0xD0], kPageIo);
+  EXPECT_EQ(m.ram[0x0000], 0x28);  // the RAM below takes the writes too
+  EXPECT_EQ(m.ram[0x0001], 0x30);
+}
+
+// A visible ROM reads as kRomByte, but for the vectors programs take from it.
+TEST(C64Bus, RomReadsGiveTheFixedByteAndTheVectors) {
+  struct Case {
+    uint16_t address;
+    uint8_t value;
+  } cases[] = {{0xFFFA, 0x43}, {0xFFFB, 0xFE}, {0xFFFC, 0xE2}, {0xFFFD, 0xFC}, {0xFFFE, 0x48}, {0xFFFF, 0xFF},
+               {0xA000, 0x94}, {0xA001, 0xE3}, {0xA002, 0x7B}, {0xA003, 0xE3}, {0xA004, kRomByte},
+               {0xE000, kRomByte}, {0xFFD2, kRomByte}, {0xBFFF, kRomByte}};
+  for (const auto& c : cases) {
+    Map m;
+    m.ram[c.address] = 0x5A;
+    EXPECT_EQ(m.bus.read(c.address), c.value) << c.address;
+    m.bus.write(0x0001, 0x34);
+    EXPECT_EQ(m.bus.read(c.address), 0x5A) << c.address;
+  }
+}
+
+// Writes under a ROM reach the RAM; writes to visible I/O reach only the chips.
+TEST(C64Bus, WritesReachRamUnderRomButNotUnderIo) {
+  Map m;
+  m.bus.write(0xA123, 1);
+  m.bus.write(0xE123, 2);
+  m.bus.write(0xD020, 0x05);
+  m.bus.write(0xD800, 0xF7);
+  EXPECT_EQ(m.ram[0xA123], 1);
+  EXPECT_EQ(m.ram[0xE123], 2);
+  EXPECT_EQ(m.ram[0xD020], 0);
+  EXPECT_EQ(m.bus.read(0xD020) & 0x0F, 0x05);
+  EXPECT_EQ(m.bus.read(0xD060) & 0x0F, 0x05);  // the VIC's registers repeat every 64 bytes
+  EXPECT_EQ(m.bus.read(0xD800), 0x07);         // colour RAM keeps four bits
+  EXPECT_EQ(m.nextEvent, 0u);                  // the loop looks at the chips again
+  m.bus.write(0x0001, 0x34);
+  m.bus.write(0xD020, 0x09);
+  EXPECT_EQ(m.ram[0xD020], 0x09);
+  EXPECT_EQ(m.bus.read(0xD020), 0x09);
+  EXPECT_EQ(m.seen[0xD020], kSeenRead | kSeenWritten);
+}
+
+// INC $D019 writes the value it read before the new one: that write
+// acknowledges the raster interrupt, as on the C64.
+TEST(C64Bus, ReadModifyWriteAcknowledgesTheRasterInterrupt) {
+  Map m;
+  m.bus.vic.latch = 0x01;
+  m.bus.vic.registers[0x1A] = 0x01;
+  ASSERT_TRUE(vicIrq(m.bus.vic));
+  const uint8_t old = m.bus.read(0xD019);
+  m.bus.modify(0xD019, old, static_cast<uint8_t>(old + 1));
+  EXPECT_FALSE(vicIrq(m.bus.vic));
+}
+
+TEST(C64Bus, KeyboardAndJoysticksOnTheCiaPorts) {
+  Map m;
+  m.input = typedInput("a");
+  m.bus.clock = kPressInterval + 10;  // the key A held
+  m.bus.write(0xDC00, 0xFD);          // column 1 (A is row 2)
+  EXPECT_EQ(m.bus.read(0xDC01), 0xFB);
+  m.bus.write(0xDC00, 0xFE);
+  EXPECT_EQ(m.bus.read(0xDC01), 0xFF);
+  m.bus.clock = kPressInterval + kFireDelay + 10;  // fire held on both ports
+  m.bus.write(0xDC00, 0xFF);
+  EXPECT_EQ(m.bus.read(0xDC00) & 0x10, 0x00);
+  EXPECT_EQ(m.bus.read(0xDC01) & 0x10, 0x00);
+}
+
+}  // namespace
+}  // namespace morva

@@ -1,0 +1,166 @@
+#include "machine/c64_machine.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "machine/pal.h"
+#include "machine/rom_calls.h"
+#include "machine/screen.h"
+
+namespace morva {
+
+namespace {
+
+// RAM as the KERNAL and BASIC leave it after switching on, a LOAD and SYS
+// typed in direct mode (the program's own pointers and the screen's line
+// table are set apart).
+struct StartBytes {
+  uint16_t address;
+  std::initializer_list<uint8_t> bytes;
+};
+
+const StartBytes kStartRam[] = {
+    {0x0000, {0x2F, 0x37}},                  // the processor port
+    {0x0003, {0xAA, 0xB1, 0x91, 0xB3}},      // float to integer and back
+    {0x0016, {0x19, 0x16}},                  // the temporary string stack
+    {0x0033, {0x00, 0xA0, 0x00, 0xA0, 0x00, 0xA0}},  // strings from the top of BASIC's memory
+    {0x0039, {0xFF, 0xFF}},                  // direct mode: no line number
+    // CHRGET, which BASIC copies to the zero page
+    {0x0073, {0xE6, 0x7A, 0xD0, 0x02, 0xE6, 0x7B, 0xAD, 0x00, 0x02, 0xC9, 0x3A, 0xB0,
+              0x0A, 0xC9, 0x20, 0xF0, 0xEF, 0x38, 0xE9, 0x30, 0x38, 0xE9, 0xD0, 0x60}},
+    {0x008B, {0x80, 0x4F, 0xC7, 0x52, 0x58}},  // RND's seed
+    {0x0091, {0xFF}},                        // no STOP key
+    {0x009A, {0x03}},                        // output to the screen
+    {0x009D, {0x80}},                        // direct mode messages
+    {0x00B2, {0x3C, 0x03}},                  // the tape buffer
+    {0x00BA, {0x08}},                        // the last device: the drive the program came from
+    {0x00C5, {0x40}},                        // no key held
+    {0x00CB, {0x40}},
+    {0x00CC, {0x01, 0x14, 0x20}},            // the cursor off while a program runs
+    {0x00D1, {0x00, 0x04}},                  // the cursor's line
+    {0x00D5, {0x27}},
+    {0x00F3, {0x00, 0xD8}},                  // its colour RAM
+    {0x00F5, {0x81, 0xEB}},                  // the keyboard's decode table
+    {0x0281, {0x00, 0x08, 0x00, 0xA0, 0x00, 0x0E, 0x0E, 0x04, 0x0A, 0x00, 0x04, 0x00}},
+    {0x028F, {0x48, 0xEB}},                  // the keyboard table's setup
+    {0x02A6, {0x01}},                        // a PAL machine
+    // BASIC's vectors, the USR jump, the KERNAL's vectors
+    {0x0300, {0x8B, 0xE3, 0x83, 0xA4, 0x7C, 0xA5, 0x1A, 0xA7, 0xE4, 0xA7, 0x86, 0xAE}},
+    {0x0310, {0x4C, 0x48, 0xB2}},
+};
+
+constexpr uint16_t kScreen = 0x0400;
+constexpr uint16_t kLineLinks = 0x00D9;
+constexpr uint16_t kInputBuffer = 0x0200;
+constexpr uint16_t kTextPointer = 0x007A;
+constexpr uint8_t kSysToken = 0x9E;
+constexpr uint8_t kStackAtSys = 0xF8;
+constexpr uint16_t kSysReturn = 0xE146;  // SYS's RTS goes on at $E147
+
+void setWord(uint8_t* ram, uint16_t at, uint16_t value) {
+  ram[at] = static_cast<uint8_t>(value);
+  ram[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
+  uint8_t* ram = m.ram;
+  for (const StartBytes& s : kStartRam) std::copy(s.bytes.begin(), s.bytes.end(), ram + s.address);
+  for (unsigned k = 0; k < 16; ++k) setWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
+  for (unsigned row = 0; row < kScreenRows; ++row) ram[kLineLinks + row] = static_cast<uint8_t>(0x80 | ((kScreen + row * 40) >> 8));
+  std::fill(ram + kScreen, ram + kScreen + kScreenColumns * kScreenRows, 0x20);
+  m.bus.colour.fill(0x0E);
+
+  // SYS and its address as typed, tokenised in the input buffer; BASIC's
+  // text pointer after the address.
+  const std::string digits = std::to_string(entry);
+  ram[kInputBuffer] = kSysToken;
+  std::copy(digits.begin(), digits.end(), ram + kInputBuffer + 1);
+  setWord(ram, kTextPointer, static_cast<uint16_t>(kInputBuffer + 1 + digits.size()));
+
+  // The program, and BASIC's pointers to its end.
+  for (int32_t a = program.start; a <= program.end; ++a) ram[a & 0xFFFF] = program.memory[a & 0xFFFF];
+  const auto end = static_cast<uint16_t>(program.end + 1);
+  setWord(ram, 0x2B, 0x0801);
+  for (const uint16_t pointer : {0x2D, 0x2F, 0x31, 0xAE}) setWord(ram, pointer, end);
+  setWord(ram, 0xC1, static_cast<uint16_t>(program.start));
+
+  m.bus.ram = ram;
+  m.bus.seen = m.seen;
+  m.bus.nextEvent = &m.nextEvent;
+  m.bus.input = &m.input;
+  m.bus.portDirection = ram[0];
+  m.bus.portData = ram[1];
+  bankMemory(m.bus);
+  m.bus.vic = kernalVic();
+  m.bus.cia1 = kernalCia1();
+  m.bus.cia2 = kernalCia2();
+  m.diskImage = program.diskImage;
+
+  // SYS leaves its return address on the stack and A, X, Y and the status
+  // from $030C-$030F: all zero, so interrupts are on.
+  m.cpu = Cpu{};
+  m.cpu.p = kFlagU;
+  m.cpu.s = kStackAtSys;
+  ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn >> 8);
+  ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn);
+  m.cpu.pc = entry;
+  m.callCounts.assign(romCalls().size(), 0);
+}
+
+bool C64Machine::event() {
+  const uint64_t now = bus.clock;
+  if (now >= budget) {
+    stop(StopReason::kBudgetSpent, cpu.pc);
+    return true;
+  }
+  if (idling && now >= idleEnd) {
+    stop(StopReason::kReturnedToBasic, basicAddress);
+    return true;
+  }
+  catchUpVic(bus.vic, now);
+  catchUpCia(bus.cia1, now);
+  catchUpCia(bus.cia2, now);
+  // NMI is taken when the line goes low; IRQ for as long as it is low.
+  const bool nmi = ciaInterrupt(bus.cia2);
+  if (nmi && !nmiLine) {
+    interrupt(cpu, bus, kNmiVector);
+  } else if ((vicIrq(bus.vic) || ciaInterrupt(bus.cia1)) && !(cpu.p & kFlagI)) {
+    interrupt(cpu, bus, kIrqVector);
+  }
+  nmiLine = nmi;
+  nextEvent = std::min({budget, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
+                        ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
+  return false;
+}
+
+bool C64Machine::romCall() { return carryOutRomCall(*this); }
+
+bool C64Machine::interruptCanCome() const {
+  const bool irq = vicIrq(bus.vic) || ciaInterrupt(bus.cia1) || vicNextEvent(bus.vic) != kNoEvent ||
+                   ciaNextEvent(bus.cia1) != kNoEvent;
+  return (irq && !(cpu.p & kFlagI)) || ciaNextEvent(bus.cia2) != kNoEvent;
+}
+
+void C64Machine::waitForEvent(uint64_t period) {
+  const uint64_t now = bus.clock;
+  if (nextEvent <= now) return;
+  bus.clock = now + (nextEvent - now + period - 1) / period * period;
+}
+
+bool C64Machine::selfLoop(uint16_t pc) {
+  if (!interruptCanCome()) {
+    stop(StopReason::kLoopsOnItself, pc);
+    return true;
+  }
+  // A main loop: the clock runs on to the next event in whole turns of it.
+  const InstructionRow& row = instructionOf(bus.fetch(pc));
+  const bool branch = row.crossing == PageCrossing::kBranch;
+  const bool crosses = ((pc + 2) ^ pc) & 0xFF00;
+  waitForEvent(row.cycles + (branch ? 1 + (crosses ? 1 : 0) : 0));
+  return false;
+}
+
+}  // namespace morva

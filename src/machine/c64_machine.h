@@ -1,0 +1,73 @@
+// The emulated C64 as the run loop drives it: the processor, the memory map
+// with its chips, the input, the ROM routines' own state, and the stops.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/d64.h"
+#include "machine/c64_bus.h"
+#include "machine/cpu.h"
+#include "machine/input.h"
+#include "machine/run.h"
+
+namespace morva {
+
+struct C64Machine {
+  Cpu cpu;
+  C64Bus bus;
+  uint64_t nextEvent = 0;
+  uint64_t budget = 0;
+  uint8_t* ram = nullptr;
+  uint8_t* seen = nullptr;
+  RunRecord* record = nullptr;
+
+  InputSchedule input;
+  uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
+  bool nmiLine = false;    // NMI is taken on the line's fall, once
+
+  // After a return to BASIC with the program's handlers left in the vectors:
+  // BASIC waits for input, interrupts on, until idleEnd.
+  bool idling = false;
+  uint64_t idleEnd = 0;
+  uint16_t basicAddress = 0;
+
+  // The keyboard line CHRIN gives, character by character, once RETURN ends it.
+  std::string line;
+  size_t lineRead = 0;
+  bool lineDone = false;
+
+  // The disk image the program came from, for LOAD (empty: none).
+  std::string diskImage;
+  DiskImage disk;
+  bool diskRead = false;
+
+  std::vector<uint32_t> callCounts;  // by entry of the ROM call table
+  std::vector<uint16_t> callOrder;   // entries in the order first called
+
+  // The run loop's board interface (run_loop.h).
+  bool event();
+  bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
+  bool romCall();
+  void maskChanged() { nextEvent = 0; }
+  bool selfLoop(uint16_t pc);
+  void stop(StopReason reason, uint16_t pc) {
+    record->stop = reason;
+    record->stopAddress = pc;
+  }
+
+  // Lets the clock run to the next event, as a processor waiting in a loop
+  // of `period` cycles does (the loop's instructions are not counted).
+  void waitForEvent(uint64_t period);
+  // True when an interrupt may still come: one pending or due to a chip.
+  bool interruptCanCome() const;
+};
+
+// The machine as after SYS typed on a PAL C64 switched on and a LOAD of the
+// program: the KERNAL's and BASIC's RAM, the chips as the KERNAL leaves
+// them, interrupts enabled, and on the stack SYS's return into BASIC.
+void startC64(C64Machine& m, const RunProgram& program, uint16_t entry);
+
+}  // namespace morva

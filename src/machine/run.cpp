@@ -1,0 +1,106 @@
+#include "machine/run.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "machine/c64_machine.h"
+#include "machine/ram_bus.h"
+#include "machine/rom_calls.h"
+#include "machine/run_loop.h"
+#include "machine/screen.h"
+
+namespace morva {
+
+namespace {
+
+constexpr std::string_view kStopReasonTexts[] = {"budget spent", "loops on itself", "jammed",
+                                                 "returned to BASIC", "BRK", "stopped by the watcher"};
+
+// The plain 6502: only the budget, a loop on itself and JAM end its run.
+struct RamBoard {
+  Cpu cpu;
+  RamBus bus;
+  uint64_t nextEvent;  // the budget: nothing else happens at a time of its own
+  uint8_t* ram;
+  uint8_t* seen;
+  RunRecord& record;
+
+  bool event() {
+    stop(StopReason::kBudgetSpent, cpu.pc);
+    return true;
+  }
+  static bool romAt(uint16_t) { return false; }
+  static bool romCall() { return false; }
+  static void maskChanged() {}
+  bool selfLoop(uint16_t pc) {
+    stop(StopReason::kLoopsOnItself, pc);  // no interrupt can ever come
+    return true;
+  }
+  void stop(StopReason reason, uint16_t pc) {
+    record.stop = reason;
+    record.stopAddress = pc;
+  }
+};
+
+template <class Board>
+void runWatched(Board& board, RegionWatcher* watcher) {
+  if (watcher == nullptr) return runLoop(board, NoWatcher{});
+  runLoop(board, GivenWatcher{*watcher});
+}
+
+void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher,
+            RunRecord& record) {
+  std::vector<uint8_t> ram(program.memory, program.memory + 0x10000);
+  RamBoard board{Cpu{}, RamBus{ram.data(), record.seen.data()}, options.cycles, ram.data(), record.seen.data(),
+                 record};
+  // As after a reset: the stack pointer three below the top, I set.
+  board.cpu.pc = entry;
+  board.cpu.s = 0xFD;
+  runWatched(board, watcher);
+  record.cycles = board.bus.clock;
+  record.memory = std::move(ram);
+}
+
+void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher,
+            RunRecord& record) {
+  std::vector<uint8_t> ram(0x10000, 0);
+  auto m = std::make_unique<C64Machine>();
+  m->ram = ram.data();
+  m->seen = record.seen.data();
+  m->record = &record;
+  m->budget = options.cycles;
+  m->input = options.input;
+  startC64(*m, program, entry);
+  runWatched(*m, watcher);
+  record.cycles = m->bus.clock;
+  for (const uint16_t entryIndex : m->callOrder) {
+    // A routine named at two addresses (the jump table's and its own) counts once.
+    const RomCall& call = romCalls()[entryIndex];
+    const auto same = std::find_if(record.romCalls.begin(), record.romCalls.end(),
+                                   [&](const RomCallCount& c) { return c.name == call.name; });
+    if (same != record.romCalls.end()) {
+      same->count += m->callCounts[entryIndex];
+    } else {
+      record.romCalls.push_back({call.address, call.name, m->callCounts[entryIndex]});
+    }
+  }
+  record.screen = screenRows(ram.data());
+  record.memory = std::move(ram);
+}
+
+}  // namespace
+
+std::string_view stopReasonText(StopReason reason) { return kStopReasonTexts[static_cast<size_t>(reason)]; }
+
+RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher) {
+  RunRecord record;
+  record.seen.assign(0x10000, 0);
+  if (options.machine == MachineKind::kRam) {
+    runRam(program, entry, options, watcher, record);
+  } else {
+    runC64(program, entry, options, watcher, record);
+  }
+  return record;
+}
+
+}  // namespace morva

@@ -1,0 +1,61 @@
+// Running a program on the emulated machine: a run is a value, made from
+// the program and one entry point, stepped to a stop, leaving its record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "machine/cpu.h"
+#include "machine/input.h"
+#include "machine/run_record.h"
+
+namespace morva {
+
+enum class MachineKind : uint8_t {
+  kC64,  // the C64 after SYS: banking, I/O chips, ROM routines by name
+  kRam,  // every address plain RAM, no ROM, no I/O, no interrupt source
+};
+
+// The default budget: about 20 seconds of a PAL C64.
+constexpr uint64_t kDefaultRunCycles = 20'000'000;
+
+struct RunOptions {
+  MachineKind machine = MachineKind::kC64;
+  uint64_t cycles = kDefaultRunCycles;
+  InputSchedule input = defaultInput();  // the keys pressed, one a second (C64 only)
+};
+
+// What the machine loads: the 64 KiB image with the program at start to
+// end (inclusive).  The RAM machine takes the whole image; the C64 only the
+// program, into the memory as the KERNAL leaves it.
+struct RunProgram {
+  const uint8_t* memory = nullptr;  // 64 KiB
+  int32_t start = 0;
+  int32_t end = -1;
+  std::string diskImage;  // the D64 image's bytes when the program came from one: LOAD reads it
+};
+
+// The machine as a watcher sees it at an instruction start.
+struct WatchView {
+  const Cpu& cpu;
+  uint64_t cycles;
+  const uint8_t* ram;  // 64 KiB
+  uint8_t* seen;       // the record's flags, which the watcher may clear
+};
+
+// Sees every instruction start that falls outside [from, to); it may move
+// the region, and ask the run to stop (StopReason::kWatched).  A run without
+// a watcher pays nothing for the hook.
+struct RegionWatcher {
+  uint32_t from = 0;
+  uint32_t to = 0x10000;
+  virtual bool enter(uint16_t pc, const WatchView& machine) = 0;
+
+ protected:
+  ~RegionWatcher() = default;
+};
+
+RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options,
+                     RegionWatcher* watcher = nullptr);
+
+}  // namespace morva

@@ -1,0 +1,67 @@
+// The run loop shared by every machine: one instruction after the other,
+// with the machine's own work (events, ROM calls, stops) around them.
+#pragma once
+
+#include <cstdint>
+
+#include "machine/cpu.h"
+#include "machine/run.h"
+
+namespace morva {
+
+// A loop that watches nothing: no cost at any instruction.
+struct NoWatcher {
+  static constexpr bool kActive = false;
+};
+
+// The watcher the run was given, behind the loop's interface.
+struct GivenWatcher {
+  static constexpr bool kActive = true;
+  RegionWatcher& watcher;
+};
+
+// A board is the machine around the processor:
+//   Cpu cpu; Bus bus; uint64_t nextEvent  (the loop calls event() once the
+//     clock reaches nextEvent)
+//   uint8_t* seen                          the record's flags
+//   bool event()                           the budget, the chips' events,
+//                                          interrupts; true: stop
+//   bool romAt(uint16_t pc), bool romCall()  a ROM routine carried out; true: stop
+//   void maskChanged()                     I may have been cleared
+//   bool selfLoop(uint16_t pc)             true: stop
+//   void stop(StopReason, uint16_t pc)
+template <class Board, class Watcher>
+void runLoop(Board& board, Watcher watcher) {
+  Cpu& c = board.cpu;
+  for (;;) {
+    if (board.bus.clock >= board.nextEvent && board.event()) return;
+    const uint16_t pc = c.pc;
+    if (board.romAt(pc)) {
+      if (board.romCall()) return;
+      continue;
+    }
+    if constexpr (Watcher::kActive) {
+      RegionWatcher& w = watcher.watcher;
+      if (pc < w.from || pc >= w.to) {
+        const WatchView view{c, board.bus.clock, board.ram, board.seen};
+        if (w.enter(pc, view)) return board.stop(StopReason::kWatched, pc);
+      }
+    }
+    uint8_t& seen = board.seen[pc];
+    seen = static_cast<uint8_t>(seen | kSeenExecuted | ((seen & kSeenWritten) << 1));
+    switch (step(c, board.bus)) {
+      case StepResult::kGoOn:
+        break;
+      case StepResult::kMaskChanged:
+        board.maskChanged();
+        break;
+      case StepResult::kSelfLoop:
+        if (board.selfLoop(pc)) return;
+        break;
+      case StepResult::kJammed:
+        return board.stop(StopReason::kJammed, pc);
+    }
+  }
+}
+
+}  // namespace morva
