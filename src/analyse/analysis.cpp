@@ -60,7 +60,7 @@ class Analysis {
     }
     if (changed) findInstructionStarts(map_);
     for (int32_t a = map_.first; a <= map_.last; ++a) {
-      if ((run.seen[static_cast<size_t>(a)] & kRunExecuted) == 0 || !isOpen(map_, a)) continue;
+      if ((run.seen[static_cast<size_t>(a)] & kSeenExecuted) == 0 || !isOpen(map_, a)) continue;
       const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted);
       if (trial.codeBytes == 0) continue;
       keep(trial, counts.runBytes);
@@ -336,8 +336,9 @@ std::vector<std::string> AnalysisReport::lines() const {
                 " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
   out.insert(out.end(), runLines.begin(), runLines.end());
-  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts; " +
-                number(c.inlineRuns) + " inline data runs (" + number(c.inlineBytes) + " bytes)");
+  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts (" +
+                number(c.copies) + " pieces that ran elsewhere)");
+  out.push_back("inline data: " + number(c.inlineBytes) + " bytes in " + number(c.inlineRuns) + " runs");
   out.push_back("tables: " + number(c.tableBytes) + " code bytes: " + number(c.wordTables) + " of words (" +
                 number(c.words) + "), " + number(c.splitTables) + " low/high (" + number(c.splitEntries) + "), " +
                 number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + ")");
@@ -351,9 +352,10 @@ AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run) {
   Analysis analysis(ws);
   if (run != nullptr) {
     analysis.followRun(*run);
+    analysis.counts.copies = run->copies;
     report.runLines = run->report;
   } else {
-    report.runLines.push_back("run: not carried out");
+    report.runLines.push_back("run: no entry point, nothing run");
   }
   for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
   }

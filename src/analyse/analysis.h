@@ -32,6 +32,7 @@ struct AnalysisCounts {
   int32_t entryPoints = 0;  // trace starts that found new code
 
   int32_t executedStarts = 0;  // of the entry points, those the run gave
+  int32_t copies = 0;          // pieces of the program the run ran elsewhere
   int32_t inlineRuns = 0;
   int32_t inlineBytes = 0;
   int32_t wordTables = 0;  // runs of address words made Word Dump

@@ -26,10 +26,10 @@ class AnalysisTest : public WorkspaceTest {
   }
   RunEvidence run;
   void executed(int32_t first, int32_t last) {
-    for (int32_t a = first; a <= last; ++a) run.seen[static_cast<size_t>(a)] |= kRunExecuted;
+    for (int32_t a = first; a <= last; ++a) run.seen[static_cast<size_t>(a)] |= kSeenExecuted;
   }
   void read(int32_t first, int32_t last) {
-    for (int32_t a = first; a <= last; ++a) run.seen[static_cast<size_t>(a)] |= kRunRead;
+    for (int32_t a = first; a <= last; ++a) run.seen[static_cast<size_t>(a)] |= kSeenRead;
   }
 };
 
@@ -102,7 +102,7 @@ TEST_F(AnalysisTest, ClassesOfTheUsersAndTheirLabelsStay) {
   EXPECT_EQ(labelName(0x1050), "nmi");
   expectClass(0x1061, 0x1062, kClassWordDump);
   EXPECT_EQ(report.counts.pointerBytes, 1);
-  EXPECT_EQ(report.lines()[1], "run: not carried out");
+  EXPECT_EQ(report.lines()[1], "run: no entry point, nothing run");
 }
 
 TEST_F(AnalysisTest, TablesBecomeDataOfTheirClassAndTheirTargetsCode) {
