@@ -61,10 +61,13 @@ class Analysis {
     if (changed) findInstructionStarts(map_);
     for (int32_t a = map_.first; a <= map_.last; ++a) {
       if ((run.seen[static_cast<size_t>(a)] & kSeenExecuted) == 0 || !isOpen(map_, a)) continue;
-      const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted);
+      const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted, &run.seen);
       if (trial.codeBytes == 0) continue;
       keep(trial, counts.runBytes);
       ++counts.executedStarts;
+      // Where the executed code goes on into bytes the run did not execute
+      // (a branch not taken, a routine not called), as for any proposal.
+      for (int32_t next : trial.frontier) propose(next, counts.runBytes);
     }
   }
 

@@ -38,7 +38,7 @@ TEST_F(AnalysisTest, ExecutedStartsAreTracedAndNamed) {
   place(0x1010, {0xA9, 0x00, 0x20, 0x30, 0x10, 0x60}, kClassHexDump);  // lda #0 / jsr $1030 / rts
   place(0x1030, {0x60}, kClassHexDump);
   trace(0x1000);
-  executed(0x1010, 0x1010);
+  for (int32_t a : {0x1010, 0x1012, 0x1015, 0x1030}) executed(a, a);
   run.report = {"run: 100 cycles, stopped at $1000: returned to BASIC"};
   const AnalysisReport report = analyseProgram(ws, &run);
   expectClass(0x1010, 0x1015, kClassAsm);
@@ -51,6 +51,23 @@ TEST_F(AnalysisTest, ExecutedStartsAreTracedAndNamed) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "analysis: 7 code bytes beyond the trace (7 run, 0 tables, 0 pointers, 0 gaps), 1 entry points");
   EXPECT_EQ(lines[1], "run: 100 cycles, stopped at $1000: returned to BASIC");
+}
+
+TEST_F(AnalysisTest, WhatTheRunDidNotExecuteIsCheckedAsAProposal) {
+  // Executed: ldx #1 / bne $1016 (taken) / beq $1030 (not taken) / jmp $1020,
+  // and $1020: rts.  Not executed: the two zeros after the bne (BRKs), and
+  // lda #2 / rts at $1030, where the beq would go.
+  place(0x1000, {0x60}, kClassHexDump);
+  place(0x1010, {0xA2, 0x01, 0xD0, 0x04, 0x00, 0x00}, kClassHexDump);
+  place(0x1016, {0xF0, 0x18, 0x4C, 0x20, 0x10}, kClassHexDump);  // beq $1030 / jmp $1020
+  place(0x1020, {0x60}, kClassHexDump);
+  place(0x1030, {0xA9, 0x02, 0x60}, kClassHexDump);
+  trace(0x1000);
+  for (int32_t a : {0x1010, 0x1012, 0x1016, 0x1018, 0x1020}) executed(a, a);
+  const AnalysisReport report = analyseProgram(ws, &run);
+  expectClass(0x1014, 0x1015, kClassHexDump);  // the BRK after the taken branch
+  expectClass(0x1030, 0x1032, kClassAsm);       // the branch not taken leads to checked code
+  EXPECT_EQ(report.counts.runBytes, 4 + 5 + 1 + 3);
 }
 
 TEST_F(AnalysisTest, TextAfterAJsrThatTheRunSkipsBecomesData) {

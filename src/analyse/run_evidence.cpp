@@ -31,7 +31,9 @@ int32_t findOnce(const CodeMap& map, const uint8_t* bytes, int32_t length) {
 }
 
 // The code that ran outside the program after it was written there: each
-// piece found in the program counts as run where it stands in the program.
+// piece counts as run where it stands in the program when all the bytes
+// written around it (the copy) stand in the program once.  An unpacked
+// program is no copy: its bytes are nowhere in the packed one.
 void mapCopies(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) {
   constexpr uint8_t kCopied = kSeenExecuted | kSeenWrittenBeforeExecuted;
   auto copied = [&](int32_t a) { return !inProgram(map, a) && (run.seen[static_cast<size_t>(a)] & kCopied) == kCopied; };
@@ -50,25 +52,42 @@ void mapCopies(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) 
       }
       ++a;
     }
-    const int32_t length = end - first;
-    if (length < kShortestCopy) continue;
-    const int32_t at = findOnce(map, run.memory.data() + first, length);
+    // The bytes written around the piece, up to the program at most.
+    auto written = [&](int32_t b) {
+      return b >= 0 && b < kAddressSpace && (run.seen[static_cast<size_t>(b)] & kSeenWritten) != 0;
+    };
+    int32_t from = first;
+    int32_t to = end;
+    while (written(from - 1) && !inProgram(map, from - 1)) --from;
+    while (written(to) && !inProgram(map, to)) ++to;
+    if (inProgram(map, from - 1) || inProgram(map, to) || to - from < kShortestCopy) continue;
+    const int32_t at = findOnce(map, run.memory.data() + from, to - from);
     if (at < 0) continue;
-    for (int32_t s : starts) evidence.seen[static_cast<size_t>(at + s - first)] |= kSeenExecuted;
+    for (int32_t s : starts) evidence.seen[static_cast<size_t>(at + s - from)] |= kSeenExecuted;
     ++evidence.copies;
   }
+}
+
+// The instruction that ran at `address` after a write to it differs from
+// the program's own bytes there (as the memory stands at the end).
+bool overwritten(const RunRecord& run, const CodeMap& map, int32_t address) {
+  if ((run.seen[static_cast<size_t>(address)] & kSeenWrittenBeforeExecuted) == 0) return false;
+  if (run.memory.size() != static_cast<size_t>(kAddressSpace)) return true;
+  const int32_t length = instructionOf(run.memory[static_cast<size_t>(address)]).length;
+  for (int32_t k = 0; k < length && address + k < kAddressSpace; ++k) {
+    if (run.memory[static_cast<size_t>(address + k)] != map.memory[address + k]) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void addRun(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) {
-  for (size_t a = 0; a < evidence.seen.size() && a < run.seen.size(); ++a) {
-    uint8_t flags = run.seen[a];
+  for (int32_t a = 0; a < kAddressSpace && static_cast<size_t>(a) < run.seen.size(); ++a) {
+    uint8_t flags = run.seen[static_cast<size_t>(a)];
     // Bytes written over the program's own before they ran are not its code.
-    const bool overwritten = (flags & kSeenWrittenBeforeExecuted) != 0 && a < run.memory.size() &&
-                             run.memory[a] != map.memory[a];
-    if (overwritten && inProgram(map, static_cast<int32_t>(a))) flags &= static_cast<uint8_t>(~kSeenExecuted);
-    evidence.seen[a] |= flags;
+    if (inProgram(map, a) && overwritten(run, map, a)) flags &= static_cast<uint8_t>(~kSeenExecuted);
+    evidence.seen[static_cast<size_t>(a)] |= flags;
   }
   if (run.memory.size() == static_cast<size_t>(kAddressSpace)) mapCopies(evidence, run, map);
   evidence.report.push_back(runStopLine(run));

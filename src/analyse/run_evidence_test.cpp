@@ -58,10 +58,13 @@ TEST_F(RunEvidenceTest, ACopyThatStandsTwiceInTheProgramOrWasChangedIsNotPlaced)
 TEST_F(RunEvidenceTest, ProgramBytesWrittenOverBeforeTheyRanAreNotItsCode) {
   run.seen[0x1040] = kSeenExecuted | kSeenWritten | kSeenWrittenBeforeExecuted;  // another opcode ran there
   run.memory[0x1040] = 0xA2;
-  run.seen[0x1042] = kSeenExecuted | kSeenWrittenBeforeExecuted;  // the same byte written back
+  run.seen[0x1042] = kSeenExecuted | kSeenWrittenBeforeExecuted;  // sta $d020 became sta $d021
+  run.memory[0x1043] = 0x21;
+  run.seen[0x1045] = kSeenExecuted | kSeenWrittenBeforeExecuted;  // the same inx written back
   addRun(evidence, run, makeCodeMap(ws));
   EXPECT_EQ(evidence.seen[0x1040] & kSeenExecuted, 0);
-  EXPECT_NE(evidence.seen[0x1042] & kSeenExecuted, 0);
+  EXPECT_EQ(evidence.seen[0x1042] & kSeenExecuted, 0);
+  EXPECT_NE(evidence.seen[0x1045] & kSeenExecuted, 0);
 }
 
 TEST_F(RunEvidenceTest, InlineDataAfterAJsr) {
