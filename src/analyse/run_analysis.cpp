@@ -7,8 +7,6 @@
 
 namespace morva {
 
-bool analysisRunsProgram() { return true; }
-
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
   std::vector<uint16_t> entries;
   for (int32_t k = 0; k <= ws.lastEntryIndex && k <= 0xFF; ++k) {

@@ -11,9 +11,6 @@
 
 namespace morva {
 
-// Whether the analysis runs the program on the machine first.
-bool analysisRunsProgram();
-
 // Where the runs start: the addresses of the labels Entry00, Entry01, ...
 // in that order (the -e switches, then the launcher's SYS lines or the
 // start address of +e), each once.
