@@ -1,5 +1,6 @@
 #include "app/headless.h"
 
+#include "analyse/run_analysis.h"
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "trace/tracer.h"
@@ -30,6 +31,7 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     result.traced = findEntryPoints(ws, false);
     result.launcherScanned = ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven;
     traceQuietly(ws);
+    if (ws.analyseOption) result.analysis = analyseWorkspace(ws).lines();
   } catch (const HeadlessStop& stop) {
     // The message as the screen would show it, in UTF-8 as the terminal
     // backend prints it when the run ends.

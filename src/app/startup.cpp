@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "analyse/run_analysis.h"
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "trace/builtin_labels.h"
@@ -132,6 +133,7 @@ int runMorva(Workspace& ws) {
   // From here on there is work that Ctrl-C must not throw away unasked.
   if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
   stopOn(ws, runTracer(ws).stop);
+  if (ws.analyseOption) runAnalysis(ws);
   runBrowser(ws);
   return kExitOk;
 }

@@ -55,6 +55,8 @@ void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
     classifySelection(ws);
   } else if (key == "a") {
     spawnInteractive(ws, state);
+  } else if (key == "r") {
+    analyseInteractive(ws, state);
   } else if (key == "u") {
     undoSpawn(ws, state);
   } else if (key == "D") {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "analyse/run_analysis.h"
 #include "browse/prompt.h"
 #include "browse/selection.h"
 #include "core/file_store.h"
@@ -103,10 +104,25 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
 }
 
 std::string undoneMessage(const UndoNote& note) {
-  std::string message = "Undone: trace from $" + hex4(note.spawnAddress);
+  std::string message = note.spawnAddress < 0 ? std::string("Undone: analysis")
+                                              : "Undone: trace from $" + hex4(note.spawnAddress);
   if (note.laterChanges == 1) message += ", and 1 later change";
   if (note.laterChanges > 1) message += ", and " + std::to_string(note.laterChanges) + " later changes";
   return message;
+}
+
+void analyseInteractive(Workspace& ws, BrowserState& state) {
+  Console& con = ws.console;
+  con.clearScreen();
+  con.write("Saving UNDO information.");
+  std::string reason;
+  if (!writeUndoFile(ws, reason)) {
+    showMessage(ws, reason + "; nothing analysed");
+    return;
+  }
+  runAnalysis(ws);
+  ws.undoAvailable = 1;
+  state.undo = UndoNote{-1, 0};
 }
 
 void undoSpawn(Workspace& ws, BrowserState& state) {

@@ -13,6 +13,10 @@ namespace morva {
 // leaves its stop in state.stop, for the browser to end the run.
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
+// Key "r": saves the undo file as a spawn does, then runs the analysis
+// with its report; "u" takes it back as it takes back a spawn.
+void analyseInteractive(Workspace& ws, BrowserState& state);
+
 // Key "u": restores the classes and labels saved before the last spawn,
 // draws the page and says on row 48 what was undone ("Undone: trace from
 // $086F, and 1 later change").

@@ -98,6 +98,7 @@ struct Workspace {
   // file shorter than that (which then loads nothing, from $0000), none
   // with -h.  The export gives a one-byte file back from it.
   std::string programHeader;
+  bool analyseOption = false;                  // +a: the analysis follows the first trace
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
