@@ -7,6 +7,25 @@
 
 namespace morva {
 
+std::vector<std::string> screenLines(const std::string& line) {
+  // A row of 80 characters would move the cursor on by itself, and the line
+  // break after it would leave an empty row.
+  constexpr size_t kWidth = kColumns - 1;
+  std::vector<std::string> rows;
+  std::string_view rest = line;
+  while (rest.size() > kWidth) {
+    // Break at the last blank that leaves a row of at most 79 characters;
+    // a word longer than a row is cut.
+    size_t cut = rest.rfind(' ', kWidth);
+    const size_t next = cut == std::string_view::npos || cut == 0 ? kWidth : cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+    rows.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(next);
+  }
+  rows.emplace_back(rest);
+  return rows;
+}
+
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
   std::vector<uint16_t> entries;
   for (int32_t k = 0; k <= ws.lastEntryIndex && k <= 0xFF; ++k) {
@@ -32,7 +51,9 @@ AnalysisReport runAnalysis(Workspace& ws) {
   Console& con = ws.console;
   const AnalysisReport report = analyseWorkspace(ws);
   con.writeLine();
-  for (const std::string& line : report.lines()) con.writeLine(line);
+  for (const std::string& line : report.lines()) {
+    for (const std::string& row : screenLines(line)) con.writeLine(row);
+  }
   con.writeLine();
   con.writeLine("Press any key...");
   con.waitKey();

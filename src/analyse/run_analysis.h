@@ -4,12 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analyse/analysis.h"
 #include "core/workspace.h"
 
 namespace morva {
+
+// A report line as the screen shows it: broken at blanks into rows of at
+// most 79 characters.
+std::vector<std::string> screenLines(const std::string& line);
 
 // Where the runs start: the addresses of the labels Entry00, Entry01, ...
 // in that order (the -e switches, then the launcher's SYS lines or the

@@ -153,7 +153,7 @@ TEST_F(SpawnTest, AnalysisShowsItsReportAndUndoTakesItBack) {
   analyseInteractive(ws, state);
   EXPECT_EQ(backend.keysLeft(), 0u);
   EXPECT_EQ(row(1), "Saving UNDO information...");
-  EXPECT_EQ(row(3) + row(4), "analysis: 6 code bytes beyond the trace (0 run, 0 tables, 6 pointers, 0 gaps), 1 entry points");
+  EXPECT_EQ(row(3) + " " + row(4), "analysis: 6 code bytes beyond the trace (0 run, 0 tables, 6 pointers, 0 gaps), 1 entry points");
   EXPECT_EQ(row(5), "run: no entry point, nothing run");
   EXPECT_EQ(row(6), "executed: 0 code bytes from 0 starts (0 pieces that ran elsewhere)");
   EXPECT_EQ(row(7), "inline data: 0 bytes in 0 runs");
