@@ -72,7 +72,7 @@ std::string joinArguments(int argc, char** argv) {
 void prepareTablesAndSwitches(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
-  ws.undoAvailable = 0;
+  ws.undoAvailable = false;
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
   // Fixed tables; the instruction and token tables are constant data.
@@ -81,7 +81,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   ++ws.contentVersion;
   clearLabels(ws.labels);
   loadBuiltinLabels(ws);
-  ws.displayPage = 0;
+  ws.displayPage = kFirstPage;
   ws.console.writeLine();
   stopOn(ws, parseCommandLine(ws));
 }

@@ -92,10 +92,10 @@ void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
 
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
   // A new trace starts its own count; "u" ends it.
-  const bool counted = ws.undoAvailable != 0 && key != "a" && key != "u";
+  const bool counted = ws.undoAvailable && key != "a" && key != "u";
   const std::string before = counted ? undoneState(ws) : std::string();
   carryOut(ws, state, key);
-  if (counted && ws.undoAvailable != 0 && undoneState(ws) != before) ++state.undo.laterChanges;
+  if (counted && ws.undoAvailable && undoneState(ws) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {

@@ -34,7 +34,7 @@ bool askReplace(Workspace& ws, const std::string& shownName) {
 
 std::string switchesOf(const Workspace& ws) {
   std::string switches;
-  for (const std::string& word : commandWords(ws.commandLine)) {
+  for (const std::string& word : splitWords(ws.commandLine)) {
     if ((word[0] == '+' || word[0] == '-') && word != ws.typedFileName) {
       switches += (switches.empty() ? "" : " ") + word;
     }

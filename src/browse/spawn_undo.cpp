@@ -76,7 +76,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   applyState(ws, state);
   std::remove(kUndoFileName);
   release(ws.undoFile);
-  ws.undoAvailable = 0;
+  ws.undoAvailable = false;
   return true;
 }
 
@@ -98,7 +98,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   pushSpawn(ws, ws.selectionStart, "S");
   state.stop = runTracer(ws).stop;
   if (state.stop) return;  // Esc: the browser ends the run
-  ws.undoAvailable = 1;
+  ws.undoAvailable = true;
   state.undo = UndoNote{ws.selectionStart, 0};
 }
 
@@ -110,7 +110,7 @@ std::string undoneMessage(const UndoNote& note) {
 }
 
 void undoSpawn(Workspace& ws, BrowserState& state) {
-  if (ws.undoAvailable == 0) {
+  if (!ws.undoAvailable) {
     showMessage(ws, "No UNDO file yet.");
     return;
   }
