@@ -48,7 +48,7 @@ constexpr const char* kHelpSwitch = "--help";
   con.writeLine("KEYS OF THE LISTING");
   con.writeLine("-------------------");
   con.writeLine();
-  for (size_t i = 0; i < kHelpLineCount; ++i) con.writeLine("  " + helpLineText(kHelpLines[i]));
+  for (const BrowserKey& key : browserKeys()) con.writeLine("  " + helpLineText(key));
   con.writeLine();
   stopProgram(ws, "", kExitOk);
 }
