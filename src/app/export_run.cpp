@@ -24,44 +24,62 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char kUsage[] =
-    "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
-    "                    [switches] PROGRAM.prg...\n"
-    "\n"
-    "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
-    "a terminal and writes it in one format:\n"
-    "  64tass, acme, ca65  assembler source that assembles back to the program file\n"
-    "  text                the listing as MORVA shows it\n"
-    "  vice                a label file for the VICE monitor (ll \"FILE\")\n"
-    "\n"
-    "  --format=F      the format (default 64tass)\n"
-    "  --project=FILE  apply a MORVA project file (classes and labels) after the trace,\n"
-    "                  with the comments saved beside it (NAME.mrc for NAME.mrv)\n"
-    "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
-    "                  after the trace and the project, as key \"i\" does; repeatable\n"
-    "  -o OUT          write to OUT instead of standard output; with several programs\n"
-    "                  OUT is a folder and each file is named after its program\n"
-    "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
-    "  --verify        assemble the source with its assembler and compare the bytes\n"
-    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
-    "  --help, --version\n"
-    "\n"
-    "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
-    "matches any rest); a disk image named alone stands for all its PRG files,\n"
-    "each output named after its file (with -o, OUT is a folder).\n"
-    "\n"
-    "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
-    "-eNNNNN, -e$NNNN (-vN is accepted and ignored).  \"BASIC Launcher?\" is taken as\n"
-    "yes; without an entry point nothing is traced and the program is written as data.\n"
-    "\n"
-    "Exit statuses (the highest of all programs):\n"
-    "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
-    "  2 bad option or switch\n"
-    "  3 BASIC launcher without its end flag   4 project file refused\n"
-    "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
-    "  7 --verify: the assembler is missing, failed or did not finish in time\n"
-    "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
+// The usage text; the formats, their summaries and their extensions come
+// from the format table.
+std::string usageText() {
+  std::string formats;  // "  64tass, acme, ca65  assembler source ...": formats of one summary on one line
+  std::vector<std::pair<std::string, std::string_view>> groups;
+  std::string extensions;
+  for (int i = 0; i < kExportFormatCount; ++i) {
+    const ExportFormat& format = exportFormats()[i];
+    if (!groups.empty() && groups.back().second == format.summary) {
+      groups.back().first += ", " + std::string(format.name);
+    } else {
+      groups.emplace_back(std::string(format.name), format.summary);
+    }
+    extensions += std::string(extensions.empty() ? "" : ", ") + "NAME." + std::string(format.extension);
+  }
+  size_t width = 0;
+  for (const auto& group : groups) width = std::max(width, group.first.size());
+  for (const auto& [names, summary] : groups) {
+    formats += "  " + names + std::string(width - names.size() + 2, ' ') + std::string(summary) + "\n";
+  }
+  return "usage: morva-export [--format=" + exportFormatNames(false, "|", "|") + "] [--project=NAME.mrv]\n"
+         "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
+         "                    [switches] PROGRAM.prg...\n"
+         "\n"
+         "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
+         "a terminal and writes it in one format:\n" +
+         formats +
+         "\n"
+         "  --format=F      the format (default " + std::string(exportFormats()[0].name) + ")\n"
+         "  --project=FILE  apply a MORVA project file (classes and labels) after the trace,\n"
+         "                  with the comments saved beside it (NAME.mrc for NAME.mrv)\n"
+         "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
+         "                  after the trace and the project, as key \"i\" does; repeatable\n"
+         "  -o OUT          write to OUT instead of standard output; with several programs\n"
+         "                  OUT is a folder and each file is named after its program\n"
+         "                  (" + extensions + ")\n" +
+         "  --verify        assemble the source with its assembler and compare the bytes\n"
+         "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
+         "  --help, --version\n"
+         "\n"
+         "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
+         "matches any rest); a disk image named alone stands for all its PRG files,\n"
+         "each output named after its file (with -o, OUT is a folder).\n"
+         "\n"
+         "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
+         "-eNNNNN, -e$NNNN (-vN is accepted and ignored).  \"BASIC Launcher?\" is taken as\n"
+         "yes; without an entry point nothing is traced and the program is written as data.\n"
+         "\n"
+         "Exit statuses (the highest of all programs):\n"
+         "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
+         "  2 bad option or switch\n"
+         "  3 BASIC launcher without its end flag   4 project file refused\n"
+         "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
+         "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+         "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
+}
 
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
@@ -142,7 +160,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("--format", text)) return false;
       options.format = findExportFormat(text);
       if (options.format == nullptr) {
-        reason = "unknown format \"" + text + "\" (64tass, acme, ca65, text or vice)";
+        reason = "unknown format \"" + text + "\" (" + exportFormatNames(false, ", ", " or ") + ")";
         return false;
       }
     } else if (arg == "--project" || arg.rfind("--project=", 0) == 0) {
@@ -177,7 +195,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     return false;
   }
   if (options.verify && options.format->dialect == nullptr) {
-    reason = "--verify needs an assembler format (64tass, acme or ca65)";
+    reason = "--verify needs an assembler format (" + exportFormatNames(true, ", ", " or ") + ")";
     return false;
   }
   return true;
@@ -376,7 +394,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
 int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-?") {
-      out << kUsage;
+      out << usageText();
       return kExportOk;
     }
     if (arg == "--version") {
