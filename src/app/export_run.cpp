@@ -322,14 +322,11 @@ std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<s
   return std::string();
 }
 
-// Loads, exports and writes one program to `path` (empty: standard output),
-// and verifies it; returns its status and leaves its summary line.
-int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
-              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
-  const ExportFormat& format = *options.format;
-  const std::string switches = joined(options.switches);
-  auto ws = std::make_unique<Workspace>();
-  const HeadlessStart start = startHeadless(*ws, switches, program);
+// Loads and traces the program as MORVA's start-up does; the status of a
+// start that failed (with its summary line), else kExportOk.
+int loadAndTrace(Workspace& ws, const Options& options, const std::string& program, std::ostream& err,
+                 std::string& summary) {
+  const HeadlessStart start = startHeadless(ws, joined(options.switches), program);
   if (start.status != kExitOk) {
     std::string message = start.message;
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -343,32 +340,36 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     err << "morva-export: " << program << ": no entry point given, nothing traced (the program is "
         << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";
   }
+  return kExportOk;
+}
+
+// Applies the --project file with its comments, then the --labels files;
+// kExportProjectRefused (with the summary line) when the project does not
+// fit, else kExportOk.
+int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vector<LabelSource>& labelSources,
+                          std::ostream& err, std::string& summary) {
   if (!options.project.empty()) {
     std::string message;
-    if (!loadProject(*ws, options.project, message)) {
+    if (!loadProject(ws, options.project, message)) {
       err << "morva-export: project refused: " << message << "\n";
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
     if (!message.empty()) err << "morva-export: " << message << "\n";
     // The comments saved with the project, as "f" "l" takes them.
-    if (!loadComments(*ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
+    if (!loadComments(ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
   }
   for (const LabelSource& source : labelSources) {
-    err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
+    err << "morva-export: " << importSummary(applyLabelFile(ws.labels, source.parsed), source.path) << "\n";
   }
+  return kExportOk;
+}
 
-  const ExportInfo info = exportInfo(
-      program, switches,
-      path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
-
-  std::string text;
+// Writes the exported text to `path` (empty: standard output); the status
+// of a failed write (with its summary line), else kExportOk.
+int writeExport(const std::string& text, const std::string& program, const std::string& path, std::ostream& out,
+                std::ostream& err, std::string& summary) {
   std::string reason;
-  if (!exportProgram(*ws, format, info, text, reason)) {
-    err << "morva-export: " << program << ": " << reason << "\n";
-    summary = "not exported: " + reason;
-    return kExportCannotWrite;
-  }
   if (path.empty()) {
     out << text;
     out.flush();
@@ -382,13 +383,37 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     summary = "not written: " + reason;
     return kExportFileError;
   }
+  return kExportOk;
+}
+
+// Loads, exports and writes one program to `path` (empty: standard output),
+// and verifies it; returns its status and leaves its summary line.
+int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
+              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
+  auto ws = std::make_unique<Workspace>();
+  int status = loadAndTrace(*ws, options, program, err, summary);
+  if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, summary);
+  if (status != kExportOk) return status;
+
+  const ExportFormat& format = *options.format;
+  const ExportInfo info = exportInfo(
+      program, joined(options.switches),
+      path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
+  std::string text;
+  std::string reason;
+  if (!exportProgram(*ws, format, info, text, reason)) {
+    err << "morva-export: " << program << ": " << reason << "\n";
+    summary = "not exported: " + reason;
+    return kExportCannotWrite;
+  }
+  status = writeExport(text, program, path, out, err, summary);
+  if (status != kExportOk) return status;
   summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
-    const int status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
+    status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
-    return status;
   }
-  return kExportOk;
+  return status;
 }
 
 int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
