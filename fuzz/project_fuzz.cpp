@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.endAddress = start + length - 1;
   for (int32_t i = 0; i < length; ++i) setClass(ws, start + i, 1 + (i * 7) % 14);
   for (int i = 0; i < presetLabels; ++i) addLabel(ws.labels, (start + i * 37) & 0xFFFF, "");
-  ws.undoAvailable = undo ? 1 : 0;
+  ws.undoAvailable = undo;
 
   std::string file;
   if (mode & 2) {
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const auto classesBefore = ws.classes;
   const auto labelsBefore = ws.labels;
-  const int32_t undoBefore = ws.undoAvailable;
+  const bool undoBefore = ws.undoAvailable;
 
   std::string reason;
   bool accepted = false;
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(ws.classes[a] == want, "classes of the range from the file, the rest unchanged");
     }
     if (undo) {
-      check(ws.undoAvailable == 0, "an undo clears undoAvailable");
+      check(!ws.undoAvailable, "an undo clears undoAvailable");
       check(!fileExists(kUndoFileName), "an undo deletes the undo file");
     } else {
       check(ws.undoAvailable == undoBefore, "a project load keeps the undo state");

@@ -31,55 +31,73 @@ namespace fs = std::filesystem;
 // the terminal or taken as the line's end.
 void say(std::ostream& err, const std::string& text) { err << "morva-export: " << visibleText(text) << "\n"; }
 
-const char kUsage[] =
-    "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
-    "                    [switches] PROGRAM.prg...\n"
-    "       morva-export --run [--cycles=N] [--keys=TEXT] [--machine=c64|ram] ... PROGRAM.prg...\n"
-    "\n"
-    "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
-    "a terminal and writes it in one format:\n"
-    "  64tass, acme, ca65  assembler source that assembles back to the program file\n"
-    "  text                the listing as MORVA shows it\n"
-    "  vice                a label file for the VICE monitor (ll \"FILE\")\n"
-    "\n"
-    "  --format=F      the format (default 64tass)\n"
-    "  --project=FILE  apply a MORVA project file (classes and labels) after the trace,\n"
-    "                  with the comments saved beside it (NAME.mrc for NAME.mrv)\n"
-    "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
-    "                  after the trace and the project, as key \"i\" does; repeatable\n"
-    "  -o OUT          write to OUT instead of standard output; with several programs\n"
-    "                  OUT is a folder and each file is named after its program\n"
-    "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
-    "  --verify        assemble the source with its assembler and compare the bytes\n"
-    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
-    "  --run           also run each program on an emulated C64 from each entry point\n"
-    "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
-    "                  fresh machine, and report on standard error how the run ended,\n"
-    "                  the ROM calls, the text printed and the screen at the end\n"
-    "  --cycles=N      the run's budget in cycles (default 20000000, 20 s of a PAL C64)\n"
-    "  --keys=TEXT     the keys pressed, one a second (default: Return, Space, Y, N, 1,\n"
-    "                  then A to Z, over and over)\n"
-    "  --machine=M     c64 (default) or ram: every address RAM, no ROM, I/O or interrupts\n"
-    "  --help, --version\n"
-    "\n"
-    "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
-    "matches any rest); a disk image named alone stands for all its PRG files,\n"
-    "each output named after its file (with -o, OUT is a folder).\n"
-    "\n"
-    "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
-    "-eNNNNN, -e$NNNN, +a, -a (-vN is accepted and ignored).  \"BASIC Launcher?\" is\n"
-    "taken as yes; without an entry point nothing is traced and the program is written\n"
-    "as data.  +a analyses the program after the trace (the run, tables, pointers,\n"
-    "gaps) and reports on standard error what it found.\n"
-    "\n"
-    "Exit statuses (the highest of all programs):\n"
-    "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
-    "  2 bad option or switch\n"
-    "  3 BASIC launcher without its end flag   4 project file refused\n"
-    "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
-    "  7 --verify: the assembler is missing, failed or did not finish in time\n"
-    "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
+// The usage text; the formats, their summaries and their extensions come
+// from the format table.
+std::string usageText() {
+  std::string formats;  // "  64tass, acme, ca65  assembler source ...": formats of one summary on one line
+  std::vector<std::pair<std::string, std::string_view>> groups;
+  std::string extensions;
+  for (int i = 0; i < kExportFormatCount; ++i) {
+    const ExportFormat& format = exportFormats()[i];
+    if (!groups.empty() && groups.back().second == format.summary) {
+      groups.back().first += ", " + std::string(format.name);
+    } else {
+      groups.emplace_back(std::string(format.name), format.summary);
+    }
+    extensions += std::string(extensions.empty() ? "" : ", ") + "NAME." + std::string(format.extension);
+  }
+  size_t width = 0;
+  for (const auto& group : groups) width = std::max(width, group.first.size());
+  for (const auto& [names, summary] : groups) {
+    formats += "  " + names + std::string(width - names.size() + 2, ' ') + std::string(summary) + "\n";
+  }
+  return "usage: morva-export [--format=" + exportFormatNames(false, "|", "|") + "] [--project=NAME.mrv]\n"
+         "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
+         "                    [switches] PROGRAM.prg...\n"
+         "       morva-export --run [--cycles=N] [--keys=TEXT] [--machine=c64|ram] ... PROGRAM.prg...\n"
+         "\n"
+         "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
+         "a terminal and writes it in one format:\n" +
+         formats +
+         "\n"
+         "  --format=F      the format (default " + std::string(exportFormats()[0].name) + ")\n"
+         "  --project=FILE  apply a MORVA project file (classes and labels) after the trace,\n"
+         "                  with the comments saved beside it (NAME.mrc for NAME.mrv)\n"
+         "  --labels=FILE   import a label file (VICE, ld65 -Ln, 64tass, ACME, KickAssembler)\n"
+         "                  after the trace and the project, as key \"i\" does; repeatable\n"
+         "  -o OUT          write to OUT instead of standard output; with several programs\n"
+         "                  OUT is a folder and each file is named after its program\n"
+         "                  (" + extensions + ")\n" +
+         "  --verify        assemble the source with its assembler and compare the bytes\n"
+         "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
+         "  --run           also run each program on an emulated C64 from each entry point\n"
+         "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
+         "                  fresh machine, and report on standard error how the run ended,\n"
+         "                  the ROM calls, the text printed and the screen at the end\n"
+         "  --cycles=N      the run's budget in cycles (default 20000000, 20 s of a PAL C64)\n"
+         "  --keys=TEXT     the keys pressed, one a second (default: Return, Space, Y, N, 1,\n"
+         "                  then A to Z, over and over)\n"
+         "  --machine=M     c64 (default) or ram: every address RAM, no ROM, I/O or interrupts\n"
+         "  --help, --version\n"
+         "\n"
+         "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
+         "matches any rest); a disk image named alone stands for all its PRG files,\n"
+         "each output named after its file (with -o, OUT is a folder).\n"
+         "\n"
+         "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
+         "-eNNNNN, -e$NNNN, +a, -a (-vN is accepted and ignored).  \"BASIC Launcher?\" is\n"
+         "taken as yes; without an entry point nothing is traced and the program is written\n"
+         "as data.  +a analyses the program after the trace (the run, tables, pointers,\n"
+         "gaps) and reports on standard error what it found.\n"
+         "\n"
+         "Exit statuses (the highest of all programs):\n"
+         "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
+         "  2 bad option or switch\n"
+         "  3 BASIC launcher without its end flag   4 project file refused\n"
+         "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
+         "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+         "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
+}
 
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
@@ -161,7 +179,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("--format", text)) return false;
       options.format = findExportFormat(text);
       if (options.format == nullptr) {
-        reason = "unknown format \"" + text + "\" (64tass, acme, ca65, text or vice)";
+        reason = "unknown format \"" + text + "\" (" + exportFormatNames(false, ", ", " or ") + ")";
         return false;
       }
     } else if (arg == "--project" || arg.rfind("--project=", 0) == 0) {
@@ -202,7 +220,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   reason = runChoiceProblem(options.run);
   if (!reason.empty()) return false;
   if (options.verify && options.format->dialect == nullptr) {
-    reason = "--verify needs an assembler format (64tass, acme or ca65)";
+    reason = "--verify needs an assembler format (" + exportFormatNames(true, ", ", " or ") + ")";
     return false;
   }
   return true;
@@ -329,14 +347,11 @@ std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<s
   return std::string();
 }
 
-// Loads, exports and writes one program to `path` (empty: standard output),
-// and verifies it; returns its status and leaves its summary line.
-int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
-              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
-  const ExportFormat& format = *options.format;
-  const std::string switches = joined(options.switches);
-  auto ws = std::make_unique<Workspace>();
-  const HeadlessStart start = startHeadless(*ws, switches, program);
+// Loads and traces the program as MORVA's start-up does; the status of a
+// start that failed (with its summary line), else kExportOk.
+int loadAndTrace(Workspace& ws, const Options& options, const std::string& program, std::ostream& err,
+                 std::string& summary) {
+  const HeadlessStart start = startHeadless(ws, joined(options.switches), program);
   if (start.status != kExitOk) {
     std::string message = start.message;
     std::replace(message.begin(), message.end(), '\n', ' ');
@@ -351,33 +366,37 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
              "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");
   }
-  if (options.run.enabled) reportRuns(*ws, start, program, options.run, err);
+  if (options.run.enabled) reportRuns(ws, start, program, options.run, err);
+  return kExportOk;
+}
+
+// Applies the --project file with its comments, then the --labels files;
+// kExportProjectRefused (with the summary line) when the project does not
+// fit, else kExportOk.
+int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vector<LabelSource>& labelSources,
+                          std::ostream& err, std::string& summary) {
   if (!options.project.empty()) {
     std::string message;
-    if (!loadProject(*ws, options.project, message)) {
+    if (!loadProject(ws, options.project, message)) {
       say(err, "project refused: " + message);
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
     if (!message.empty()) say(err, message);
     // The comments saved with the project, as "f" "l" takes them.
-    if (!loadComments(*ws, projectCommentFile(options.project), message)) say(err, message);
+    if (!loadComments(ws, projectCommentFile(options.project), message)) say(err, message);
   }
   for (const LabelSource& source : labelSources) {
-    say(err, importSummary(applyLabelFile(ws->labels, source.parsed), source.path));
+    say(err, importSummary(applyLabelFile(ws.labels, source.parsed), source.path));
   }
+  return kExportOk;
+}
 
-  const ExportInfo info = exportInfo(
-      program, switches,
-      path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
-
-  std::string text;
+// Writes the exported text to `path` (empty: standard output); the status
+// of a failed write (with its summary line), else kExportOk.
+int writeExport(const std::string& text, const std::string& program, const std::string& path, std::ostream& out,
+                std::ostream& err, std::string& summary) {
   std::string reason;
-  if (!exportProgram(*ws, format, info, text, reason)) {
-    say(err, program + ": " + reason);
-    summary = "not exported: " + reason;
-    return kExportCannotWrite;
-  }
   if (path.empty()) {
     out << text;
     out.flush();
@@ -391,19 +410,43 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     summary = "not written: " + reason;
     return kExportFileError;
   }
+  return kExportOk;
+}
+
+// Loads, exports and writes one program to `path` (empty: standard output),
+// and verifies it; returns its status and leaves its summary line.
+int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
+              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
+  auto ws = std::make_unique<Workspace>();
+  int status = loadAndTrace(*ws, options, program, err, summary);
+  if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, summary);
+  if (status != kExportOk) return status;
+
+  const ExportFormat& format = *options.format;
+  const ExportInfo info = exportInfo(
+      program, joined(options.switches),
+      path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
+  std::string text;
+  std::string reason;
+  if (!exportProgram(*ws, format, info, text, reason)) {
+    say(err, program + ": " + reason);
+    summary = "not exported: " + reason;
+    return kExportCannotWrite;
+  }
+  status = writeExport(text, program, path, out, err, summary);
+  if (status != kExportOk) return status;
   summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
-    const int status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
+    status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
-    return status;
   }
-  return kExportOk;
+  return status;
 }
 
 int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-?") {
-      out << kUsage;
+      out << usageText();
       return kExportOk;
     }
     if (arg == "--version") {

@@ -49,7 +49,7 @@ constexpr const char* kHelpSwitch = "--help";
   con.writeLine("KEYS OF THE LISTING");
   con.writeLine("-------------------");
   con.writeLine();
-  for (size_t i = 0; i < kHelpLineCount; ++i) con.writeLine("  " + helpLineText(kHelpLines[i]));
+  for (const BrowserKey& key : browserKeys()) con.writeLine("  " + helpLineText(key));
   con.writeLine();
   stopProgram(ws, "", kExitOk);
 }
@@ -73,7 +73,7 @@ std::string joinArguments(int argc, char** argv) {
 void prepareTablesAndSwitches(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
-  ws.undoAvailable = 0;
+  ws.undoAvailable = false;
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
   // Fixed tables; the instruction and token tables are constant data.
@@ -82,7 +82,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   ++ws.contentVersion;
   clearLabels(ws.labels);
   loadBuiltinLabels(ws);
-  ws.displayPage = 0;
+  ws.displayPage = kFirstPage;
   ws.console.writeLine();
   stopOn(ws, parseCommandLine(ws));
 }

@@ -278,9 +278,9 @@ TEST_F(StartupTest, HelpAloneShowsTheUsageAndTheKeysOfTheListing) {
   EXPECT_LT(text.find("  filename.ext = hmmm....  ;)\n"), keys);
   // Every key of the browser's help page, in its order.
   size_t at = keys;
-  for (size_t i = 0; i < kHelpLineCount; ++i) {
-    const size_t line = text.find("\n  " + helpLineText(kHelpLines[i]) + "\n", at);
-    ASSERT_NE(line, std::string::npos) << "the key " << kHelpLines[i].key;
+  for (const BrowserKey& key : browserKeys()) {
+    const size_t line = text.find("\n  " + helpLineText(key) + "\n", at);
+    ASSERT_NE(line, std::string::npos) << "the key " << key.name;
     at = line + 1;
   }
   EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh or hhhh) or a label; a label name wins\n"),

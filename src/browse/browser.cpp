@@ -1,32 +1,12 @@
 #include "browse/browser.h"
 
-#include "browse/comment_editor.h"
-#include "browse/file_menu.h"
-#include "browse/help.h"
-#include "browse/label_editor.h"
-#include "browse/label_import_prompt.h"
-#include "browse/prompt.h"
-#include "browse/references.h"
-#include "browse/selection.h"
-#include "browse/spawn_undo.h"
+#include "browse/browser_keys.h"
 #include "browse/unsaved_work.h"
 #include "project/undo_file.h"
 #include "render/line_map.h"
 #include "render/page.h"
-#include "render/step_back.h"
-#include "trace/reports.h"
 
 namespace morva {
-
-namespace {
-
-// Up (one row) and page up (kPageUpSteps rows, drawn once).
-void moveUp(Workspace& ws, BrowserState& state, int rows) {
-  state.topAddress = stepBackRows(ws, state.topAddress, rows);
-  if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
-}
-
-}  // namespace
 
 int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
   // A page whose first row already runs past the end leaves secondRowAddress
@@ -35,69 +15,13 @@ int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
   return onlyLastRow ? state.topAddress : ws.secondRowAddress;
 }
 
-namespace {
-
-void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
-  if (key == kKeyUp) {
-    moveUp(ws, state, 1);
-  } else if (key == kKeyPageUp) {
-    moveUp(ws, state, kPageUpSteps);
-  } else if (key == kKeyDown) {
-    state.topAddress = rowBelowTop(ws, state);
-  } else if (key == kKeyPageDown) {
-    state.topAddress = ws.nextPageAddress;
-  } else if (key == "j") {
-    const int32_t p = promptAddress(ws, "Jump to: ");
-    if (p != -1) jumpTo(state, p);
-  } else if (key == "s") {
-    selectRange(ws, state);
-  } else if (key == "c") {
-    classifySelection(ws);
-  } else if (key == "a") {
-    spawnInteractive(ws, state);
-  } else if (key == "r") {
-    analyseInteractive(ws, state);
-  } else if (key == "u") {
-    undoSpawn(ws, state);
-  } else if (key == "D") {
-    showLabels(ws);
-    ws.console.sleepOrKey(0);  // the closing key is the next command
-  } else if (key == "S") {
-    showClassRanges(ws);
-    ws.console.sleepOrKey(0);
-  } else if (key == "l") {
-    editLabels(ws);
-  } else if (key == "i") {
-    importLabelsPrompt(ws);
-  } else if (key == "f") {
-    fileMenu(ws);
-  } else if (key == "T") {
-    showLabelLookups(ws);  // takes its closing key itself
-  } else if (key == "g") {
-    followOperand(ws, state);
-  } else if (isBackspaceKey(key)) {
-    goBack(state);
-  } else if (key == "x") {
-    showReferences(ws, state);
-  } else if (key == "/") {
-    findCommand(ws, state);
-  } else if (key == "n") {
-    findNext(ws, state);
-  } else if (key == ";") {
-    editComment(ws, state);
-  } else if (key == "?") {
-    showHelp(ws);  // takes its closing key itself
-  }
-}
-
-}  // namespace
-
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
-  // A new trace starts its own count; "u" ends it.
-  const bool counted = ws.undoAvailable != 0 && key != "a" && key != "u";
+  const BrowserKey* row = findBrowserKey(key);
+  if (row == nullptr || row->command == nullptr) return;
+  const bool counted = ws.undoAvailable && row->countsForUndo;
   const std::string before = counted ? undoneState(ws) : std::string();
-  carryOut(ws, state, key);
-  if (counted && ws.undoAvailable != 0 && undoneState(ws) != before) ++state.undo.laterChanges;
+  row->command(ws, state);
+  if (counted && ws.undoAvailable && undoneState(ws) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {

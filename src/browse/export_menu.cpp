@@ -30,11 +30,29 @@ bool askReplace(Workspace& ws, const std::string& shownName) {
   return con.waitKey() == "y";
 }
 
+// "Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice: ", each format's letter
+// in brackets, in the places the table gives them.
+std::string formatQuestion() {
+  std::string question = "Format:";
+  for (int position = 0; position < kExportFormatCount; ++position) {
+    for (int i = 0; i < kExportFormatCount; ++i) {
+      const ExportFormat& format = exportFormats()[i];
+      if (format.menuPosition != position) continue;
+      const bool keyFirst = !format.name.empty() && format.name[0] == format.key;
+      question += " (";
+      question += format.key;
+      question += ")";
+      question += format.name.substr(keyFirst ? 1 : 0);
+    }
+  }
+  return question + ": ";
+}
+
 }  // namespace
 
 std::string switchesOf(const Workspace& ws) {
   std::string switches;
-  for (const std::string& word : commandWords(ws.commandLine)) {
+  for (const std::string& word : splitWords(ws.commandLine)) {
     if ((word[0] == '+' || word[0] == '-') && word != ws.typedFileName) {
       switches += (switches.empty() ? "" : " ") + word;
     }
@@ -45,7 +63,7 @@ std::string switchesOf(const Workspace& ws) {
 void exportMenu(Workspace& ws) {
   Console& con = ws.console;
   clearPromptRow(con);
-  con.write("Format: (t)ext (6)4tass (a)cme (c)a65 (v)ice: ");
+  con.write(formatQuestion());
   const std::string key = con.waitKey();
   const ExportFormat* format = key.size() == 1 ? exportFormatForKey(key[0]) : nullptr;
   if (format == nullptr) return;

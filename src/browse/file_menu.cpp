@@ -8,13 +8,22 @@
 
 namespace morva {
 
-bool saveProject(Workspace& ws, const std::string& name) {
+namespace {
+
+// Writes the file whole; a failure is shown on row 48 and gives false.
+bool saveFile(Workspace& ws, const std::string& name, const std::string& bytes) {
   std::string reason;
-  if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
+  if (!replaceFile(name, bytes, reason)) {
     showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool saveProject(Workspace& ws, const std::string& name) {
+  return saveFile(ws, name, encodeProject(captureState(ws)));
 }
 
 bool loadProject(Workspace& ws, const std::string& name) {
@@ -24,14 +33,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
   return loaded;
 }
 
-bool saveComments(Workspace& ws, const std::string& name) {
-  std::string reason;
-  if (!replaceFile(name, encodeComments(ws.comments), reason)) {
-    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
-    return false;
-  }
-  return true;
-}
+bool saveComments(Workspace& ws, const std::string& name) { return saveFile(ws, name, encodeComments(ws.comments)); }
 
 bool loadComments(Workspace& ws, const std::string& name) {
   std::string message;

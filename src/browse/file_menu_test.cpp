@@ -9,15 +9,10 @@
 #include "browse/unsaved_work.h"
 #include "browse_fixture.h"
 #include "hang_guard.h"
+#include "little_endian.h"
 
 namespace morva {
 namespace {
-
-std::string le32(int32_t v) {
-  std::string out;
-  for (int s = 0; s < 32; s += 8) out += static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF);
-  return out;
-}
 
 class ProjectTest : public BrowseTest {
  protected:

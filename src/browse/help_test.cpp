@@ -20,19 +20,20 @@ TEST_F(HelpTest, ListsEveryKeyOfTheBrowserOnePerLine) {
   EXPECT_EQ(backend.keysLeft(), 0u);
   EXPECT_EQ(state.topAddress, 0x1000);
 
-  // The frame shown while the help waited for its key.
+  // The frame shown while the help waited for its key: the keys of the
+  // table in its order, each name padded to 10 columns.
   std::vector<std::string> rows;
   for (int r = 1; r <= kRows; ++r) rows.push_back(frameRow(1, r));
-  const char* keys[] = {"up", "down", "page up", "page down", "j", "g", "Backspace", "x", "/", "n", ";",
-                        "s",  "c",    "a",       "r",         "u", "l", "i", "f",         "D", "S", "T", "?", "Esc"};
-  ASSERT_EQ(kHelpLineCount, std::size(keys));
-  for (size_t i = 0; i < std::size(keys); ++i) {
-    std::string key = keys[i];
-    key.resize(10, ' ');
-    EXPECT_EQ(rows[i].substr(0, 12), key + ": ") << keys[i];
-    EXPECT_GT(rows[i].size(), 14u) << keys[i];
+  const std::span<const BrowserKey> keys = browserKeys();
+  ASSERT_LT(keys.size() + 2, rows.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    std::string name(keys[i].name);
+    name.resize(10, ' ');
+    EXPECT_EQ(rows[i], name + ": " + std::string(keys[i].help)) << keys[i].name;
+    EXPECT_FALSE(keys[i].help.empty()) << keys[i].name;
   }
-  EXPECT_EQ(rows[std::size(keys) + 1], "Press any key...");
+  EXPECT_EQ(rows[keys.size()], "");
+  EXPECT_EQ(rows[keys.size() + 1], "Press any key...");
 }
 
 }  // namespace

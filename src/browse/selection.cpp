@@ -1,5 +1,8 @@
 #include "browse/selection.h"
 
+#include <string_view>
+#include <utility>
+
 #include "browse/browser.h"
 #include "browse/prompt.h"
 #include "render/line_map.h"
@@ -9,6 +12,35 @@
 namespace morva {
 
 namespace {
+
+// The class menu of "c": each item's letter (its key), its name as the menu
+// shows it (the hot letter in brackets) and the class it gives.
+struct ClassMenuItem {
+  char letter;
+  std::string_view name;
+  int byteClass;  // kMultiColourTwin: the twin of the selection's first class
+};
+constexpr int kMultiColourTwin = -2;
+
+constexpr ClassMenuItem kClassMenu[] = {
+    {'b', "[B]ASIC", kClassBasic},
+    {'a', "[A]sm", kClassAsm},
+    {'s', "[S]prite", kClassSprite},
+    {'c', "[C]har", kClassCharacter},
+    {'m', "[M]ultiColor", kMultiColourTwin},
+    {'h', "[H]ex", kClassHexDump},
+    {'w', "[W]ord", kClassWordDump},
+    {'i', "ASC[I]I", kClassAsciiDump},
+    {'r', "Hi-[R]es", kClassHiRes},
+};
+
+// Each single-colour class and its multicolour twin, which "m" switches
+// between.
+constexpr std::pair<ByteClass, ByteClass> kMultiColourTwins[] = {
+    {kClassCharacter, kClassMultiCharacter},
+    {kClassSprite, kClassMultiSprite},
+    {kClassHiRes, kClassMultiHiRes},
+};
 
 // A page has at most 48 entries; more moves than this over separators can
 // only mean a page that ends in one, where the cursor then steps back.
@@ -163,24 +195,14 @@ void selectRange(Workspace& ws, BrowserState& state) {
 }
 
 int classForKey(const std::string& key, ByteClass first) {
-  if (key == "b") return kClassBasic;
-  if (key == "a") return kClassAsm;
-  if (key == "s") return kClassSprite;
-  if (key == "c") return kClassCharacter;
-  if (key == "h") return kClassHexDump;
-  if (key == "i") return kClassAsciiDump;
-  if (key == "w") return kClassWordDump;
-  if (key == "r") return kClassHiRes;
-  if (key == "m") {
-    switch (first) {
-      case kClassCharacter: return kClassMultiCharacter;
-      case kClassMultiCharacter: return kClassCharacter;
-      case kClassSprite: return kClassMultiSprite;
-      case kClassMultiSprite: return kClassSprite;
-      case kClassHiRes: return kClassMultiHiRes;
-      case kClassMultiHiRes: return kClassHiRes;
-      default: return -1;
+  for (const ClassMenuItem& item : kClassMenu) {
+    if (key.size() != 1 || key[0] != item.letter) continue;
+    if (item.byteClass != kMultiColourTwin) return item.byteClass;
+    for (const auto& [single, multi] : kMultiColourTwins) {
+      if (first == single) return multi;
+      if (first == multi) return single;
     }
+    return -1;
   }
   return -1;
 }
@@ -192,7 +214,12 @@ void classifySelection(Workspace& ws) {
     showMessage(ws, "Mark a selection with 's' first");
     return;
   }
-  writeMenu(con, "[B]ASIC [A]sm [S]prite [C]har [M]ultiColor [H]ex [W]ord ASC[I]I Hi-[R]es");
+  std::string menu;
+  for (const ClassMenuItem& item : kClassMenu) {
+    if (!menu.empty()) menu += ' ';
+    menu += item.name;
+  }
+  writeMenu(con, menu);
 
   const std::string key = con.waitKey();
   const int cls = classForKey(key, readClass(ws, ws.selectionStart));

@@ -77,7 +77,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   applyState(ws, state);
   std::remove(kUndoFileName);
   release(ws.undoFile);
-  ws.undoAvailable = 0;
+  ws.undoAvailable = false;
   return true;
 }
 
@@ -99,7 +99,7 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   pushSpawn(ws, ws.selectionStart, "S");
   state.stop = runTracer(ws).stop;
   if (state.stop) return;  // Esc: the browser ends the run
-  ws.undoAvailable = 1;
+  ws.undoAvailable = true;
   state.undo = UndoNote{ws.selectionStart, 0};
 }
 
@@ -126,7 +126,7 @@ void analyseInteractive(Workspace& ws, BrowserState& state) {
 }
 
 void undoSpawn(Workspace& ws, BrowserState& state) {
-  if (ws.undoAvailable == 0) {
+  if (!ws.undoAvailable) {
     showMessage(ws, "No UNDO file yet.");
     return;
   }

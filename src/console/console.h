@@ -98,7 +98,7 @@ class Console {
     column_ = column < 1 ? 1 : (column > kColumns ? kColumns : column);
   }
   void setColor(int colour) { colour_ = static_cast<uint8_t>(colour & 15); }
-  int color() const { return colour_; }
+  int colour() const { return colour_; }
 
   void write(std::string_view text);
   void writeLine(std::string_view text = {});

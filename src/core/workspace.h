@@ -75,6 +75,10 @@ constexpr int32_t kEntryAtStart = -1;      // +e: trace from startAddress
 constexpr int32_t kEntryAsk = -2;          // ask for entry points
 constexpr int32_t kEntryGiven = -3;        // entry points given with -e
 
+// Which of the console's two pages is on screen: the listing is drawn on
+// the other one and then shown, so that no half-drawn page is ever seen.
+enum DisplayPage : uint8_t { kFirstPage = 0, kSecondPage = 1 };
+
 struct Workspace {
   std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
   std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
@@ -114,11 +118,11 @@ struct Workspace {
 
   int32_t selectionStart = -1;
   int32_t selectionEnd = -1;
-  int32_t undoAvailable = 0;
+  bool undoAvailable = false;  // an undo file of this run waits for "u"
   // The undo file this run wrote, locked while its undo is pending so that
   // another MORVA in the same folder neither replaces nor takes it back.
   HeldFile undoFile;
-  int32_t displayPage = 0;
+  DisplayPage displayPage = kFirstPage;
 
   // Left by drawPage for the browser.
   int32_t secondRowAddress = 0;
@@ -152,7 +156,14 @@ inline void setClass(Workspace& ws, int32_t address, int32_t code) {
 // The 16-character display name of class codes 0 to 15.
 const std::string& className(int code);
 
-// "1" + text read as hex up to the first non-digit, minus 65536.
+// Meant for exactly four hex digits, and never refusing a text: reads the
+// hex digits at the start of `text` (0-9, a-f, A-F, up to the first other
+// character or the end) with a "1" put in front, and subtracts 65536.  So
+// four digits give their value 0 to 65535 ("080d" and "080D" give 2061),
+// fewer give a negative number ("FF" gives -65025, "" gives -65535, "12G4"
+// reads as "12"), five to seven give a number above 65535 ("10000" gives
+// 1048576); what eight or more give is not fixed.  Callers that may meet
+// another text check it with isHex4 first.
 int32_t parseHex4(const std::string& text);
 
 // Bytes of the loaded range (0 when nothing was loaded).

@@ -152,7 +152,7 @@ void writeUsage(Console& con) {
   for (const char* row : kUsage) con.writeLine(row);
 }
 
-std::vector<std::string> commandWords(const std::string& line) {
+std::vector<std::string> splitWords(const std::string& line) {
   std::vector<std::string> words;
   size_t pos = line.find_first_not_of(' ');
   while (pos != std::string::npos) {
@@ -183,7 +183,7 @@ std::optional<RunStop> parseCommandLine(Workspace& ws) {
 
   // Switches are read lower-cased; a file name keeps the case it was typed in.
   if (!line.empty()) con.writeLine("Command line flags:");
-  for (const std::string& word : commandWords(line)) handleWord(ws, lowerCase(word), word);
+  for (const std::string& word : splitWords(line)) handleWord(ws, lowerCase(word), word);
   con.writeLine();
   con.writeLine();
   return std::nullopt;

@@ -15,7 +15,7 @@ namespace morva {
 std::optional<RunStop> parseCommandLine(Workspace& ws);
 
 // The words of a command line: the runs of characters between blanks.
-std::vector<std::string> commandWords(const std::string& line);
+std::vector<std::string> splitWords(const std::string& line);
 
 // The usage text of the switches, as "-?" shows it.
 void writeUsage(Console& con);

@@ -1,5 +1,6 @@
 #include "export/assembler_source.h"
 
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -383,35 +384,15 @@ std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const E
   return command;
 }
 
-bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
-                     std::string& source, std::string& reason) {
-  if (ws.endAddress >= kAddressSpace) {
-    reason = "the program runs from $" + hex4(ws.startAddress) + " past $FFFF (to $" +
-             hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
-    return false;
-  }
-  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
-  b.used.assign(b.names.size(), false);
-  b.labelAt = labelIndexByAddress(ws.labels);
-  const size_t programBytes = loadedLength(ws);
-  b.lines.reserve(programBytes / 2 + 16);
-  b.text.reserve(programBytes * 8);
-  walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
-  flushHiRes(b);
+namespace {
 
-  std::vector<bool> lineStart(kAddressSpace, false);
-  for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
-  auto defined = [&](size_t i) { return !b.names[i].builtin || b.used[i]; };
-  auto isLineLabel = [&](size_t i) {
-    const int32_t a = ws.labels.records[i].address;
-    return a >= ws.startAddress && a <= ws.endAddress && lineStart[static_cast<size_t>(a)];
-  };
-
+// The comment lines at the top: the file, the program file, the switches,
+// the command that assembles it and what that gives; then the dialect's
+// preamble.
+void writeHeader(std::string& out, const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
   const bool headerless = loadedWithoutHeader(ws);
   // A file without program bytes: its 0 to 2 bytes as data.
   const bool fileAsData = !headerless && assemblesWithoutHeader(ws);
-  std::string& out = source;
-  out.clear();
   // Names and switches as the user gave them, each kept to its comment line.
   const std::string sourceFile = visibleText(info.sourceFile);
   const std::string programFile = visibleText(info.programFile);
@@ -425,10 +406,25 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
                       : "; gives the program file, load address included, byte for byte\n";
   out += "\n";
   out += dialect.preamble;
+}
 
+// Whether a label gets a name in the source: every label of the user's,
+// a built-in one only where an operand uses it.
+bool isDefined(const SourceBuilder& b, size_t i) { return !b.names[i].builtin || b.used[i]; }
+
+// One "NAME = $hhhh" line for each defined label that no line of the
+// source starts at: outside the program, or inside a row.
+void writeEquates(std::string& out, const SourceBuilder& b) {
+  const Workspace& ws = b.ws;
+  std::vector<bool> lineStart(kAddressSpace, false);
+  for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
+  auto isLineLabel = [&](size_t i) {
+    const int32_t a = ws.labels.records[i].address;
+    return a >= ws.startAddress && a <= ws.endAddress && lineStart[static_cast<size_t>(a)];
+  };
   bool anyEquate = false;
   for (size_t i = 0; i < b.names.size(); ++i) {
-    if (!defined(i) || isLineLabel(i)) continue;
+    if (!isDefined(b, i) || isLineLabel(i)) continue;
     if (!anyEquate) out += "; labels outside the program or inside a row\n";
     anyEquate = true;
     // Two digits below $100: ACME takes four digits as a 16-bit value.
@@ -438,8 +434,13 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
                         renamedNote(b.names[i]));
   }
   if (anyEquate) out += "\n";
+}
 
+// The load address the source writes itself (where the dialect needs it),
+// the origin, and for a file without program bytes those bytes as data.
+void writeOrigin(std::string& out, const Workspace& ws, const Dialect& dialect) {
   const std::string indent(kStatementColumn, ' ');
+  const bool fileAsData = !loadedWithoutHeader(ws) && assemblesWithoutHeader(ws);
   if (!assemblesWithoutHeader(ws) && !dialect.headerWord.empty()) {
     out += indent + std::string(dialect.headerWord) + " $" + hex4(ws.startAddress) + "\n";
   }
@@ -452,22 +453,39 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kCommentColumn - 1) +
                         "; the program file's bytes");
   }
+}
 
+// The user's comments of the bytes from `from` up to `to`, at the end of a
+// line of the source: one at the line's own address as it is, others with
+// their address.  `note` moves on past them.
+using Comments = std::map<uint16_t, std::string>;
+void appendComments(std::string& out, const Comments& comments, Comments::const_iterator& note, int32_t from,
+                    int32_t to) {
+  for (; note != comments.end() && note->first < to; ++note) {
+    if (note->first < from) continue;
+    out += note->first == from ? " ; " : " ; $" + hex4(note->first) + ": ";
+    out += visibleText(note->second);
+  }
+}
+
+// The lines of the program: each with its label line before it, its
+// address comment and the comments of the bytes it holds, whatever the
+// class.
+void writeLines(std::string& out, const SourceBuilder& b) {
+  const Workspace& ws = b.ws;
+  const std::string indent(kStatementColumn, ' ');
   out.reserve(out.size() + b.lines.size() * 56);
-  // The user's comments of the bytes a line holds follow its address
-  // comment, whatever the class: one at the line's own address as it is,
-  // others with their address.
   auto note = ws.comments.lower_bound(ws.startAddress);
   const std::string_view text = b.text;
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
     if (line.gapBefore) out += '\n';
     const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
-    if (label >= 0 && defined(static_cast<size_t>(label))) {
+    if (label >= 0 && isDefined(b, static_cast<size_t>(label))) {
       const ExportName& name = b.names[static_cast<size_t>(label)];
       const size_t labelBegin = out.size();
       out += name.name;
-      out += dialect.labelSuffix;
+      out += b.dialect.labelSuffix;
       out += ' ';
       if (name.renamed) out += renamedNote(name);
       endLine(out, labelBegin);
@@ -487,13 +505,34 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
       out += comment;
     }
     const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : ws.endAddress + 1;
-    for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
-      if (note->first < line.address) continue;
-      out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
-      out += visibleText(note->second);
-    }
+    appendComments(out, ws.comments, note, line.address, lineEnd);
     out += '\n';
   }
+}
+
+}  // namespace
+
+bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
+                     std::string& source, std::string& reason) {
+  if (ws.endAddress >= kAddressSpace) {
+    reason = "the program runs from $" + hex4(ws.startAddress) + " past $FFFF (to $" +
+             hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
+    return false;
+  }
+  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
+  b.used.assign(b.names.size(), false);
+  b.labelAt = labelIndexByAddress(ws.labels);
+  const size_t programBytes = loadedLength(ws);
+  b.lines.reserve(programBytes / 2 + 16);
+  b.text.reserve(programBytes * 8);
+  walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
+  flushHiRes(b);
+
+  source.clear();
+  writeHeader(source, ws, dialect, info);
+  writeEquates(source, b);
+  writeOrigin(source, ws, dialect);
+  writeLines(source, b);
   return true;
 }
 

@@ -57,25 +57,73 @@ constexpr std::string_view kCa65Preamble =
     "        .export __STACKSIZE__: absolute = $F000\n";
 
 const Dialect k64tass{
-    "64tass", "asm", "64tass", "64tass",
-    "64tass --quiet -o OUT FILE", "64tass --quiet --nostart -o OUT FILE",
-    "* = ", "", "", ".byte", ".word", ".text", "",
-    "", "@w ", "", "",
-    true, false, k64tassNames};
+    .name = "64tass",
+    .extension = "asm",
+    .package = "64tass",
+    .program = "64tass",
+    .command = "64tass --quiet -o OUT FILE",
+    .headerlessCommand = "64tass --quiet --nostart -o OUT FILE",
+    .origin = "* = ",
+    .headerWord = "",
+    .preamble = "",
+    .byteDirective = ".byte",
+    .wordDirective = ".word",
+    .textDirective = ".text",
+    .labelSuffix = "",
+    .absoluteMnemonicSuffix = "",
+    .absoluteOperandPrefix = "@w ",
+    .zeroPageMnemonicSuffix = "",
+    .zeroPageOperandPrefix = "",
+    .namesIgnoreCase = true,
+    .underscoreFirst = false,
+    .reservedNames = k64tassNames,
+};
 
 const Dialect kAcme{
-    "acme", "a", "acme", "acme",
-    "acme --format cbm -o OUT FILE", "acme --format plain -o OUT FILE",
-    "* = ", "", "", "!byte", "!word", "!text", "",
-    "+2", "", "+1", "",
-    false, true, kAcmeNames};
+    .name = "acme",
+    .extension = "a",
+    .package = "acme",
+    .program = "acme",
+    .command = "acme --format cbm -o OUT FILE",
+    .headerlessCommand = "acme --format plain -o OUT FILE",
+    .origin = "* = ",
+    .headerWord = "",
+    .preamble = "",
+    .byteDirective = "!byte",
+    .wordDirective = "!word",
+    .textDirective = "!text",
+    .labelSuffix = "",
+    .absoluteMnemonicSuffix = "+2",
+    .absoluteOperandPrefix = "",
+    .zeroPageMnemonicSuffix = "+1",
+    .zeroPageOperandPrefix = "",
+    .namesIgnoreCase = false,
+    .underscoreFirst = true,
+    .reservedNames = kAcmeNames,
+};
 
 const Dialect kCa65{
-    "ca65", "s", "cc65", "cl65",
-    "cl65 -t none -o OUT FILE", "cl65 -t none -o OUT FILE",
-    ".org ", ".word", kCa65Preamble, ".byte", ".word", ".byte", ":",
-    "", "a:", "", "z:",
-    false, true, kCa65Names};
+    .name = "ca65",
+    .extension = "s",
+    .package = "cc65",
+    .program = "cl65",
+    .command = "cl65 -t none -o OUT FILE",
+    .headerlessCommand = "cl65 -t none -o OUT FILE",
+    .origin = ".org ",
+    .headerWord = ".word",
+    .preamble = kCa65Preamble,
+    .byteDirective = ".byte",
+    .wordDirective = ".word",
+    .textDirective = ".byte",
+    .labelSuffix = ":",
+    .absoluteMnemonicSuffix = "",
+    .absoluteOperandPrefix = "a:",
+    .zeroPageMnemonicSuffix = "",
+    .zeroPageOperandPrefix = "z:",
+    .namesIgnoreCase = false,
+    .underscoreFirst = true,
+    .reservedNames = kCa65Names,
+};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "export/export_format.h"
 
 #include <filesystem>
+#include <vector>
 
 #include "core/loader.h"
 #include "export/text_listing.h"
@@ -10,17 +11,32 @@ namespace morva {
 
 namespace {
 
+constexpr std::string_view kSourceSummary = "assembler source that assembles back to the program file";
+
 const ExportFormat kFormats[kExportFormatCount] = {
-    {"64tass", "asm", '6', &dialect64tass()},
-    {"acme", "a", 'a', &dialectAcme()},
-    {"ca65", "s", 'c', &dialectCa65()},
-    {"text", "txt", 't', nullptr},
-    {"vice", "lbl", 'v', nullptr},
+    {"64tass", "asm", '6', 1, &dialect64tass(), kSourceSummary},
+    {"acme", "a", 'a', 2, &dialectAcme(), kSourceSummary},
+    {"ca65", "s", 'c', 3, &dialectCa65(), kSourceSummary},
+    {"text", "txt", 't', 0, nullptr, "the listing as MORVA shows it"},
+    {"vice", "lbl", 'v', 4, nullptr, "a label file for the VICE monitor (ll \"FILE\")"},
 };
 
 }  // namespace
 
 const ExportFormat* exportFormats() { return kFormats; }
+
+std::string exportFormatNames(bool assemblersOnly, std::string_view separator, std::string_view last) {
+  std::vector<std::string_view> names;
+  for (const ExportFormat& format : kFormats) {
+    if (!assemblersOnly || format.dialect != nullptr) names.push_back(format.name);
+  }
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? last : separator;
+    text += names[i];
+  }
+  return text;
+}
 
 const ExportFormat* findExportFormat(std::string_view name) {
   for (const ExportFormat& format : kFormats) {

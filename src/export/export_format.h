@@ -1,4 +1,6 @@
-// The export formats: their names, file extensions and writers.
+// The export formats as one table: their names, file extensions, writers
+// and the letters of the browser's export menu.  The menu, morva-export's
+// usage text and its messages read it.
 #pragma once
 
 #include <string>
@@ -14,12 +16,19 @@ struct ExportFormat {
   std::string_view name;       // as --format names it
   std::string_view extension;  // of the exported file, without the dot
   char key;                    // the browser's answer to "Format: "
+  int menuPosition;            // its place in the browser's menu, from 0
   const Dialect* dialect;      // assembler source; nullptr for text and vice
+  std::string_view summary;    // what morva-export's usage says it writes
 };
 
 // 64tass (the default), acme, ca65, text, vice.
 const ExportFormat* exportFormats();
 constexpr int kExportFormatCount = 5;
+
+// The names of the formats in table order (of the assembler formats alone
+// with `assemblersOnly`), joined by `separator` and the last two by `last`:
+// "64tass, acme, ca65, text or vice".
+std::string exportFormatNames(bool assemblersOnly, std::string_view separator, std::string_view last);
 // The format of that name or browser key, or nullptr.
 const ExportFormat* findExportFormat(std::string_view name);
 const ExportFormat* exportFormatForKey(char key);

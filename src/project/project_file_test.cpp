@@ -4,14 +4,10 @@
 
 #include <vector>
 
+#include "little_endian.h"
+
 namespace morva {
 namespace {
-
-std::string le32(int32_t v) {
-  std::string out;
-  for (int s = 0; s < 32; s += 8) out += static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF);
-  return out;
-}
 
 // A project file for a 4-byte program: classes, count, records.
 std::string projectBytes(int32_t count, const std::vector<int32_t>& addresses) {

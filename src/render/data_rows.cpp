@@ -36,7 +36,7 @@ std::string bitRow(int b) {
   return out;
 }
 
-std::string multiColorRow(int b) {
+std::string multiColourRow(int b) {
   static constexpr char kPair[4] = {'.', static_cast<char>(kGlyphLight),
                                     static_cast<char>(kGlyphMedium), static_cast<char>(kGlyphFull)};
   std::string out(8, '.');
@@ -85,7 +85,7 @@ int32_t classRunStart(const Workspace& ws, int32_t address, int c) {
 
 int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
   Console& con = ws.console;
-  const Pattern pattern = multiColour ? multiColorRow : bitRow;
+  const Pattern pattern = multiColour ? multiColourRow : bitRow;
   const int c = readClass(ws, address);
   for (int32_t i = 0; i < kSpriteRowBytes; ++i) {
     if (i > 0 && readClass(ws, address + i) != c) {
@@ -101,7 +101,7 @@ int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
 }
 
 int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
-  const Pattern pattern = multiColour ? multiColorRow : bitRow;
+  const Pattern pattern = multiColour ? multiColourRow : bitRow;
   ws.console.write(pattern(readByte(ws, address)));
   endRowWithComment(ws, address);
   return address + 1;
@@ -178,7 +178,7 @@ int32_t drawByteDumpRow(Workspace& ws, int32_t address) {
 int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
   Console& con = ws.console;
   const int c = readClass(ws, address);
-  const Pattern pattern = c == kClassMultiHiRes ? multiColorRow : bitRow;
+  const Pattern pattern = c == kClassMultiHiRes ? multiColourRow : bitRow;
   const int32_t a = address;
 
   // Strips are counted from the start of the run.

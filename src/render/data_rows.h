@@ -30,7 +30,7 @@ constexpr uint8_t kGlyphLight = 176;  // pair 01
 // The eight bits of b, bit 7 first: full block for 1, "." for 0.
 std::string bitRow(int b);
 // The four bit pairs of b, bits 7-6 first, two characters each.
-std::string multiColorRow(int b);
+std::string multiColourRow(int b);
 
 // First address of the unbroken run of class c that ends at `address`,
 // never below startAddress.

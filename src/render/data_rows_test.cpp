@@ -15,8 +15,8 @@ TEST(PatternTest, BitAndPairPatterns) {
   EXPECT_EQ(bitRow(0x00), "........");
   EXPECT_EQ(bitRow(0xFF), F + F + F + F + F + F + F + F);
   EXPECT_EQ(bitRow(0x50), "." + F + "." + F + "....");
-  EXPECT_EQ(multiColorRow(0xE4), F + F + M + M + L + L + "..");
-  EXPECT_EQ(multiColorRow(0x1B), ".." + L + L + M + M + F + F);
+  EXPECT_EQ(multiColourRow(0xE4), F + F + M + M + L + L + "..");
+  EXPECT_EQ(multiColourRow(0x1B), ".." + L + L + M + M + F + F);
 }
 
 using DataRowTest = RenderTest;
@@ -53,7 +53,7 @@ TEST_F(DataRowTest, MultiColourSpriteRowShowsTwoOfAShortRun) {
   load(0x3000, {0xE4, 0x1B, 0x00}, kClassMultiSprite);
   setClass(ws, 0x3002, kClassHexDump);
   draw(0x3000);
-  EXPECT_EQ(content(1), multiColorRow(0xE4) + " " + multiColorRow(0x1B) + " <Premature end>");
+  EXPECT_EQ(content(1), multiColourRow(0xE4) + " " + multiColourRow(0x1B) + " <Premature end>");
   EXPECT_EQ((std::vector<std::string>{"3000", "----", "3002"}), entries());
 }
 
@@ -64,7 +64,7 @@ TEST_F(DataRowTest, CharacterRowsCoverOneByteEach) {
   draw(0x3800);
   EXPECT_EQ(content(1), bitRow(0x3C));
   EXPECT_EQ(content(2), bitRow(0x66));
-  EXPECT_EQ(content(4), multiColorRow(0xE4));
+  EXPECT_EQ(content(4), multiColourRow(0xE4));
   EXPECT_EQ((std::vector<std::string>{"3800", "3801", "----", "3802"}), entries());
 }
 
@@ -199,8 +199,8 @@ TEST_F(DataRowTest, MultiColourHiResShortStripGoesOnByteByByte) {
   std::vector<std::string> want;
   for (int32_t a = 0x2060; a <= 0x2073; ++a) want.push_back(hex4(a));
   EXPECT_EQ(entries(), want);
-  EXPECT_EQ(content(9), multiColorRow(0x68) + " " + multiColorRow(0x70));  // $2068
-  EXPECT_EQ(content(13), multiColorRow(0x6C));                             // $206C
+  EXPECT_EQ(content(9), multiColourRow(0x68) + " " + multiColourRow(0x70));  // $2068
+  EXPECT_EQ(content(13), multiColourRow(0x6C));                             // $206C
 }
 
 TEST_F(DataRowTest, HiResPageStartingInsideAStripListsOneBytePerRow) {

@@ -71,7 +71,7 @@ int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address) {
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
   Console& con = ws.console;
   // Draw on the page that is not on screen.
-  if (ws.displayPage == 0) {
+  if (ws.displayPage == kFirstPage) {
     con.setPages(1, 0);
   } else {
     con.setPages(0, 1);
@@ -124,12 +124,12 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
   }
 
   // Show the finished page; later prompts write to the page on screen.
-  if (ws.displayPage == 0) {
+  if (ws.displayPage == kFirstPage) {
     con.setPages(1, 1);
-    ws.displayPage = 1;
+    ws.displayPage = kSecondPage;
   } else {
     con.setPages(0, 0);
-    ws.displayPage = 0;
+    ws.displayPage = kFirstPage;
   }
 }
 

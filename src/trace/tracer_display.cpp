@@ -37,7 +37,7 @@ bool StatusRow::paint(Console& con) {
     con.writeLine(text_);
     return false;
   }
-  if (con.color() != colour_) rebuild(static_cast<uint8_t>(con.color()));
+  if (con.colour() != colour_) rebuild(static_cast<uint8_t>(con.colour()));
   const Cell* screen = &cellAt(con.page(con.drawnPage()), row, 1);
   if (std::memcmp(screen, cells_.data(), n * sizeof(Cell)) != 0) {
     size_t first = 0;

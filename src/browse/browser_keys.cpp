@@ -1,0 +1,96 @@
+#include "browse/browser_keys.h"
+
+#include "browse/browser.h"
+#include "browse/comment_editor.h"
+#include "browse/file_menu.h"
+#include "browse/follow.h"
+#include "browse/help.h"
+#include "browse/label_editor.h"
+#include "browse/label_import_prompt.h"
+#include "browse/prompt.h"
+#include "browse/references.h"
+#include "browse/search.h"
+#include "browse/selection.h"
+#include "browse/spawn_undo.h"
+#include "render/step_back.h"
+#include "trace/reports.h"
+
+namespace morva {
+
+namespace {
+
+// Up (one row) and page up (kPageUpSteps rows, drawn once).
+void moveUp(Workspace& ws, BrowserState& state, int rows) {
+  state.topAddress = stepBackRows(ws, state.topAddress, rows);
+  if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+}
+
+void rowUp(Workspace& ws, BrowserState& state) { moveUp(ws, state, 1); }
+void pageUp(Workspace& ws, BrowserState& state) { moveUp(ws, state, kPageUpSteps); }
+void rowDown(Workspace& ws, BrowserState& state) { state.topAddress = rowBelowTop(ws, state); }
+void pageDown(Workspace& ws, BrowserState& state) { state.topAddress = ws.nextPageAddress; }
+
+void jump(Workspace& ws, BrowserState& state) {
+  const int32_t p = promptAddress(ws, "Jump to: ");
+  if (p != -1) jumpTo(state, p);
+}
+
+void back(Workspace&, BrowserState& state) { goBack(state); }
+void comment(Workspace& ws, BrowserState& state) { editComment(ws, state); }
+void classify(Workspace& ws, BrowserState&) { classifySelection(ws); }
+void labels(Workspace& ws, BrowserState&) { editLabels(ws); }
+void importLabels(Workspace& ws, BrowserState&) { importLabelsPrompt(ws); }
+void files(Workspace& ws, BrowserState&) { fileMenu(ws); }
+
+// The reports "D" and "S" leave their closing key waiting: it is the next
+// command.  "T" and "?" take their closing key themselves.
+void labelList(Workspace& ws, BrowserState&) {
+  showLabels(ws);
+  ws.console.sleepOrKey(0);
+}
+void classList(Workspace& ws, BrowserState&) {
+  showClassRanges(ws);
+  ws.console.sleepOrKey(0);
+}
+void labelLookups(Workspace& ws, BrowserState&) { showLabelLookups(ws); }
+void help(Workspace& ws, BrowserState&) { showHelp(ws); }
+
+const BrowserKey kBrowserKeys[] = {
+    {kKeyUp, "", "up", "one row back", rowUp, true},
+    {kKeyDown, "", "down", "one row on", rowDown, true},
+    {kKeyPageUp, "", "page up", "one page back", pageUp, true},
+    {kKeyPageDown, "", "page down", "one page on", pageDown, true},
+    {"j", "", "j", "jump to an address ($hhhh or hhhh) or a label; a label name wins", jump, true},
+    {"g", "", "g", "follow the operand of the instruction on the first row", followOperand, true},
+    {kKeyBackspace, kKeyRubout, "Backspace", "back to where the last jump came from", back, true},
+    {"x", "", "x", "references to an address or label: who calls, jumps, reads, writes", showReferences, true},
+    {"/", "", "/", "find a text (\"READY.\") or hex bytes (A9 00 ?? D0)", findCommand, true},
+    {"n", "", "n", "find the next match", findNext, true},
+    {";", "", ";", "comment on the first row", comment, true},
+    {"s", "", "s", "select a range", selectRange, true},
+    {"c", "", "c", "give the selection a class", classify, true},
+    {"a", "", "a", "trace from an address (spawn)", spawnInteractive, false},
+    {"r", "", "r", "analyse: run the program, find tables, pointers and gaps", analyseInteractive, false},
+    {"u", "", "u", "undo the last spawn or analysis", undoSpawn, false},
+    {"l", "", "l", "create, edit or delete a label", labels, true},
+    {"i", "", "i", "import labels from a VICE, ld65, 64tass, ACME or KickAssembler file", importLabels, true},
+    {"f", "", "f", "save or load the project (with its comments), export source or text", files, true},
+    {"D", "", "D", "list the labels", labelList, true},
+    {"S", "", "S", "list the class ranges", classList, true},
+    {"T", "", "T", "check the lookup of every label", labelLookups, true},
+    {"?", "", "?", "this list of keys", help, true},
+    {kKeyEsc, "", "Esc", "end MORVA (with unsaved work: Esc twice)", nullptr, false},
+};
+
+}  // namespace
+
+std::span<const BrowserKey> browserKeys() { return kBrowserKeys; }
+
+const BrowserKey* findBrowserKey(const std::string& key) {
+  for (const BrowserKey& row : kBrowserKeys) {
+    if (key == row.code || (!row.otherCode.empty() && key == row.otherCode)) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace morva
