@@ -52,8 +52,10 @@ const char kUsage[] =
     "each output named after its file (with -o, OUT is a folder).\n"
     "\n"
     "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
-    "-eNNNNN, -e$NNNN (-vN is accepted and ignored).  \"BASIC Launcher?\" is taken as\n"
-    "yes; without an entry point nothing is traced and the program is written as data.\n"
+    "-eNNNNN, -e$NNNN, +a, -a (-vN is accepted and ignored).  \"BASIC Launcher?\" is\n"
+    "taken as yes; without an entry point nothing is traced and the program is written\n"
+    "as data.  +a analyses the program after the trace (the run, tables, pointers,\n"
+    "gaps) and reports on standard error what it found.\n"
     "\n"
     "Exit statuses (the highest of all programs):\n"
     "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
@@ -84,7 +86,7 @@ bool isDecimalAddress(const std::string& text) {
 bool isSwitch(const std::string& word) {
   if (word.size() < 2 || (word[0] != '+' && word[0] != '-')) return false;
   const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
-  return letter == 'h' || letter == 'b' || letter == 'e' || letter == 'v';
+  return letter == 'h' || letter == 'b' || letter == 'e' || letter == 'v' || letter == 'a';
 }
 
 // Why a switch's value is refused, or empty.  The values MORVA would take
@@ -280,6 +282,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
     return kExportInternalError;
   }
+  for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
     err << "morva-export: " << program << ": no entry point given, nothing traced (the program is "
         << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";

@@ -1,5 +1,6 @@
 #include "app/headless.h"
 
+#include "analyse/run_analysis.h"
 #include "app/startup.h"
 #include "console/cp437.h"
 #include "core/loader.h"
@@ -29,6 +30,7 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     loadAndClassify(ws, false);
     result.traced = findEntryPoints(ws, false);
     traceQuietly(ws);
+    if (ws.analyseOption) result.analysis = analyseWorkspace(ws).lines();
   } catch (const HeadlessStop& stop) {
     // The message as the screen would show it, in UTF-8 as the terminal
     // backend prints it when the run ends.

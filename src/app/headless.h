@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "core/workspace.h"
@@ -36,6 +37,7 @@ struct HeadlessStart {
   int status = 0;          // kExitOk, or the status the run was stopped with
   std::string message;     // why it was stopped
   bool traced = true;      // false: no entry point was given, nothing traced
+  std::vector<std::string> analysis;  // with +a: the analysis's report
 };
 
 // Loads `programFile` with MORVA's switches (`switches`, words joined by

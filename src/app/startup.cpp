@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "analyse/run_analysis.h"
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "trace/builtin_labels.h"
@@ -125,6 +126,7 @@ int runMorva(Workspace& ws) {
     con.clearScreen();
   }
   runTracer(ws);
+  if (ws.analyseOption) runAnalysis(ws);
   runBrowser(ws);
   return kExitOk;
 }

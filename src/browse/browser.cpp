@@ -51,6 +51,8 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
     classifySelection(ws);
   } else if (key == "a") {
     spawnInteractive(ws, state);
+  } else if (key == "r") {
+    analyseInteractive(ws);
   } else if (key == "u") {
     undoSpawn(ws);
   } else if (key == "D") {

@@ -24,7 +24,7 @@ TEST_F(HelpTest, ListsEveryKeyOfTheBrowserOnePerLine) {
   std::vector<std::string> rows;
   for (int r = 1; r <= kRows; ++r) rows.push_back(frameRow(1, r));
   const char* keys[] = {"up", "down", "page up", "page down", "j", "g", "Backspace", "x", "/", "n", ";",
-                        "s",  "c",    "a",       "u",         "l", "i", "f", "D",         "S", "T", "?", "Esc"};
+                        "s",  "c",    "a",       "r",         "u", "l", "i", "f",         "D", "S", "T", "?", "Esc"};
   ASSERT_EQ(kHelpLineCount, std::size(keys));
   for (size_t i = 0; i < std::size(keys); ++i) {
     std::string key = keys[i];

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyse/run_analysis.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
 #include "trace/labels.h"
@@ -141,6 +142,19 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   }
   pushSpawn(ws, ws.selectionStart, "S");
   runTracer(ws);
+  ws.undoAvailable = 1;
+}
+
+void analyseInteractive(Workspace& ws) {
+  Console& con = ws.console;
+  con.clearScreen();
+  con.write("Saving UNDO information.");
+  std::string reason;
+  if (!writeUndoFile(ws, reason)) {
+    showMessage(ws, reason + "; nothing analysed");
+    return;
+  }
+  runAnalysis(ws);
   ws.undoAvailable = 1;
 }
 

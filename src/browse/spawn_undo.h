@@ -16,6 +16,10 @@ inline constexpr char kUndoFileName[] = "undo.tmp";
 // file, queues the address and runs the tracer.
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
+// Key "r": saves the undo file as a spawn does, then runs the analysis
+// with its report; "u" takes it back as it takes back a spawn.
+void analyseInteractive(Workspace& ws);
+
 // Key "u": restores the classes and labels saved before the last spawn.
 void undoSpawn(Workspace& ws);
 

@@ -93,6 +93,7 @@ struct Workspace {
   int32_t startOption = kStartFromHeader;      // else the address given with +s
   int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
   int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
+  bool analyseOption = false;                  // +a: the analysis follows the first trace
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.

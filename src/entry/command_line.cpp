@@ -20,7 +20,7 @@ const char* const kUsage[] = {
     "-----",
     "",
     "",
-    "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [filename.ext]",
+    "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
     "",
     "  -vn     = Verbosity level (n=0,1,2,3,4; 0=default)",
     "",
@@ -36,6 +36,9 @@ const char* const kUsage[] = {
     "  +e      = ML Entry point is at SA",
     "  -ennnnn = ML Entry point is at nnnnn (decimal)",
     "  -e$nnnn = ML Entry point is at $nnnn (hex)",
+    "",
+    "  +a      = Analyse after the trace: run it, tables, pointers, gaps",
+    "  -a      = No analysis (default)",
     "",
     "  filename.ext = hmmm....  ;)",
     "",
@@ -92,6 +95,9 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
   } else if (key == "-b") {
     ws.launcherOption = kLauncherNone;
     con.writeLine("  No BASIC header");
+  } else if (key == "+a" || key == "-a") {
+    ws.analyseOption = key == "+a";
+    con.writeLine(ws.analyseOption ? "  Analysis after the trace" : "  No analysis after the trace");
   } else if (key == "+e") {
     ws.entryOption = kEntryAtStart;
     con.writeLine("  ML Entry point at SA");
@@ -166,6 +172,7 @@ void parseCommandLine(Workspace& ws) {
   ws.startOption = kStartFromHeader;
   ws.launcherOption = kLauncherNotGiven;
   ws.entryOption = kEntryAsk;
+  ws.analyseOption = false;
 
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);

@@ -125,14 +125,41 @@ TEST_F(CommandLineTest, ResetsOptionsLeftFromBefore) {
   ws->entryOption = -3;
   ws->fileName = "OLD.PRG";
   ws->typedFileName = "old.prg";
+  ws->analyseOption = true;
   ws->commandLine = "";
   parseCommandLine(*ws);
+  EXPECT_FALSE(ws->analyseOption);
   EXPECT_EQ(ws->verbosity, 0);
   EXPECT_EQ(ws->startOption, -1);
   EXPECT_EQ(ws->launcherOption, -3);
   EXPECT_EQ(ws->entryOption, -2);
   EXPECT_EQ(ws->fileName, "");
   EXPECT_EQ(ws->typedFileName, "");
+}
+
+TEST_F(CommandLineTest, AnalysisSwitchTurnsTheAnalysisOnAndOff) {
+  struct Case {
+    std::string line;
+    bool analyse;
+    std::vector<std::string> echo;
+  };
+  const Case cases[] = {
+      {"", false, {}},
+      {"+a", true, {kFlags, "  Analysis after the trace"}},
+      {"-A", false, {kFlags, "  No analysis after the trace"}},
+      {"+a -a", false, {kFlags, "  Analysis after the trace", "  No analysis after the trace"}},
+      {"-a +A game.prg", true,
+       {kFlags, "  No analysis after the trace", "  Analysis after the trace", "  File: GAME.PRG"}},
+  };
+  for (const Case& c : cases) {
+    ws->console.setMode();
+    ws->commandLine = c.line;
+    parseCommandLine(*ws);
+    EXPECT_EQ(ws->analyseOption, c.analyse) << c.line;
+    std::vector<std::string> rows;
+    for (int r = 1; r <= static_cast<int>(c.echo.size()); ++r) rows.push_back(row(r));
+    EXPECT_EQ(rows, c.echo) << c.line;
+  }
 }
 
 TEST_F(CommandLineTest, FileNameIsShownUpperCaseButKeptAsTypedForOpening) {
@@ -170,7 +197,7 @@ TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
       "-----",
       "",
       "",
-      "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [filename.ext]",
+      "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
       "",
       "  -vn     = Verbosity level (n=0,1,2,3,4; 0=default)",
       "",
@@ -187,6 +214,9 @@ TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
       "  -ennnnn = ML Entry point is at nnnnn (decimal)",
       "  -e$nnnn = ML Entry point is at $nnnn (hex)",
       "",
+      "  +a      = Analyse after the trace: run it, tables, pointers, gaps",
+      "  -a      = No analysis (default)",
+      "",
       "  filename.ext = hmmm....  ;)",
       "",
       "",
@@ -194,7 +224,7 @@ TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
   std::string expected;
   for (const std::string& line : usage) expected += line + "\n";
   EXPECT_EQ(backend.plainOutput, expected);
-  EXPECT_EQ(ws->console.cursorRow(), 25);
+  EXPECT_EQ(ws->console.cursorRow(), 29);
 }
 
 struct DecimalCase {

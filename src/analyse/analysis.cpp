@@ -1,0 +1,352 @@
+#include "analyse/analysis.h"
+
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+#include "analyse/code_map.h"
+#include "analyse/code_patterns.h"
+#include "analyse/trial_trace.h"
+#include "trace/instructions.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+
+// Tables and pointers can lead to code that holds more of them: the steps
+// are repeated until a round finds nothing, at most this often.
+constexpr int kMostRounds = 16;
+// A table whose length its code does not give is read up to this many entries.
+constexpr int32_t kLongestTable = 128;
+// Low and high tables this close together are taken to be as long as the
+// distance between them.
+constexpr int32_t kFarthestTableHalves = 256;
+
+// Inline data of these bytes shows as text: printable ASCII and carriage
+// returns, with a zero at its end.
+bool looksLikeText(const CodeMap& map, const InlineData& data) {
+  for (int32_t a = data.first; a <= data.last; ++a) {
+    const uint8_t b = byteAt(map, a);
+    const bool printable = (b >= 0x20 && b <= 0x7E) || b == 0x0D;
+    if (!printable && !(b == 0 && a == data.last)) return false;
+  }
+  return true;
+}
+
+class Analysis {
+ public:
+  explicit Analysis(const Workspace& ws) : map_(makeCodeMap(ws)) {}
+
+  void followRun(const RunEvidence& run) {
+    bool changed = false;
+    for (const InlineData& data : findInlineData(map_, run)) {
+      const ByteClass cls = looksLikeText(map_, data) ? kClassAsciiDump : kClassHexDump;
+      int32_t bytes = 0;
+      for (int32_t a = data.first; a <= data.last; ++a) {
+        ByteClass& c = map_.classes[static_cast<size_t>(a)];
+        if (c != kClassAsm && c != kClassHexDump) continue;  // a class of the user's stays
+        c = cls;
+        map_.flags[static_cast<size_t>(a)] |= kMapClaimed;
+        ++bytes;
+      }
+      if (bytes == 0) continue;
+      ++counts.inlineRuns;
+      counts.inlineBytes += bytes;
+      changed = true;
+    }
+    if (changed) findInstructionStarts(map_);
+    for (int32_t a = map_.first; a <= map_.last; ++a) {
+      if ((run.seen[static_cast<size_t>(a)] & kRunExecuted) == 0 || !isOpen(map_, a)) continue;
+      const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted);
+      if (trial.codeBytes == 0) continue;
+      keep(trial, counts.runBytes);
+      ++counts.executedStarts;
+    }
+  }
+
+  // One round of steps 2 and 3; true when it changed the map.  The gaps
+  // come before the address words in the data: between code, an
+  // instruction stream can read as words that point into the program.
+  bool round() {
+    changed_ = false;
+    for (const CodeFinding& f : findCodePatterns(map_)) {
+      if (taken_.insert({static_cast<int>(f.kind), f.target, f.low, f.high, f.single, f.minusOne}).second) {
+        takeFinding(f);
+      }
+    }
+    fillGaps();
+    findAddressWords();
+    return changed_;
+  }
+
+  void apply(Workspace& ws) const {
+    applyCodeMap(ws, map_);
+    for (const LabelWish& wish : labels_) {
+      const int32_t a = wrapAddress(wish.address);
+      addLabel(ws.labels, a, std::string(1, wish.prefix) + hex4(a));
+    }
+  }
+
+  AnalysisCounts counts;
+
+ private:
+  enum class Outcome { kKnown, kNew, kRefused };
+  // What says that an address is one of code.
+  enum class Evidence {
+    kCode,  // code uses it: any instruction start, any checked code
+    kData,  // it stands among other address words: a routine start, or
+            // checked code of two instructions or more
+  };
+
+  void keep(const TrialResult& trial, int32_t& bytes) {
+    changed_ = true;
+    keepTrial(map_, trial);
+    labels_.insert(labels_.end(), trial.labels.begin(), trial.labels.end());
+    bytes += trial.codeBytes;
+    ++counts.entryPoints;
+  }
+
+  // An address held in the bytes, to be code: known already, new code that
+  // its trial trace checked and that is kept, or refused.
+  Outcome propose(int32_t target, int32_t& bytes, Evidence evidence = Evidence::kCode) {
+    if (known(target, evidence)) {
+      labels_.push_back({target, 'S'});
+      return Outcome::kKnown;
+    }
+    if (!isOpen(map_, target)) return Outcome::kRefused;
+    const TrialResult trial = tracer_.trace(map_, target, TrialRules::kProposal);
+    if (!enough(trial, evidence)) return Outcome::kRefused;
+    keep(trial, bytes);
+    return Outcome::kNew;
+  }
+
+  bool known(int32_t target, Evidence evidence) const {
+    return evidence == Evidence::kCode ? isStart(map_, target) : isRoutineStart(map_, target);
+  }
+  static bool enough(const TrialResult& trial, Evidence evidence) {
+    return trial.accepted && (evidence == Evidence::kCode || trial.starts.size() >= 2);
+  }
+
+  // The same check without keeping anything.
+  bool plausible(int32_t target, Evidence evidence) {
+    if (known(target, evidence)) return true;
+    return isOpen(map_, target) && enough(tracer_.trace(map_, target, TrialRules::kProposal), evidence);
+  }
+
+  // Worth a trial: a known routine start, or an open byte whose opcode
+  // could begin checked code.
+  bool mayBeCode(int32_t target) const {
+    if (isRoutineStart(map_, target)) return true;
+    if (!isOpen(map_, target)) return false;
+    const Flow flow = instructionOf(byteAt(map_, target)).flow;
+    return flow != Flow::kUndefined && flow != Flow::kBreak;
+  }
+
+  bool openWord(int32_t at) const { return isOpen(map_, at) && isOpen(map_, at + 1); }
+
+  void makeWords(int32_t at, int32_t count) {
+    for (int32_t k = 0; k < 2 * count; ++k) map_.classes[static_cast<size_t>(at + k)] = kClassWordDump;
+    if (count > 0) changed_ = true;
+  }
+
+  // Address words from `at` on, as many as `most`; returns how many were taken.
+  int32_t takeWords(int32_t at, int32_t most, int32_t& bytes, Evidence evidence = Evidence::kCode) {
+    int32_t taken = 0;
+    while (taken < most && openWord(at + 2 * taken) &&
+           propose(wordAt(map_, at + 2 * taken), bytes, evidence) != Outcome::kRefused) {
+      ++taken;
+    }
+    makeWords(at, taken);
+    return taken;
+  }
+
+  void takeFinding(const CodeFinding& f) {
+    switch (f.kind) {
+      case FindingKind::kPointer:
+        if (propose(f.target, counts.pointerBytes) != Outcome::kRefused) ++counts.pointers;
+        return;
+      case FindingKind::kWordTable:
+        if (f.single) {
+          if (takeWords(f.low, 1, counts.pointerBytes) > 0) ++counts.pointers;
+        } else if (const int32_t n = takeWords(f.low, kLongestTable, counts.tableBytes); n > 0) {
+          ++counts.wordTables;
+          counts.words += n;
+        }
+        return;
+      case FindingKind::kSplitTable:
+        takeSplitTable(f);
+        return;
+    }
+  }
+
+  void takeSplitTable(const CodeFinding& f) {
+    const int32_t distance = std::abs(f.high - f.low);
+    const int32_t most = distance > 0 && distance <= kFarthestTableHalves ? distance : kLongestTable;
+    int32_t taken = 0;
+    while (taken < most) {
+      const int32_t lo = f.low + taken;
+      const int32_t hi = f.high + taken;
+      if (!isOpen(map_, lo) || !isOpen(map_, hi)) break;
+      const int32_t target = (byteAt(map_, lo) | byteAt(map_, hi) << 8) + (f.minusOne ? 1 : 0);
+      if (propose(wrapAddress(target), counts.tableBytes) == Outcome::kRefused) break;
+      map_.flags[static_cast<size_t>(lo)] |= kMapClaimed;
+      map_.flags[static_cast<size_t>(hi)] |= kMapClaimed;
+      changed_ = true;
+      ++taken;
+    }
+    if (taken == 0) return;
+    if (f.minusOne) {
+      ++counts.rtsTables;
+      counts.rtsEntries += taken;
+    } else {
+      ++counts.splitTables;
+      counts.splitEntries += taken;
+    }
+  }
+
+  // Runs of two or more address words in the data, and single words that
+  // known code reads, each pointing at an instruction start.
+  void findAddressWords() {
+    for (int32_t a = map_.first; a < map_.last;) {
+      if (!openWord(a)) {
+        ++a;
+        continue;
+      }
+      int32_t run = 0;
+      while (openWord(a + 2 * run) && mayBeCode(wordAt(map_, a + 2 * run))) ++run;
+      int32_t checked = 0;
+      bool distinct = false;
+      if (run >= 2) {
+        while (checked < run && plausible(wordAt(map_, a + 2 * checked), Evidence::kData)) {
+          distinct = distinct || wordAt(map_, a + 2 * checked) != wordAt(map_, a);
+          ++checked;
+        }
+      }
+      if (checked >= 2 && distinct) {
+        const int32_t taken = takeWords(a, checked, counts.tableBytes, Evidence::kData);
+        if (taken > 0) {
+          ++counts.wordTables;
+          counts.words += taken;
+          a += 2 * taken;
+          continue;
+        }
+      }
+      if (hasFlag(map_, a, kMapRead) && run >= 1 && takeWords(a, 1, counts.pointerBytes, Evidence::kData) > 0) {
+        ++counts.pointers;
+        a += 2;
+        continue;
+      }
+      ++a;
+    }
+  }
+
+  bool readByCode(int32_t first, int32_t last) const {
+    for (int32_t a = first; a <= last; ++a) {
+      if (hasFlag(map_, a, kMapRead)) return true;
+    }
+    return false;
+  }
+
+  // The instruction starts of a gap decoded from its first byte to its
+  // last: documented instructions without a BRK that end with the gap, in
+  // an rts, rti or jmp or where the code after it begins.  Empty when the
+  // gap is no such thing.
+  std::vector<int32_t> gapInstructions(int32_t first, int32_t last) const {
+    std::vector<int32_t> starts;
+    int32_t pc = first;
+    Flow flow = Flow::kNext;
+    while (pc <= last) {
+      flow = instructionOf(byteAt(map_, pc)).flow;
+      if (flow == Flow::kUndefined || flow == Flow::kBreak) return {};
+      starts.push_back(pc);
+      pc += instructionOf(byteAt(map_, pc)).length;
+    }
+    const bool ends = flow == Flow::kReturn || flow == Flow::kJump || flow == Flow::kIndirectJump;
+    if (pc != last + 1 || !(ends || isStart(map_, pc))) return {};
+    return starts;
+  }
+
+  // Runs of open bytes between code that decode wholly as code, checked by
+  // one trial from their first instruction and from every one after an
+  // rts, rti or jmp.  A gap that known code reads from is data (a table
+  // or a tune that happens to decode).
+  void fillGaps() {
+    for (int32_t a = map_.first; a <= map_.last;) {
+      if (!isOpen(map_, a)) {
+        ++a;
+        continue;
+      }
+      const int32_t first = a;
+      while (a <= map_.last && isOpen(map_, a)) ++a;
+      const int32_t last = a - 1;
+      if (!isCode(map_, first - 1) || !isCode(map_, last + 1) || readByCode(first, last)) continue;
+      const std::vector<int32_t> decoded = gapInstructions(first, last);
+      if (decoded.empty()) continue;
+      std::vector<int32_t> pieces = {first};
+      for (size_t i = 1; i < decoded.size(); ++i) {
+        const Flow before = instructionOf(byteAt(map_, decoded[i - 1])).flow;
+        if (before == Flow::kReturn || before == Flow::kJump || before == Flow::kIndirectJump) {
+          pieces.push_back(decoded[i]);
+        }
+      }
+      const TrialResult trial = tracer_.trace(map_, pieces, TrialRules::kProposal);
+      if (!trial.accepted) continue;
+      int32_t covered = 0;
+      for (int32_t s : trial.starts) {
+        if (s >= first && s <= last) covered += instructionOf(byteAt(map_, s)).length;
+      }
+      if (covered != last - first + 1) continue;
+      keep(trial, counts.gapBytes);
+      ++counts.gaps;
+    }
+  }
+
+  CodeMap map_;
+  TrialTracer tracer_;
+  std::vector<LabelWish> labels_;
+  // The findings of code already taken, which later rounds find again.
+  std::set<std::tuple<int, int32_t, int32_t, int32_t, bool, bool>> taken_;
+  bool changed_ = false;
+};
+
+std::string number(int32_t n) { return std::to_string(n); }
+
+}  // namespace
+
+std::vector<std::string> AnalysisReport::lines() const {
+  const AnalysisCounts& c = counts;
+  std::vector<std::string> out;
+  out.push_back("analysis: " + number(c.codeBytes()) + " code bytes beyond the trace (" + number(c.runBytes) +
+                " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
+                number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
+  out.insert(out.end(), runLines.begin(), runLines.end());
+  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) +
+                " executed starts; inline data: " + number(c.inlineRuns) + " runs, " + number(c.inlineBytes) +
+                " bytes");
+  out.push_back("tables: " + number(c.wordTables) + " of address words (" + number(c.words) + " words), " +
+                number(c.splitTables) + " low/high (" + number(c.splitEntries) + " entries), " +
+                number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + " entries): " + number(c.tableBytes) +
+                " code bytes");
+  out.push_back("pointers: " + number(c.pointers) + ": " + number(c.pointerBytes) + " code bytes");
+  out.push_back("gaps: " + number(c.gaps) + ": " + number(c.gapBytes) + " code bytes");
+  return out;
+}
+
+AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run) {
+  AnalysisReport report;
+  Analysis analysis(ws);
+  if (run != nullptr) {
+    analysis.followRun(*run);
+    report.runLines = run->report;
+  } else {
+    report.runLines.push_back("run: not carried out");
+  }
+  for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
+  }
+  analysis.apply(ws);
+  report.counts = analysis.counts;
+  return report;
+}
+
+}  // namespace morva

@@ -1,0 +1,61 @@
+// After the trace, on request: the analysis looks for the code the trace
+// cannot reach and keeps what it can check.
+//   1. the run: every executed instruction start that is not yet code is
+//      traced; the bytes a called routine skips (inline data) become data;
+//   2. tables and pointers: addresses held in the bytes, found through the
+//      code that uses them (immediate pairs, split and RTS tables, words
+//      read into a vector or behind a jmp (...)) and as runs of address
+//      words in the data;
+//   3. gaps between code that decode wholly as code;
+//   4. every proposal of 2 and 3 is a trial trace first (see TrialRules).
+// Only bytes still of the load-time class (Hex Dump) are classified: every
+// other class was set by the launcher scan, the tracer or the user, and
+// the analysis leaves it as it is, apart from inline data that the trace
+// took for code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analyse/run_evidence.h"
+#include "core/workspace.h"
+
+namespace morva {
+
+struct AnalysisCounts {
+  // Code bytes found by each step.
+  int32_t runBytes = 0;
+  int32_t tableBytes = 0;
+  int32_t pointerBytes = 0;
+  int32_t gapBytes = 0;
+  int32_t entryPoints = 0;  // trace starts that found new code
+
+  int32_t executedStarts = 0;  // of the entry points, those the run gave
+  int32_t inlineRuns = 0;
+  int32_t inlineBytes = 0;
+  int32_t wordTables = 0;  // runs of address words made Word Dump
+  int32_t words = 0;
+  int32_t splitTables = 0;  // low/high tables
+  int32_t splitEntries = 0;
+  int32_t rtsTables = 0;  // low/high tables of addresses - 1
+  int32_t rtsEntries = 0;
+  int32_t pointers = 0;  // immediate pairs and single words that lead to code
+  int32_t gaps = 0;
+
+  int32_t codeBytes() const { return runBytes + tableBytes + pointerBytes + gapBytes; }
+};
+
+struct AnalysisReport {
+  AnalysisCounts counts;
+  std::vector<std::string> runLines;  // the run's own first lines, or that there was none
+  // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
+  // G gaps), E entry points", the run's lines, then a line for each step.
+  std::vector<std::string> lines() const;
+};
+
+// Analyses the workspace's program after its trace, with what a run showed
+// (nullptr: no run), and gives the workspace the classes and labels found.
+AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run);
+
+}  // namespace morva
