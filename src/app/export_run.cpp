@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/headless.h"
+#include "app/machine_run.h"
 #include "browse/comment_file.h"
 #include "browse/file_store.h"
 #include "browse/project_file.h"
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
     "                    [--labels=FILE]... [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
+    "       morva-export --run [--cycles=N] [--keys=TEXT] [--machine=c64|ram] ... PROGRAM.prg...\n"
     "\n"
     "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
     "a terminal and writes it in one format:\n"
@@ -45,6 +47,14 @@ const char kUsage[] =
     "                  OUT is a folder and each file is named after its program\n"
     "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
     "  --verify        assemble the source with its assembler and compare the bytes\n"
+    "  --run           also run each program on an emulated C64 from each entry point\n"
+    "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
+    "                  fresh machine, and report on standard error how the run ended,\n"
+    "                  the ROM calls, the text printed and the screen at the end\n"
+    "  --cycles=N      the run's budget in cycles (default 20000000, 20 s of a PAL C64)\n"
+    "  --keys=TEXT     the keys pressed, one a second (default: Return, Space, Y, N, 1,\n"
+    "                  then A to Z, over and over)\n"
+    "  --machine=M     c64 (default) or ram: every address RAM, no ROM, I/O or interrupts\n"
     "  --help, --version\n"
     "\n"
     "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -70,6 +80,7 @@ struct Options {
   std::vector<std::string> labelFiles;
   std::string output;
   bool verify = false;
+  RunChoice run;
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
@@ -143,6 +154,10 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("-o", options.output)) return false;
     } else if (arg == "--verify") {
       options.verify = true;
+    } else if (arg == "--run") {
+      options.run.enabled = true;
+    } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
+      if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
     } else if (isSwitch(arg)) {
       reason = switchProblem(arg);
       if (!reason.empty()) return false;
@@ -158,6 +173,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     reason = "no program file given";
     return false;
   }
+  reason = runChoiceProblem(options.run);
+  if (!reason.empty()) return false;
   if (options.verify && options.format->dialect == nullptr) {
     reason = "--verify needs an assembler format (64tass, acme or ca65)";
     return false;
@@ -287,6 +304,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     err << "morva-export: " << program << ": no entry point given, nothing traced (the program is "
         << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";
   }
+  if (options.run.enabled) reportRuns(*ws, start, program, options.run, err);
   if (!options.project.empty()) {
     std::string message;
     if (!loadProject(*ws, options.project, message)) {

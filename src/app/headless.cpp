@@ -24,11 +24,13 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
   try {
     ws.commandLine = switches;
     prepareTablesAndSwitches(ws);
+    result.switchEntries = ws.lastEntryIndex + 1;
     ws.verbosity = 0;
     ws.typedFileName = programFile;
     ws.fileName = upperCase(programFile);
     loadAndClassify(ws, false);
     result.traced = findEntryPoints(ws, false);
+    result.launcherScanned = ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven;
     traceQuietly(ws);
     if (ws.analyseOption) result.analysis = analyseWorkspace(ws).lines();
   } catch (const HeadlessStop& stop) {

@@ -38,6 +38,8 @@ struct HeadlessStart {
   std::string message;     // why it was stopped
   bool traced = true;      // false: no entry point was given, nothing traced
   std::vector<std::string> analysis;  // with +a: the analysis's report
+  int32_t switchEntries = 0;     // the entry points -e gave: Entry00 on
+  bool launcherScanned = false;  // the entry points after them are the launcher's SYS lines (else +e)
 };
 
 // Loads `programFile` with MORVA's switches (`switches`, words joined by

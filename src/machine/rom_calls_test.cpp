@@ -9,6 +9,7 @@
 #include "disk_images.h"
 #include "machine/run.h"
 #include "temp_folder.h"
+#include "trace/builtin_labels.h"
 
 namespace morva {
 namespace {
@@ -277,6 +278,22 @@ TEST(RomCalls, UnknownAddressesReturnAtOnceAndAreCounted) {
   EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
   EXPECT_EQ(record.unknownRomCalls, 3u);
   EXPECT_EQ(record.unknownRomAddresses, (std::vector<uint16_t>{0xE000, 0xBDCD}));
+}
+
+// A routine at an address MORVA's built-in labels name goes by that name;
+// the table is in address order, one entry an address.
+TEST(RomCalls, NamesAreTheBuiltInLabels) {
+  int named = 0;
+  for (const RomCall& call : romCalls()) {
+    EXPECT_EQ(findRomCall(call.address), &call - romCalls().data());
+    for (const BuiltinLabel& label : kBuiltinLabels) {
+      if (std::stoi(label.address, nullptr, 16) != call.address) continue;
+      EXPECT_EQ(call.name, label.name) << call.address;
+      ++named;
+    }
+  }
+  EXPECT_GE(named, 40);
+  EXPECT_EQ(findRomCall(0xFFD3), -1);
 }
 
 // A hook in CHROUT's vector runs, and the routine it chains to prints.

@@ -40,8 +40,6 @@ void runLoop(Board& board, Watcher watcher) {
       if (board.romCall()) return;
       continue;
     }
-    uint8_t& seen = board.seen[pc];
-    seen = static_cast<uint8_t>(seen | kSeenExecuted | ((seen & kSeenWritten) << 1));
     if constexpr (Watcher::kActive) {
       RegionWatcher& w = watcher.watcher;
       if (pc < w.from || pc >= w.to) {
@@ -49,6 +47,8 @@ void runLoop(Board& board, Watcher watcher) {
         if (w.enter(pc, view)) return board.stop(StopReason::kWatched, pc);
       }
     }
+    uint8_t& seen = board.seen[pc];
+    seen = static_cast<uint8_t>(seen | kSeenExecuted | ((seen & kSeenWritten) << 1));
     switch (step(c, board.bus)) {
       case StepResult::kGoOn:
         break;

@@ -23,7 +23,10 @@ enum class StopReason : uint8_t {
 // "stopped by the watcher".
 std::string_view stopReasonText(StopReason reason);
 
-// What happened at an address during the run, as bit flags.
+// What happened at an address during the run, as bit flags: what the
+// program's own instructions and the processor's interrupts did (the ROM
+// routines the machine carries out leave no marks, but for the bytes LOAD
+// puts into memory, which count as written).
 enum : uint8_t {
   kSeenExecuted = 0x01,               // the first byte of an instruction carried out
   kSeenRead = 0x02,                   // read as data (operand, pointer, stack, vector)

@@ -28,5 +28,42 @@ TEST(RamMachine, PassesThePublicFunctionalTest) {
   EXPECT_LT(record.cycles, options.cycles);
 }
 
+// A watcher sees the instruction starts outside its region, with what was
+// written: here the start of code the program wrote for itself.
+TEST(RamMachine, WatcherSeesExecutionLeaveItsRegion) {
+  struct Watcher : RegionWatcher {
+    std::vector<uint16_t> entered;
+    bool stopAtWrittenCode = false;
+    bool enter(uint16_t pc, const WatchView& machine) override {
+      entered.push_back(pc);
+      from = pc;  // the region follows execution
+      to = pc + 1u;
+      return stopAtWrittenCode && (machine.seen[pc] & kSeenWritten) != 0;
+    }
+  };
+  std::vector<uint8_t> memory(0x10000, 0);
+  const uint8_t code[] = {
+      0xA9, 0x60,        // $0400 lda #$60 (rts)
+      0x8D, 0x00, 0x20,  //       sta $2000
+      0x20, 0x00, 0x20,  //       jsr $2000
+      0x4C, 0x08, 0x04,  // $0408 jmp $0408
+  };
+  std::copy(std::begin(code), std::end(code), memory.begin() + 0x0400);
+  RunOptions options;
+  options.machine = MachineKind::kRam;
+  for (const bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    Watcher watcher;
+    watcher.from = 0x0400;
+    watcher.to = 0x0408;
+    watcher.stopAtWrittenCode = stop;
+    const RunRecord record = runMachine({memory.data(), 0x0400, 0x040A, {}}, 0x0400, options, &watcher);
+    EXPECT_EQ(record.stop, stop ? StopReason::kWatched : StopReason::kLoopsOnItself);
+    EXPECT_EQ(record.stopAddress, stop ? 0x2000 : 0x0408);
+    EXPECT_EQ(watcher.entered, stop ? std::vector<uint16_t>{0x2000} : (std::vector<uint16_t>{0x2000, 0x0408}));
+    EXPECT_EQ(record.seen[0x2000], kSeenWritten | (stop ? 0 : kSeenExecuted | kSeenWrittenBeforeExecuted));
+  }
+}
+
 }  // namespace
 }  // namespace morva

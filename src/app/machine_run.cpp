@@ -1,0 +1,153 @@
+#include "app/machine_run.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "core/d64.h"
+#include "core/loader.h"
+#include "core/regular_file.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+
+constexpr std::string_view kRunOptionNames[] = {"--cycles", "--keys", "--machine"};
+constexpr uint64_t kMostCycles = 1'000'000'000'000;  // about eleven days of a PAL C64
+
+bool parseCycles(const std::string& text, uint64_t& cycles) {
+  if (text.empty() || text.size() > 13 || !std::all_of(text.begin(), text.end(), [](unsigned char ch) {
+        return ch >= '0' && ch <= '9';
+      })) {
+    return false;
+  }
+  cycles = std::stoull(text);
+  return cycles >= 1 && cycles <= kMostCycles;
+}
+
+std::string hexAddress(uint16_t address) { return std::string("$").append(hex4(address)); }
+
+// The disk image a program came from (IMAGE:NAME), for LOAD; empty for a
+// program file of its own.
+std::string diskImageOf(const std::string& program) {
+  const std::string path = programFilePath(program);
+  std::string bytes;
+  std::string reason;
+  DiskImage disk;
+  if (!readWholeFile(path, static_cast<int64_t>(kMaxD64Size), bytes, reason) || !readDiskDirectory(bytes, disk)) {
+    return std::string();
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::string_view runOptionName(const std::string& arg) {
+  for (const std::string_view name : kRunOptionNames) {
+    if (arg == name || (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')) return name;
+  }
+  return std::string_view();
+}
+
+bool setRunOption(RunChoice& choice, std::string_view name, const std::string& value, std::string& reason) {
+  if (choice.given.empty()) choice.given = std::string(name);
+  if (name == "--cycles") {
+    if (parseCycles(value, choice.options.cycles)) return true;
+    reason = std::string("--cycles=").append(value).append(": a number of cycles from 1 to ").append(std::to_string(kMostCycles));
+    return false;
+  }
+  if (name == "--keys") {
+    choice.options.input = typedInput(value);
+    return true;
+  }
+  if (value == "c64" || value == "ram") {
+    choice.options.machine = value == "c64" ? MachineKind::kC64 : MachineKind::kRam;
+    return true;
+  }
+  reason = std::string("unknown machine \"").append(value).append("\" (c64 or ram)");
+  return false;
+}
+
+std::string runChoiceProblem(const RunChoice& choice) {
+  if (choice.enabled || choice.given.empty()) return std::string();
+  return choice.given + " needs --run";
+}
+
+std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start) {
+  // The entry points are named Entry00, Entry01, ... in the order they came:
+  // first those of -e, then the launcher's SYS lines or the start for +e.
+  auto entry = [&](int32_t index, uint16_t& address) {
+    const int32_t label = findLabelByName(ws.labels, "Entry" + hex2(index));
+    if (label < 0) return false;  // a later entry point at the same address took the name
+    address = wrapAddress(ws.labels.records[static_cast<size_t>(label)].address);
+    return true;
+  };
+  std::vector<uint16_t> entries;
+  uint16_t address = 0;
+  const bool afterSwitches = ws.lastEntryIndex >= start.switchEntries;
+  if (start.launcherScanned && afterSwitches && entry(start.switchEntries, address)) {
+    entries.push_back(address);  // BASIC runs the first SYS it meets
+  }
+  for (int32_t k = 0; k < start.switchEntries; ++k) {
+    if (entry(k, address)) entries.push_back(address);
+  }
+  if (!start.launcherScanned && afterSwitches && entry(start.switchEntries, address)) entries.push_back(address);
+  return entries;
+}
+
+std::string printedText(const std::string& petscii) {
+  std::string text;
+  for (const char ch : petscii) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code == 0x0D) {
+      text += '\n';
+    } else if (code >= 0x20 && code <= 0x5F) {
+      text += static_cast<char>(code == 0x5C ? '\\' : code);
+    } else {
+      text.append("{$").append(hex2(code)).append("}");
+    }
+  }
+  return text;
+}
+
+std::string runReport(const RunRecord& record, MachineKind machine) {
+  // Built by appending: GCC 12 warns wrongly about "literal" + std::string.
+  std::string report = "run: ";
+  report.append(std::to_string(record.cycles)).append(" cycles, stopped at ").append(hexAddress(record.stopAddress));
+  report.append(": ").append(stopReasonText(record.stop)).append("\n");
+  if (machine == MachineKind::kRam) return report;
+  report.append("ROM calls: ");
+  for (const RomCallCount& call : record.romCalls) {
+    if (&call != &record.romCalls.front()) report.append(", ");
+    report.append(call.name).append(" ").append(std::to_string(call.count));
+  }
+  report.append(record.romCalls.empty() ? "none\n" : "\n");
+  if (record.unknownRomCalls != 0) {
+    report.append("unknown ROM calls: ").append(std::to_string(record.unknownRomCalls)).append(", at");
+    for (const uint16_t address : record.unknownRomAddresses) report.append(" ").append(hexAddress(address));
+    report.append("\n");
+  }
+  for (const std::string& note : record.notes) report.append(note).append("\n");
+  const std::string printed = printedText(record.printed);
+  report.append("printed:\n").append(printed);
+  if (!printed.empty() && printed.back() != '\n') report.append("\n");
+  report.append("screen:\n");
+  for (const std::string& row : record.screen) report.append(row).append("\n");
+  return report;
+}
+
+void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
+                std::ostream& err) {
+  const std::vector<uint16_t> entries = runEntries(ws, start);
+  if (entries.empty()) {
+    err << "morva-export: " << program << ": --run: no entry point, nothing run\n";
+    return;
+  }
+  RunProgram image{ws.memory.data(), ws.startAddress, ws.endAddress, std::string()};
+  if (choice.options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program);
+  for (const uint16_t entry : entries) {
+    err << runReport(runMachine(image, entry, choice.options), choice.options.machine);
+  }
+}
+
+}  // namespace morva

@@ -1,0 +1,51 @@
+// morva-export --run: each program run on the emulated machine from its
+// entry points, and the report of every run on standard error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/headless.h"
+#include "core/workspace.h"
+#include "machine/run.h"
+
+namespace morva {
+
+struct RunChoice {
+  bool enabled = false;  // --run
+  RunOptions options;
+  std::string given;  // the first of --cycles, --keys, --machine given, for the check that --run is there
+};
+
+// The run option an argument names ("--cycles", "--keys", "--machine", alone
+// or with "=VALUE"), or empty.
+std::string_view runOptionName(const std::string& arg);
+
+// Takes the value of a run option; false with the reason for a bad one.
+bool setRunOption(RunChoice& choice, std::string_view name, const std::string& value, std::string& reason);
+
+// Why the run options cannot stand as given (one without --run), or empty.
+std::string runChoiceProblem(const RunChoice& choice);
+
+// Where the runs start, in order: the launcher's first SYS line, the -e
+// addresses, the start address for +e.
+std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start);
+
+// The text CHROUT printed, readable: RETURN as a line break, letters,
+// digits and signs as themselves (the pound sign and the arrows as '\',
+// '^' and '_'), every other code as {$XX}.
+std::string printedText(const std::string& petscii);
+
+// The report of one run: first "run: N cycles, stopped at $XXXX: REASON",
+// then (on the C64) the ROM calls, what LOAD and SAVE did, the printed
+// text and the screen as 25 rows of 40 characters.
+std::string runReport(const RunRecord& record, MachineKind machine);
+
+// Runs the loaded program from each entry point on a fresh machine and
+// writes each run's report to `err`.
+void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
+                std::ostream& err);
+
+}  // namespace morva
