@@ -1,5 +1,6 @@
 #include "analyse/analysis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -22,6 +23,8 @@ constexpr int32_t kLongestTable = 128;
 // Low and high tables this close together are taken to be as long as the
 // distance between them.
 constexpr int32_t kFarthestTableHalves = 256;
+// How far before a run of address words code may point to it.
+constexpr int32_t kHeader = 8;
 
 // Inline data of these bytes shows as text: printable ASCII and carriage
 // returns, with a zero at its end.
@@ -96,7 +99,7 @@ class Analysis {
   enum class Evidence {
     kCode,  // code uses it: any instruction start, any checked code
     kData,  // it stands among other address words: a routine start, or
-            // checked code of two instructions or more
+            // checked code of three instructions or more
   };
 
   void keep(const TrialResult& trial, int32_t& bytes) {
@@ -125,7 +128,7 @@ class Analysis {
     return evidence == Evidence::kCode ? isStart(map_, target) : isRoutineStart(map_, target);
   }
   static bool enough(const TrialResult& trial, Evidence evidence) {
-    return trial.accepted && (evidence == Evidence::kCode || trial.starts.size() >= 2);
+    return trial.accepted && (evidence == Evidence::kCode || trial.starts.size() >= 3);
   }
 
   // The same check without keeping anything.
@@ -205,9 +208,21 @@ class Analysis {
     }
   }
 
-  // Runs of two or more address words in the data, and single words that
-  // known code reads, each pointing at an instruction start.
+  // Known code points at `at`, or at most kHeader bytes before it (the
+  // start of a driver's header or a structure): with an immediate pair or
+  // an absolute operand.
+  bool pointedAt(const std::vector<int32_t>& pairs, int32_t at) const {
+    for (int32_t a = at - kHeader; a <= at; ++a) {
+      if (hasFlag(map_, a, kMapRead) || std::binary_search(pairs.begin(), pairs.end(), a)) return true;
+    }
+    return false;
+  }
+
+  // Runs of address words in the data, each pointing at an instruction
+  // start: two or more where code points at the run, else three or more;
+  // and single words that known code reads.
   void findAddressWords() {
+    const std::vector<int32_t> pairs = immediatePairAddresses(map_);
     for (int32_t a = map_.first; a < map_.last;) {
       if (!openWord(a)) {
         ++a;
@@ -223,7 +238,7 @@ class Analysis {
           ++checked;
         }
       }
-      if (checked >= 2 && distinct) {
+      if (checked >= (pointedAt(pairs, a) ? 2 : 3) && distinct) {
         const int32_t taken = takeWords(a, checked, counts.tableBytes, Evidence::kData);
         if (taken > 0) {
           ++counts.wordTables;

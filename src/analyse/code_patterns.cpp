@@ -317,7 +317,31 @@ class Scanner {
   RoutineArguments arguments_;
 };
 
+// Instructions between the two loads of an immediate pair, at most.
+constexpr size_t kPairDistance = 4;
+
 }  // namespace
+
+std::vector<int32_t> immediatePairAddresses(const CodeMap& map) {
+  std::vector<int32_t> pairs;
+  std::vector<int32_t> recent;  // the instructions before, in this run of code
+  for (int32_t pc : knownStarts(map)) {
+    if (!recent.empty() && recent.back() + instructionOf(byteAt(map, recent.back())).length != pc) recent.clear();
+    const InstructionRow& row = instructionOf(byteAt(map, pc));
+    if (row.mode == Mode::kImmediate) {
+      for (int32_t before : recent) {
+        if (instructionOf(byteAt(map, before)).mode != Mode::kImmediate) continue;
+        pairs.push_back(byteAt(map, before + 1) | byteAt(map, pc + 1) << 8);
+        pairs.push_back(byteAt(map, pc + 1) | byteAt(map, before + 1) << 8);
+      }
+    }
+    recent.push_back(pc);
+    if (recent.size() > kPairDistance) recent.erase(recent.begin());
+  }
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+  return pairs;
+}
 
 std::vector<CodeFinding> findCodePatterns(const CodeMap& map) {
   const std::vector<int32_t> starts = knownStarts(map);

@@ -38,4 +38,8 @@ inline constexpr int32_t kVectorAddresses[] = {
 // Looks through every known instruction of the map, in address order.
 std::vector<CodeFinding> findCodePatterns(const CodeMap& map);
 
+// The addresses that known code makes of two immediate loads at most four
+// instructions apart (lda #<x / ldx #>x, either byte first), sorted.
+std::vector<int32_t> immediatePairAddresses(const CodeMap& map);
+
 }  // namespace morva

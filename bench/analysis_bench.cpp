@@ -1,0 +1,91 @@
+// The time the analysis (+a) adds after the trace, on 64 KiB programs: the
+// benchmark program of bench/make_big_program.py (all code: every step
+// looks at everything and finds nothing), and the same range of bytes of
+// chance (a little code, the rest data: every word and gap is a
+// candidate, and the trials run).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "analyse/analysis.h"
+#include "app/headless.h"
+#include "trace/spawn_queue.h"
+#include "trace/tracer.h"
+
+namespace {
+
+std::unique_ptr<morva::Workspace> bigProgram() {
+  const std::string file = "/tmp/morva-analysis-bench-big.prg";
+  const std::string command =
+      std::string("python3 ") + MORVA_SOURCE_DIR + "/bench/make_big_program.py " + file + " >/dev/null";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "cannot run %s\n", command.c_str());
+    std::exit(1);
+  }
+  auto ws = std::make_unique<morva::Workspace>();
+  const morva::HeadlessStart start = morva::startHeadless(*ws, "+b", file);
+  std::remove(file.c_str());
+  if (start.status != 0) {
+    std::fprintf(stderr, "cannot load %s: %s\n", file.c_str(), start.message.c_str());
+    std::exit(1);
+  }
+  return ws;
+}
+
+// $0801-$FFEF of bytes of chance (a fixed seed), with a routine at $0801
+// that the trace follows: it calls a routine at $8000 and one at $F000.
+std::unique_ptr<morva::Workspace> chanceProgram() {
+  auto ws = std::make_unique<morva::Workspace>();
+  ws->startAddress = 0x0801;
+  ws->endAddress = 0xFFEF;
+  std::mt19937 random(64);
+  for (int32_t a = ws->startAddress; a <= ws->endAddress; ++a) {
+    ws->memory[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
+    ws->classes[static_cast<size_t>(a)] = morva::kClassHexDump;
+  }
+  const uint8_t main[] = {0x20, 0x00, 0x80, 0x20, 0x00, 0xF0, 0x60};  // jsr $8000, jsr $F000, rts
+  const uint8_t sub[] = {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60};         // lda #0, sta $d020, rts
+  for (size_t k = 0; k < sizeof main; ++k) ws->memory[0x0801 + k] = main[k];
+  for (size_t k = 0; k < sizeof sub; ++k) {
+    ws->memory[0x8000 + k] = sub[k];
+    ws->memory[0xF000 + k] = sub[k];
+  }
+  morva::pushSpawn(*ws, 0x0801, "S");
+  morva::traceQuietly(*ws);
+  return ws;
+}
+
+void analyse(benchmark::State& state, morva::Workspace& ws) {
+  const auto classes = ws.classes;
+  const morva::LabelTable labels = ws.labels;
+  int32_t found = 0;
+  for (auto _ : state) {
+    const morva::AnalysisReport report = morva::analyseProgram(ws, nullptr);
+    found = report.counts.codeBytes();
+    state.PauseTiming();
+    ws.classes = classes;
+    ws.labels = labels;
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(found) + " code bytes found");
+}
+
+void BM_AnalyseAllCode(benchmark::State& state) {
+  static const std::unique_ptr<morva::Workspace> ws = bigProgram();
+  analyse(state, *ws);
+}
+BENCHMARK(BM_AnalyseAllCode)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyseChanceBytes(benchmark::State& state) {
+  static const std::unique_ptr<morva::Workspace> ws = chanceProgram();
+  analyse(state, *ws);
+}
+BENCHMARK(BM_AnalyseChanceBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
