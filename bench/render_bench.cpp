@@ -1,5 +1,6 @@
 // Speed of the listing: one page drawn (every key redraws it) and one page
-// up (49 steps back), for a page of each class and for a mixed program.
+// up (49 steps back), for a page of each class, for a mixed program, for
+// code over the whole 64 KiB, and a page of commented code.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "trace/builtin_labels.h"
 #include "console/scripted_backend.h"
 #include "core/workspace.h"
+#include "render/asm_row.h"
 #include "render/page.h"
 #include "render/step_back.h"
 #include "trace/labels.h"
@@ -121,6 +123,22 @@ void BM_DrawPageMixed(benchmark::State& state) {
   }
 }
 
+// A page of code with a comment on every row, of the length given: the
+// longest a comment file may hold (255 characters), or one of 5 MB put
+// there directly, which only its first columns may cost.
+void BM_DrawPageComments(benchmark::State& state) {
+  Bench b;
+  fillClass(b, kClassAsm);
+  const int32_t top = kStart + 0x1000;
+  const std::string comment(static_cast<size_t>(state.range(0)), 'x');
+  for (int32_t a = top; a < top + 47 * 3; ++a) b.ws->comments[static_cast<uint16_t>(a)] = comment;
+  for (auto _ : state) {
+    drawPage(*b.ws, top, b.lineMap);
+    benchmark::DoNotOptimize(b.lineMap.data());
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " characters each");
+}
+
 // A page up: 49 steps back, each from the result of the one before.
 void BM_PageUp(benchmark::State& state) {
   Bench b;
@@ -134,7 +152,7 @@ void BM_PageUp(benchmark::State& state) {
   }
   for (auto _ : state) {
     int32_t a = top;
-    for (int i = 0; i < 49; ++i) a = stepBack(*b.ws, a);
+    a = stepBackRows(*b.ws, a, 49);
     benchmark::DoNotOptimize(a);
   }
   state.SetLabel("class " + std::to_string(cls) + " from " + hex4(top));
@@ -145,10 +163,37 @@ void BM_PageUpMixed(benchmark::State& state) {
   fillMixed(b);
   const int32_t from = 0x080D + 524 + 32;  // a few hex rows below the text
   for (auto _ : state) {
-    int32_t a = from;
-    for (int i = 0; i < 49; ++i) a = stepBack(*b.ws, a);
-    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(stepBackRows(*b.ws, from, 49));
   }
+}
+
+// Code over the whole 64 KiB, paged up (and stepped up one row) from the
+// last page: the steps decode the code run from its first byte.
+struct WholeCodeRun : Bench {
+  int32_t top = 0;
+  WholeCodeRun() {
+    ws->startAddress = 0;
+    ws->endAddress = 0xFFFF;
+    fill(0, codeBytes(0x10000), kClassAsm);
+    // A row start near the end: the row after the last one below $FFC0.
+    for (int32_t p = 0; p < 0xFFC0;) {
+      top = p;
+      bool flowBreak = false;
+      p = asmRowEnd(*ws, p, flowBreak);
+    }
+  }
+};
+
+void BM_PageUpWholeCodeRun(benchmark::State& state) {
+  WholeCodeRun b;
+  for (auto _ : state) benchmark::DoNotOptimize(stepBackRows(*b.ws, b.top, 49));
+  state.SetLabel("from " + hex4(b.top));
+}
+
+void BM_UpWholeCodeRun(benchmark::State& state) {
+  WholeCodeRun b;
+  for (auto _ : state) benchmark::DoNotOptimize(stepBack(*b.ws, b.top));
+  state.SetLabel("from " + hex4(b.top));
 }
 
 void classArgs(benchmark::internal::Benchmark* bench) {
@@ -157,8 +202,11 @@ void classArgs(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_DrawPage)->Apply(classArgs);
 BENCHMARK(BM_DrawPageMixed);
+BENCHMARK(BM_DrawPageComments)->Arg(255)->Arg(5 << 20);
 BENCHMARK(BM_PageUp)->Apply(classArgs);
 BENCHMARK(BM_PageUpMixed);
+BENCHMARK(BM_PageUpWholeCodeRun);
+BENCHMARK(BM_UpWholeCodeRun);
 
 }  // namespace
 }  // namespace morva

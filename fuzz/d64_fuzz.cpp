@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!readDiskDirectory(image, disk)) return 0;
   // At most 18 directory sectors of 8 entries each.
   check(disk.entries.size() <= 18 * 8, "directory within track 18");
+  check(disk.damage.empty() || disk.entries.empty(), "a damaged directory lists no file");
   for (const DiskEntry& entry : disk.entries) {
     std::string bytes;
     std::string reason;
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(read == reason.empty(), "a reason exactly when the chain is refused");
     // Each sector is read once at most: a file never outgrows the disk.
     check(bytes.size() <= sectors * (kSectorSize - 2), "file within the disk");
-    petsciiToCp437(entry.name);
+    diskNameCp437(entry.name);
     diskNameMatches(entry.name, entry.name);
   }
   return 0;

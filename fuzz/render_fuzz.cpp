@@ -153,9 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!isSeparatorEntry(lineMap, i)) stepOnce(entryAddress(ws, entryText(lineMap, i)));
   }
 
-  // A page up (49 steps) from the end, then drawing there, works as well.
+  // A page up (49 steps) from the end, then drawing there, works as well;
+  // stepBackRows takes the same 49 steps.
   int32_t up = ws.endAddress;
   for (int k = 0; k < 49; ++k) up = std::max(stepBack(ws, up), ws.startAddress);
+  check(std::max(stepBackRows(ws, ws.endAddress, 49), ws.startAddress) == up, "a page up is 49 steps back");
   drawPage(ws, up, lineMap);
   checkLineMap(lineMap, ws);
 

@@ -14,6 +14,8 @@
 #include "browse/file_store.h"
 #include "browse/project_file.h"
 #include "browse/prompt.h"
+#include "core/input_files.h"
+#include "console/visible_text.h"
 #include "core/loader.h"
 #include "core/regular_file.h"
 #include "core/version.h"
@@ -27,9 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One line of standard error.  Names of files and switches come as the user
+// gave them: a control character in one is shown as "?", never obeyed by
+// the terminal or taken as the line's end.
+void say(std::ostream& err, const std::string& text) { err << "morva-export: " << visibleText(text) << "\n"; }
+
 const char kUsage[] =
     "usage: morva-export [--format=64tass|acme|ca65|text|vice] [--project=NAME.mrv]\n"
-    "                    [--labels=FILE]... [-o OUT] [--verify] [switches] PROGRAM.prg...\n"
+    "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
+    "                    [switches] PROGRAM.prg...\n"
     "       morva-export --run [--cycles=N] [--keys=TEXT] [--machine=c64|ram] ... PROGRAM.prg...\n"
     "\n"
     "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
@@ -55,6 +63,7 @@ const char kUsage[] =
     "  --keys=TEXT     the keys pressed, one a second (default: Return, Space, Y, N, 1,\n"
     "                  then A to Z, over and over)\n"
     "  --machine=M     c64 (default) or ram: every address RAM, no ROM, I/O or interrupts\n"
+    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
     "  --help, --version\n"
     "\n"
     "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -72,7 +81,8 @@ const char kUsage[] =
     "  2 bad option or switch\n"
     "  3 BASIC launcher without its end flag   4 project file refused\n"
     "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
-    "  7 --verify: the assembler is missing or failed   70 internal error\n";
+    "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+    "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
 
 struct Options {
   const ExportFormat* format = &exportFormats()[0];
@@ -81,9 +91,21 @@ struct Options {
   std::string output;
   bool verify = false;
   RunChoice run;
+  int timeoutSeconds = kAssembleTimeoutSeconds;
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
+
+// The longest time --timeout gives the assembler: a day.
+constexpr int kLongestTimeout = 86400;
+
+// Digits only, from 1 to `most`.
+bool isWholeNumber(const std::string& text, int most) {
+  if (text.empty() || text.size() > std::to_string(most).size()) return false;
+  if (!std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) return false;
+  const int value = std::stoi(text);
+  return value >= 1 && value <= most;
+}
 
 bool isDecimalAddress(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
@@ -158,6 +180,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.run.enabled = true;
     } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
       if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
+    } else if (arg == "--timeout" || arg.rfind("--timeout=", 0) == 0) {
+      if (!value("--timeout", text)) return false;
+      if (!isWholeNumber(text, kLongestTimeout)) {
+        reason = "--timeout takes whole seconds from 1 to " + std::to_string(kLongestTimeout) + ", not \"" + text + "\"";
+        return false;
+      }
+      options.timeoutSeconds = std::stoi(text);
     } else if (isSwitch(arg)) {
       reason = switchProblem(arg);
       if (!reason.empty()) return false;
@@ -182,18 +211,26 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
   return true;
 }
 
-// Assembles the source and compares; returns the program's status.
+// Assembles the source and compares; returns the program's status
+// (kExportSignalBase + n when end signal n came meanwhile).
 int verifySource(const Workspace& ws, const Dialect& dialect, const std::string& source,
-                 const std::string& programFile, std::ostream& err) {
+                 const std::string& programFile, int timeoutSeconds, std::ostream& err) {
   std::string assembled;
   std::string reason;
-  if (assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason) != AssembleOutcome::kDone) {
-    err << "morva-export: --verify: " << reason << "\n";  // not installed, or the source refused
+  int signal = 0;
+  const AssembleOutcome outcome =
+      assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+  if (outcome == AssembleOutcome::kStopped) {
+    say(err, "--verify: " + reason + "; the temporary folder is removed");
+    return kExportSignalBase + signal;
+  }
+  if (outcome != AssembleOutcome::kDone) {
+    say(err, "--verify: " + reason);  // not installed, refused the source, or hung
     return kExportAssemblerFailed;
   }
   std::string expected;
   if (!readProgramFile(programFile, expected, reason)) {
-    err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
+    say(err, "--verify: cannot read " + programFile + ": " + reason);
     return kExportFileError;
   }
   if (loadedWithoutHeader(ws)) expected.resize(std::min(expected.size(), loadedLength(ws)));
@@ -266,19 +303,32 @@ std::string outputPath(const Options& options, const std::string& program, bool 
   return (fs::path(options.output) / (programStem(program) + "." + std::string(options.format->extension))).string();
 }
 
-// What `path` already is among the files this run reads ("the program file
-// game.prg"), or empty: an output never takes the place of its own input.
-std::string inputNamed(const Options& options, const std::string& program, const std::string& path) {
-  if (path.empty()) return std::string();
-  std::vector<std::pair<std::string, std::string>> inputs = {{"the program file", programFilePath(program)}};
+// Every file the whole run reads: each program file (or its disk image),
+// the project and its comments, the label files.
+std::vector<InputFile> inputsOf(const Options& options) {
+  std::vector<InputFile> inputs;
+  for (const std::string& program : options.programs) inputs.push_back({FileRole::kProgram, programFilePath(program)});
   if (!options.project.empty()) {
-    inputs.emplace_back("the project file", options.project);
-    inputs.emplace_back("the project's comment file", projectCommentFile(options.project));
+    inputs.push_back({FileRole::kProject, options.project});
+    inputs.push_back({FileRole::kComments, projectCommentFile(options.project)});
   }
-  for (const std::string& labels : options.labelFiles) inputs.emplace_back("the label file", labels);
-  for (const auto& [what, input] : inputs) {
-    if (isSameFile(path, input)) return input == path ? what : what + " " + input;
+  for (const std::string& labels : options.labelFiles) inputs.push_back({FileRole::kLabels, labels});
+  return inputs;
+}
+
+// Why a program's output may not be written to `path` (empty: standard
+// output), or empty: it never takes the place of a file the run reads,
+// an earlier one or a later one ("is the program file game.prg"), nor of
+// an earlier program's output.
+std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<std::string, std::string>& written,
+                          const std::string& path) {
+  if (path.empty()) return std::string();
+  if (const InputFile* input = inputAt(inputs, path, FileRole::kOutput)) {
+    const std::string what(roleName(input->role));
+    return path + " is " + (input->path == path ? what : what + " " + input->path);
   }
+  const auto earlier = written.find(path);
+  if (earlier != written.end()) return path + " holds the output of " + earlier->second;  // a program of one name
   return std::string();
 }
 
@@ -293,7 +343,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   if (start.status != kExitOk) {
     std::string message = start.message;
     std::replace(message.begin(), message.end(), '\n', ' ');
-    err << "morva-export: " << message << "\n";
+    say(err, message);
     summary = "not exported: " + message;
     if (start.status == kExitFileError) return kExportFileError;
     if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
@@ -301,31 +351,25 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   }
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
-    err << "morva-export: " << program << ": no entry point given, nothing traced (the program is "
-        << "written as data); +e gives the start address, -e$NNNN another address, +b a BASIC launcher\n";
+    say(err, program + ": no entry point given, nothing traced (the program is written as data); "
+             "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");
   }
   if (options.run.enabled) reportRuns(*ws, start, program, options.run, err);
   if (!options.project.empty()) {
     std::string message;
     if (!loadProject(*ws, options.project, message)) {
-      err << "morva-export: project refused: " << message << "\n";
+      say(err, "project refused: " + message);
       summary = "not exported: project refused";
       return kExportProjectRefused;
     }
-    if (!message.empty()) err << "morva-export: " << message << "\n";
+    if (!message.empty()) say(err, message);
     // The comments saved with the project, as "f" "l" takes them.
-    if (!loadComments(*ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
+    if (!loadComments(*ws, projectCommentFile(options.project), message)) say(err, message);
   }
   for (const LabelSource& source : labelSources) {
-    err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
+    say(err, importSummary(applyLabelFile(ws->labels, source.parsed), source.path));
   }
 
-  const std::string overwritten = inputNamed(options, program, path);
-  if (!overwritten.empty()) {
-    err << "morva-export: " << program << ": not written: " << path << " is " << overwritten << "\n";
-    summary = "not written: " + path + " is " + overwritten;
-    return kExportFileError;
-  }
   const ExportInfo info = exportInfo(
       program, switches,
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
@@ -333,7 +377,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   std::string text;
   std::string reason;
   if (!exportProgram(*ws, format, info, text, reason)) {
-    err << "morva-export: " << program << ": " << reason << "\n";
+    say(err, program + ": " + reason);
     summary = "not exported: " + reason;
     return kExportCannotWrite;
   }
@@ -341,18 +385,18 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     out << text;
     out.flush();
     if (!out) {
-      err << "morva-export: " << program << ": cannot write to standard output\n";
+      say(err, program + ": cannot write to standard output");
       summary = "not written: standard output failed";
       return kExportFileError;
     }
   } else if (!replaceFile(path, text, reason)) {
-    err << "morva-export: " << writeFailureText("cannot write ", path, reason) << "\n";
+    say(err, writeFailureText("cannot write ", path, reason));
     summary = "not written: " + reason;
     return kExportFileError;
   }
   summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
-    const int status = verifySource(*ws, *format.dialect, text, program, err);
+    const int status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
     return status;
   }
@@ -373,18 +417,19 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
   Options options;
   std::string reason;
   if (!parseOptions(args, options, reason)) {
-    err << "morva-export: " << reason << "\n" << "Try \"morva-export --help\".\n";
+    say(err, reason);
+    err << "Try \"morva-export --help\".\n";
     return kExportUsage;
   }
   std::vector<LabelSource> labelSources;
   if (!readLabelSources(options, labelSources, reason)) {
-    err << "morva-export: " << reason << "\n";
+    say(err, reason);
     return kExportFileError;
   }
   bool fromDisk = false;
   std::vector<std::string> hidden;
   if (!expandDiskImages(options.programs, fromDisk, hidden, reason)) {
-    err << "morva-export: " << reason << "\n";
+    say(err, reason);
     return kExportFileError;
   }
   // The files of a disk image count as several programs, however many there are.
@@ -393,37 +438,43 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::error_code ec;
     fs::create_directories(options.output, ec);
     if (ec || !fs::is_directory(options.output)) {
-      err << "morva-export: cannot make the folder " << options.output << ": " << ec.message() << "\n";
+      say(err, "cannot make the folder " + options.output + ": " + ec.message());
       return kExportFileError;
     }
   }
   int worst = kExportOk;
   for (const std::string& line : hidden) {
-    err << "morva-export: " << line << "\n";
+    say(err, line);
     worst = kExportFileError;
   }
+  // Every output is checked against every input before anything is written.
+  const std::vector<InputFile> inputs = inputsOf(options);
+  std::vector<std::string> paths;
+  std::vector<std::string> refusals;
   std::map<std::string, std::string> written;  // output path: the program it came from
+  for (const std::string& program : options.programs) {
+    paths.push_back(outputPath(options, program, several));
+    refusals.push_back(outputRefusal(inputs, written, paths.back()));
+    if (refusals.back().empty() && !paths.back().empty()) written.emplace(paths.back(), program);
+  }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
-      err << "[" << i + 1 << "/" << options.programs.size() << "] " << program << std::flush;
+      err << "[" << i + 1 << "/" << options.programs.size() << "] " << visibleText(program) << std::flush;
     }
     std::string summary;
     int status = kExportOk;
-    const std::string path = outputPath(options, program, several);
-    const auto earlier = path.empty() ? written.end() : written.find(path);
-    if (earlier != written.end()) {
-      // Two programs of one name from different folders or disks.
-      summary = "not written: " + path + " holds the output of " + earlier->second;
-      err << "morva-export: " << program << ": " << summary << "\n";
+    if (!refusals[i].empty()) {
+      summary = "not written: " + refusals[i];
+      say(err, program + ": " + summary);
       status = kExportFileError;
     } else {
-      status = exportOne(options, labelSources, program, path, out, err, summary);
-      if (!path.empty()) written.emplace(path, program);
+      status = exportOne(options, labelSources, program, paths[i], out, err, summary);
     }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
-    if (several) err << program << ": " << summary << "\n";
+    if (several) err << visibleText(program + ": " + summary) << "\n";
+    if (status >= kExportSignalBase) return status;  // told to end: no further program
   }
   return worst;
 }

@@ -18,8 +18,9 @@ enum ExportStatus : int {
   kExportProjectRefused = 4, // the --project file does not fit the program
   kExportCannotWrite = 5,    // the program wraps past $FFFF: no assembler source
   kExportVerifyFailed = 6,   // --verify: the assembled bytes differ from the program file
-  kExportAssemblerFailed = 7,// --verify: the assembler is missing or refused the source
+  kExportAssemblerFailed = 7,// --verify: the assembler is missing, refused the source or did not finish in time
   kExportInternalError = 70,
+  kExportSignalBase = 128,   // + n: ended by signal n while --verify ran
 };
 
 // Runs morva-export on its arguments (argv without the program name).

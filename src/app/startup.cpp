@@ -125,6 +125,8 @@ int runMorva(Workspace& ws) {
     con.waitKey();
     con.clearScreen();
   }
+  // From here on there is work that Ctrl-C must not throw away unasked.
+  if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
   runTracer(ws);
   if (ws.analyseOption) runAnalysis(ws);
   runBrowser(ws);

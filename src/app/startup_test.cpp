@@ -264,7 +264,8 @@ TEST_F(StartupTest, HelpAloneShowsTheUsageAndTheKeysOfTheListing) {
     ASSERT_NE(line, std::string::npos) << "the key " << kHelpLines[i].key;
     at = line + 1;
   }
-  EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh) or a label\n"), std::string::npos);
+  EXPECT_NE(text.find("\n  j         : jump to an address ($hhhh or hhhh) or a label; a label name wins\n"),
+            std::string::npos);
 }
 
 TEST_F(StartupTest, HelpWithAnythingElseIsNotTheHelp) {
@@ -420,6 +421,42 @@ TEST_F(DiskStartupTest, ImageColonNamePicksWithoutTheList) {
   }
 }
 
+// Names a disk tool writes that no file system or drive would: a colon, an
+// empty name, shifted letters (cc1541 -f HELLO).  The list shows each as
+// readable text, and IMAGE:NAME takes each as the list shows it.
+TEST_F(DiskStartupTest, EveryListedNameCanBeTypedAfterTheColon) {
+  const Bytes at2000 = {0x00, 0x20, 0x60};
+  const Bytes at3000 = {0x00, 0x30, 0x60};
+  ASSERT_TRUE(makeDisk(dir / "names.d64", "NAMES", "ab",
+                       {{"a:b", "PRG", kCodeAt1000}, {"", "PRG", at2000}, {"HELLO", "PRG", at3000}}));
+  backend.typeLine("3");
+  run("names.d64");
+  const std::vector<std::string> expected = {
+      "  Disk \"NAMES\" AB",
+      "  1  \"A:B\"               PRG  1 blocks",
+      "  2  \"\"                  PRG  1 blocks",
+      "  3  \"HELLO\"             PRG  1 blocks",
+  };
+  EXPECT_EQ(rowsFrom("  Disk \"NAMES\" AB", expected.size()), expected);
+  EXPECT_EQ(ws->startAddress, 0x3000);
+
+  struct Case {
+    std::string commandLine;
+    int32_t start;
+  };
+  const Case cases[] = {
+      {"names.d64:a:b", 0x1000}, {"names.d64:A:*", 0x1000}, {"names.d64:", 0x2000}, {"names.d64:hello", 0x3000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    const ProgramStopped stop = run(c.commandLine);
+    EXPECT_EQ(stop.message, kOutOfKeys);
+    EXPECT_FALSE(screenHas("File number:"));
+    EXPECT_EQ(ws->startAddress, c.start);
+  }
+}
+
 TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
   struct Case {
     std::string commandLine;
@@ -460,6 +497,30 @@ TEST_F(DiskStartupTest, DamagedChainEndsWithAFileErrorByNumberAndByName) {
   stop = run("disk.d64:game");
   EXPECT_EQ(stop.status, kExitFileError);
   EXPECT_EQ(stop.message, message);
+}
+
+// A disk whose directory chain is damaged is still a disk: never loaded as
+// one program of 174,848 bytes, whether named alone, by IMAGE:NAME or
+// without a terminal.
+TEST_F(DiskStartupTest, DamagedDirectoryEndsWithAFileErrorNamingTheDisk) {
+  std::vector<uint8_t> image = readBytes(dir / "disk.d64");
+  image[d64Offset(18, 1)] = 18;
+  image[d64Offset(18, 1) + 1] = 1;  // the directory's only sector links to itself
+  writeBytes(dir / "disk.d64", image);
+  const std::string message =
+      "Cannot load program file \"disk.d64\": its directory chain loops back to track 18 sector 1";
+  for (const char* name : {"disk.d64", "disk.d64:game"}) {
+    SCOPED_TRACE(name);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    const ProgramStopped stop = run(name);
+    EXPECT_EQ(stop.status, kExitFileError);
+    EXPECT_EQ(stop.message, message);
+    EXPECT_FALSE(screenHas("Reading file"));
+    const HeadlessStart start = startHeadless(*ws, "+e", name);
+    EXPECT_EQ(start.status, kExitFileError);
+    EXPECT_EQ(start.message, message);
+  }
 }
 
 TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {

@@ -19,8 +19,9 @@ namespace morva {
 
 namespace {
 
-void stepBackOnce(Workspace& ws, BrowserState& state) {
-  state.topAddress = stepBack(ws, state.topAddress);
+// Up (one row) and page up (kPageUpSteps rows, drawn once).
+void moveUp(Workspace& ws, BrowserState& state, int rows) {
+  state.topAddress = stepBackRows(ws, state.topAddress, rows);
   if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
 }
 
@@ -33,11 +34,13 @@ int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
   return onlyLastRow ? state.topAddress : ws.secondRowAddress;
 }
 
-void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
+namespace {
+
+void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
   if (key == kKeyUp) {
-    stepBackOnce(ws, state);
+    moveUp(ws, state, 1);
   } else if (key == kKeyPageUp) {
-    for (int i = 0; i < kPageUpSteps; ++i) stepBackOnce(ws, state);
+    moveUp(ws, state, kPageUpSteps);
   } else if (key == kKeyDown) {
     state.topAddress = rowBelowTop(ws, state);
   } else if (key == kKeyPageDown) {
@@ -52,9 +55,9 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
   } else if (key == "a") {
     spawnInteractive(ws, state);
   } else if (key == "r") {
-    analyseInteractive(ws);
+    analyseInteractive(ws, state);
   } else if (key == "u") {
-    undoSpawn(ws);
+    undoSpawn(ws, state);
   } else if (key == "D") {
     showLabels(ws);
     ws.console.sleepOrKey(0);  // the closing key is the next command
@@ -84,6 +87,16 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
   } else if (key == "?") {
     showHelp(ws);  // takes its closing key itself
   }
+}
+
+}  // namespace
+
+void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
+  // A new trace starts its own count; "u" ends it.
+  const bool counted = ws.undoAvailable != 0 && key != "a" && key != "u";
+  const std::string before = counted ? undoneState(ws) : std::string();
+  carryOut(ws, state, key);
+  if (counted && ws.undoAvailable != 0 && undoneState(ws) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {

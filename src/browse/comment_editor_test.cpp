@@ -63,7 +63,7 @@ TEST_F(CommentEditorTest, SpawnAndUndoKeepTheComments) {
   spawnInteractive(ws, state);
   EXPECT_EQ(readClass(ws, 0x1006), kClassAsm);
   EXPECT_EQ(ws.comments, comments);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(readClass(ws, 0x1006), kClassHexDump);
   EXPECT_EQ(ws.comments, comments);
 }

@@ -1,9 +1,12 @@
 #include "browse/comment_file.h"
 
+#include <filesystem>
+
 #include "browse/file_store.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "console/visible_text.h"
 
 namespace morva {
 
@@ -16,20 +19,24 @@ constexpr int64_t kLargestCommentFile = int64_t{kAddressSpace} * (kTextAt + 4 * 
 
 bool hasControlCharacter(const std::u32string& text) {
   for (char32_t ch : text) {
-    if (ch < 32 || ch == 127) return true;
+    if (isControlCharacter(ch)) return true;
   }
   return false;
 }
 
-// One line without its line feed; false when it is damaged.
-bool decodeLine(std::string line, CommentMap& comments) {
+enum class LineCheck { kTaken, kDamaged, kTooLong };
+
+// One line without its line feed.  A comment longer than the comment prompt
+// takes is refused: the listing and the editor need never handle more.
+LineCheck decodeLine(std::string line, CommentMap& comments) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() <= kTextAt || line[4] != ' ' || !isHex4(line.substr(0, 4))) return false;
-  const std::string text = line.substr(kTextAt);
+  if (line.size() <= kTextAt || line[4] != ' ' || !isHex4(line.substr(0, 4))) return LineCheck::kDamaged;
+  std::string text = line.substr(kTextAt);
   std::u32string points;
-  if (!decodeUtf8(text, points) || hasControlCharacter(points)) return false;
+  if (!decodeUtf8(text, points) || hasControlCharacter(points)) return LineCheck::kDamaged;
+  if (points.size() > kMaxAnswerLength) return LineCheck::kTooLong;
   const uint16_t address = wrapAddress(parseHex4(line.substr(0, 4)));
-  return comments.emplace(address, text).second;
+  return comments.emplace(address, std::move(text)).second ? LineCheck::kTaken : LineCheck::kDamaged;
 }
 
 }  // namespace
@@ -46,9 +53,10 @@ bool decodeComments(const std::string& bytes, CommentMap& comments, std::string&
   for (int lineNumber = 1; at < bytes.size(); ++lineNumber) {
     size_t end = bytes.find('\n', at);
     if (end == std::string::npos) end = bytes.size();
-    if (!decodeLine(bytes.substr(at, end - at), comments)) {
+    const LineCheck check = decodeLine(bytes.substr(at, end - at), comments);
+    if (check != LineCheck::kTaken) {
       comments.clear();
-      reason = "line " + std::to_string(lineNumber) + " is damaged";
+      reason = "line " + std::to_string(lineNumber) + (check == LineCheck::kTooLong ? " is too long" : " is damaged");
       return false;
     }
     at = end + 1;
@@ -69,10 +77,18 @@ bool saveComments(Workspace& ws, const std::string& name) {
 
 bool loadComments(Workspace& ws, const std::string& name, std::string& message) {
   message.clear();
+  // A project saved without comments may have no comment file at all.
+  std::error_code ec;
+  if (std::filesystem::symlink_status(name, ec).type() == std::filesystem::file_type::not_found) {
+    ws.comments.clear();
+    return true;
+  }
   std::string bytes;
   std::string reason;
   CommentMap comments;
-  const bool ok = readWholeFile(name, kLargestCommentFile, bytes, reason) && decodeComments(bytes, comments, reason);
+  const bool read = readWholeFile(name, kLargestCommentFile, bytes, reason);
+  if (read) rememberInput(ws, FileRole::kComments, name);
+  const bool ok = read && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
   if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
   return ok;

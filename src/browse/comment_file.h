@@ -19,8 +19,10 @@ std::string encodeComments(const CommentMap& comments);
 // Reads the file's bytes.  Lines may come in any order and the last one may
 // lack its line feed (a carriage return before it is dropped).  A line that
 // is not "XXXX text", an empty comment, invalid UTF-8, a control character
-// or an address given twice makes the file damaged: false with the reason,
-// `comments` left empty.
+// (C0, DEL or C1) or an address given twice makes the file damaged, and a
+// comment longer than the comment prompt takes (kMaxAnswerLength
+// characters) too long: false with the reason ("line N is damaged", "line
+// N is too long"), `comments` left empty.
 bool decodeComments(const std::string& bytes, CommentMap& comments, std::string& reason);
 
 // The comment file of a project answer: "demo" gives "demo.mrc".
@@ -30,8 +32,9 @@ std::string commentFileName(const std::string& answer);
 // failure is shown on row 48 and gives false.
 bool saveComments(Workspace& ws, const std::string& name);
 
-// Takes the comments of `name` in place of the workspace's.  A missing or
-// damaged file leaves the workspace without comments and says so on row 48.
+// Takes the comments of `name` in place of the workspace's.  Without such a
+// file the workspace has no comments, and nothing is said; a file that is
+// refused leaves the workspace without comments and says why on row 48.
 bool loadComments(Workspace& ws, const std::string& name);
 // The same without the screen: why the comments were not taken in
 // `message` (the name as given).

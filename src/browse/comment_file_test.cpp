@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "browse_fixture.h"
+#include "browse/line_editor.h"
 #include "browse/project_file.h"
 
 namespace morva {
@@ -39,6 +40,17 @@ TEST(CommentCodingTest, EncodesSortedLinesAndDecodesThemBack) {
   EXPECT_TRUE(back.empty());
 }
 
+TEST(CommentCodingTest, TakesCommentsAsLongAsThePromptTakes) {
+  // 255 characters, each of four bytes, and the character after the C1 range.
+  std::string longest;
+  for (size_t i = 0; i < kMaxAnswerLength; ++i) longest += "\xF0\x9F\x98\x80";
+  CommentMap comments;
+  std::string reason;
+  ASSERT_TRUE(decodeComments("1000 " + longest + "\n1001 \xC2\xA0nbsp\n", comments, reason)) << reason;
+  EXPECT_EQ(comments.at(0x1000), longest);
+  EXPECT_EQ(comments.at(0x1001), "\xC2\xA0nbsp");
+}
+
 TEST(CommentCodingTest, ReadsLinesInAnyOrderWithoutTheLastLineFeedOrWithCarriageReturns) {
   CommentMap comments;
   std::string reason;
@@ -48,7 +60,7 @@ TEST(CommentCodingTest, ReadsLinesInAnyOrderWithoutTheLastLineFeedOrWithCarriage
 
 TEST(CommentCodingTest, DamagedFilesAreRefusedWhole) {
   struct Case {
-    const char* bytes;
+    std::string bytes;
     const char* reason;
   };
   const Case cases[] = {
@@ -63,9 +75,16 @@ TEST(CommentCodingTest, DamagedFilesAreRefusedWhole) {
       {"1000 ok\n\n2000 ok\n", "line 2 is damaged"},
       {"1000 \xC3(\n", "line 1 is damaged"},
       {"\x80\x81\x82", "line 1 is damaged"},
+      // C1 controls, as the terminal and the assembler read them.
+      {"1000 a\xC2\x85" "b\n", "line 1 is damaged"},
+      {"1000 ok\n1001 \xC2\x9B" "2J\n", "line 2 is damaged"},
+      {"1000 \xC2\x80\n", "line 1 is damaged"},
+      // Longer than the comment prompt takes.
+      {"1000 ok\n2000 " + std::string(kMaxAnswerLength + 1, 'x') + "\n", "line 2 is too long"},
+      {"1000 " + std::string(5 << 20, 'x'), "line 1 is too long"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.bytes);
+    SCOPED_TRACE(c.bytes.substr(0, 40));
     CommentMap comments;
     std::string reason;
     EXPECT_FALSE(decodeComments(c.bytes, comments, reason));
@@ -98,25 +117,24 @@ TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
   EXPECT_TRUE(ws.comments.empty());
 }
 
-TEST_F(CommentFileTest, AMissingOrDamagedCommentFileLoadsTheProjectWithoutComments) {
+TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
   ws.comments = {{0x1000, "entry"}};
   menu({"s", "=work"});
   const std::array<ByteClass, kAddressSpace> classes = ws.classes;
 
   struct Case {
     const char* what;
-    bool present;
-    const char* bytes;
-    const char* message;
+    std::string bytes;
+    std::string message;
   };
   const Case cases[] = {
-      {"missing", false, "", "Project loaded without comments: work.mrc: No such file or directory"},
-      {"damaged", true, "1000 entry\nxyz\n", "Project loaded without comments: work.mrc: line 2 is damaged"},
+      {"damaged", "1000 entry\nxyz\n", "Project loaded without comments: work.mrc: line 2 is damaged"},
+      {"too long", "1000 entry\n1001 " + std::string(300, 'x') + "\n",
+       "Project loaded without comments: work.mrc: line 2 is too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove("work.mrc");
-    if (c.present) putFile("work.mrc", c.bytes);
+    putFile("work.mrc", c.bytes);
     ws.comments = {{0x1050, "kept?"}};
     classify(0x1000, 0x10FF, kClassHexDump);
     deleteLabel(ws.labels, findLabelByName(ws.labels, "main"));
@@ -126,6 +144,19 @@ TEST_F(CommentFileTest, AMissingOrDamagedCommentFileLoadsTheProjectWithoutCommen
     EXPECT_TRUE(ws.classes == classes);  // the project itself is loaded
     EXPECT_EQ(labelName(0x1000), "main");
   }
+}
+
+TEST_F(CommentFileTest, AProjectWithoutACommentFileLoadsWithoutAWord) {
+  menu({"s", "=work"});
+  std::filesystem::remove("work.mrc");
+  ws.comments = {{0x1050, "not in the project"}};
+  menu({"l", "=work"});
+  EXPECT_TRUE(quiet()) << row(48);
+  EXPECT_TRUE(ws.comments.empty());
+  // A link that leads nowhere is a file that exists and cannot be read.
+  std::filesystem::create_symlink("nowhere.mrc", "work.mrc");
+  menu({"l", "=work"});
+  EXPECT_EQ(row(48), "Project loaded without comments: work.mrc: No such file or directory");
 }
 
 TEST_F(CommentFileTest, AProjectThatFailsToLoadLeavesTheCommentsAlone) {

@@ -1,14 +1,36 @@
 #include "browse/export_menu.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "browse/file_store.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "entry/command_line.h"
 #include "export/export_format.h"
 
 namespace morva {
+
+namespace {
+
+// Whether anything has the name: a file, a folder, a link (also one that
+// leads nowhere yet).
+bool fileExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+}
+
+// "NAME exists: replace? (y/n)" on row 48: true for "y" only, every other
+// key (n, Esc ...) keeps the file.
+bool askReplace(Workspace& ws, const std::string& shownName) {
+  Console& con = ws.console;
+  clearPromptRow(con);
+  con.write(shownName + " exists: replace? (y/n)");
+  return con.waitKey() == "y";
+}
+
+}  // namespace
 
 std::string switchesOf(const Workspace& ws) {
   std::string switches;
@@ -34,10 +56,10 @@ void exportMenu(Workspace& ws) {
   const std::string program = typedProgramName(ws);
   std::string text;
   std::string reason;
-  if (isSameFile(name, programFilePath(program))) {
-    showMessage(ws, "Cannot export " + utf8ToCp437(name) + ": it is the program file");
-    return;
-  }
+  const std::string refusal = overwriteRefusal(ws, {{name, FileRole::kOutput}});
+  if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
+  // Another program's file (a label file ld65 wrote, say) is replaced only when the user says so.
+  if (fileExists(name) && !askReplace(ws, utf8ToCp437(name))) return;
   if (!exportProgram(ws, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
       !replaceFile(name, text, reason)) {
     showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));

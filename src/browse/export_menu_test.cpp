@@ -92,9 +92,36 @@ TEST_F(ExportMenuTest, TheProgramFileIsNeverWrittenOver) {
     putFile("demo.txt", "the program's bytes");
     ws.typedFileName = typed;
     menu({"a", "t", "=demo"});
-    EXPECT_EQ(row(48), "Cannot export demo.txt: it is the program file") << typed;
+    EXPECT_EQ(row(48), "demo.txt is the program file; nothing saved") << typed;
     EXPECT_EQ(fileBytes("demo.txt"), "the program's bytes") << typed;
   }
+}
+
+// Another program's file of the export's name (the label file ld65 wrote)
+// is replaced only after "y"; any other key keeps it and writes nothing.
+TEST_F(ExportMenuTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  const struct {
+    std::vector<std::string> keys;
+    bool replaced;
+  } cases[] = {
+      {{"a", "v", "=hello", "n"}, false},
+      {{"a", "v", "=hello", "\x1b"}, false},
+      {{"a", "v", "=hello", "Y"}, false},
+      {{"a", "v", "=hello", "y"}, true},
+  };
+  for (const auto& c : cases) {
+    putFile("hello.lbl", "al 0840 .main\n");
+    backend.keepFrames = true;
+    menu(c.keys);
+    backend.keepFrames = false;
+    EXPECT_EQ(backend.keysLeft(), 0u) << c.keys.back();
+    EXPECT_EQ(frameRow(0, 48), "hello.lbl exists: replace? (y/n)") << c.keys.back();
+    EXPECT_EQ(fileBytes("hello.lbl") == exported("vice", "hello.lbl"), c.replaced) << c.keys.back();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+  }
+  // A new file is written without a question.
+  menu({"a", "v", "=new"});
+  EXPECT_EQ(fileBytes("new.lbl"), exported("vice", "new.lbl"));
 }
 
 TEST(SwitchesOfTest, TheProgramFileIsLeftOut) {

@@ -181,4 +181,14 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   return true;
 }
 
+std::string overwriteRefusal(const Workspace& ws, const std::vector<PlannedWrite>& writes) {
+  const std::vector<InputFile> inputs = runInputs(ws);
+  for (const PlannedWrite& write : writes) {
+    if (const InputFile* input = inputAt(inputs, write.path, write.role)) {
+      return write.path + " is " + std::string(roleName(input->role));
+    }
+  }
+  return std::string();
+}
+
 }  // namespace morva

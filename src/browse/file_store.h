@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/input_files.h"
 #include "core/regular_file.h"
+#include "core/workspace.h"
 
 namespace morva {
 
@@ -37,5 +40,19 @@ std::string temporaryName(const std::string& base, const std::string& unique);
 // How a failed write of `path` is told: "PATH is read-only", or `lead`
 // followed by "PATH: reason".
 std::string writeFailureText(const std::string& lead, const std::string& path, const std::string& reason);
+
+// What follows the refusal on row 48.
+inline constexpr char kNothingSaved[] = "; nothing saved";
+
+// A file a command is about to write, and in what role.
+struct PlannedWrite {
+  std::string path;
+  FileRole role;
+};
+
+// Why the command may write none of `writes`: "NAME is the program file"
+// for the first one that would take the place of a file this run read
+// (core/input_files), or empty when all may be written.
+std::string overwriteRefusal(const Workspace& ws, const std::vector<PlannedWrite>& writes);
 
 }  // namespace morva

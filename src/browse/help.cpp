@@ -13,7 +13,7 @@ const HelpLine kHelpLines[] = {
     {"down", "one row on"},
     {"page up", "one page back"},
     {"page down", "one page on"},
-    {"j", "jump to an address ($hhhh) or a label"},
+    {"j", "jump to an address ($hhhh or hhhh) or a label; a label name wins"},
     {"g", "follow the operand of the instruction on the first row"},
     {"Backspace", "back to where the last jump came from"},
     {"x", "references to an address or label: who calls, jumps, reads, writes"},

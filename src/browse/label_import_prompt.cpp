@@ -4,6 +4,7 @@
 
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "core/input_files.h"
 #include "trace/label_import.h"
 
 namespace morva {
@@ -16,7 +17,7 @@ void importLabelsPrompt(Workspace& ws) {
   const std::string file = con.readTypedLine("Import labels from: ").text;
   if (file.empty()) return;
   std::string message;
-  importLabelFile(ws.labels, file, message);
+  if (importLabelFile(ws.labels, file, message)) rememberInput(ws, FileRole::kLabels, file);
   showMessage(ws, utf8ToCp437(message));
 }
 

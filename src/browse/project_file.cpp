@@ -87,7 +87,10 @@ bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
   std::string reason;
   SavedState state;
   bool longer = false;
-  if (readWholeFile(name, static_cast<int64_t>(largestProject(loadedLength(ws))), bytes, reason)) reason = decodeProject(bytes, loadedLength(ws), state, longer);
+  if (readWholeFile(name, static_cast<int64_t>(largestProject(loadedLength(ws))), bytes, reason)) {
+    rememberInput(ws, FileRole::kProject, name);
+    reason = decodeProject(bytes, loadedLength(ws), state, longer);
+  }
   if (!reason.empty()) {
     message = "Cannot load " + name + ": " + reason;
     return false;
@@ -117,6 +120,10 @@ void fileMenu(Workspace& ws) {
   const std::string name = answer + ".mrv";
   // The comments go into a file of their own beside the project.
   if (key == "s") {
+    // Neither file is written when one of them would take a read file's place.
+    const std::string refusal =
+        overwriteRefusal(ws, {{name, FileRole::kProject}, {commentFileName(answer), FileRole::kComments}});
+    if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
     if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
   } else if (loadProject(ws, name)) {
     loadComments(ws, commentFileName(answer));

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include "browse/label_import_prompt.h"
+#include "browse/unsaved_work.h"
 #include "browse_fixture.h"
 #include "hang_guard.h"
 
@@ -214,6 +216,82 @@ TEST_F(ProjectTest, FailedSaveKeepsTheOldFile) {
   std::filesystem::create_directory("sub");
   EXPECT_TRUE(saveProject(ws, "sub/p.mrv"));
   EXPECT_EQ(fileBytes("sub/p.mrv").size(), 12536u);
+}
+
+// No save or export takes the place of the program file (or its disk
+// image) or of a file this run read, also through a symbolic link: the
+// command is refused before either file is written and the work stays
+// unsaved, so that Esc still asks.
+TEST_F(ProjectTest, NothingIsWrittenOverTheProgramOrAFileRead) {
+  enum class Read { kNothing, kProjectA, kLabels };
+  struct Case {
+    const char* what;
+    const char* program;  // as typed
+    std::vector<std::pair<const char*, const char*>> links;  // name, where it leads
+    Read read;
+    std::vector<std::string> keys;
+    const char* refusal;
+    const char* kept;     // a file that must stay as it was
+    const char* absent;   // a file that must not be written
+  };
+  const Case cases[] = {
+      {"a project named like the program", "game.mrv", {}, Read::kNothing, {"s", "=game"},
+       "game.mrv is the program file; nothing saved", "game.mrv", "game.mrc"},
+      {"a comment file linked to the program", "prog.prg", {{"p1.mrc", "prog.prg"}}, Read::kNothing,
+       {"s", "=p1"}, "p1.mrc is the program file; nothing saved", "prog.prg", "p1.mrv"},
+      {"a project linked to the disk image", "disk.d64:GAME", {{"d.mrv", "disk.d64"}}, Read::kNothing,
+       {"s", "=d"}, "d.mrv is the program file; nothing saved", "disk.d64", "d.mrc"},
+      {"an export linked to the program", "prog.prg", {{"out.txt", "prog.prg"}}, Read::kNothing,
+       {"a", "t", "=out"}, "out.txt is the program file; nothing saved", "prog.prg", nullptr},
+      {"a project linked to the loaded comments", "prog.prg", {{"b.mrv", "a.mrc"}}, Read::kProjectA,
+       {"s", "=b"}, "b.mrv is the project's comment file; nothing saved", "a.mrc", "b.mrc"},
+      {"an export over an imported label file", "prog.prg", {}, Read::kLabels, {"a", "v", "=v"},
+       "v.lbl is the label file; nothing saved", "v.lbl", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.inputFiles.clear();
+    ws.typedFileName = c.program;
+    for (const char* file : {"game.mrv", "prog.prg", "disk.d64"}) putFile(file, std::string("bytes of ") + file);
+    for (const auto& [name, target] : c.links) {
+      std::filesystem::remove(name);
+      std::filesystem::create_symlink(target, name);
+    }
+    if (c.read == Read::kProjectA) {
+      ASSERT_TRUE(saveProject(ws, "a.mrv"));
+      putFile("a.mrc", "0900 a comment\n");
+      menu({"l", "=a"});
+    }
+    if (c.read == Read::kLabels) {
+      putFile("v.lbl", "al C:0900 .imported\n");
+      script({"=v.lbl"});
+      importLabelsPrompt(ws);
+    }
+    const std::string kept = fileBytes(c.kept);
+    markWorkSaved(ws);
+    classify(0x0900, 0x09FF, readClass(ws, 0x0900) == kClassWordDump ? kClassAsciiDump : kClassWordDump);
+    menu(c.keys);
+    EXPECT_EQ(row(48), c.refusal);
+    EXPECT_EQ(fileBytes(c.kept), kept);
+    if (c.absent != nullptr) {
+      EXPECT_FALSE(std::filesystem::exists(c.absent));
+    }
+    EXPECT_TRUE(workUnsaved(ws));
+  }
+}
+
+// The project loaded, saved again under its name: that is what saving is for.
+TEST_F(ProjectTest, TheLoadedProjectMayBeSavedOverItself) {
+  ws.typedFileName = "prog.prg";
+  putFile("prog.prg", "the program");
+  menu({"s", "=a"});
+  menu({"l", "=a"});
+  classify(0x0900, 0x09FF, kClassWordDump);
+  ASSERT_TRUE(workUnsaved(ws));
+  menu({"s", "=a"});
+  EXPECT_FALSE(workUnsaved(ws));
+  EXPECT_EQ(fileBytes("prog.prg"), "the program");
+  EXPECT_EQ(static_cast<ByteClass>(fileBytes("a.mrv")[0x0900 - 0x0801]), kClassWordDump);
 }
 
 TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {

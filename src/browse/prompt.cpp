@@ -38,6 +38,29 @@ void showMessage(Workspace& ws, const std::string& message) {
   endMessage(con);
 }
 
+namespace {
+
+// One to four hexadecimal digits, as the value they give; -1 for any other
+// text.
+int32_t bareHexAddress(const std::string& text) {
+  if (text.empty() || text.size() > 4) return -1;
+  int32_t value = 0;
+  for (unsigned char ch : text) {
+    if (!std::isxdigit(ch)) return -1;
+    value = 16 * value + (std::isdigit(ch) ? ch - '0' : std::tolower(ch) - 'a' + 10);
+  }
+  return value;
+}
+
+// The typed address, or -1 with the refusal when it lies outside the program.
+int32_t addressInProgram(Workspace& ws, int32_t value) {
+  if (value >= ws.startAddress && value <= ws.endAddress) return value;
+  showMessage(ws, "Address $" + hex4(value) + " is outside program");
+  return -1;
+}
+
+}  // namespace
+
 int32_t promptAddress(Workspace& ws, const std::string& prompt) {
   Console& con = ws.console;
   int32_t result = -1;
@@ -48,17 +71,14 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
   if (!answer.empty() && answer[0] == '$') {
     // Only the last four characters count: "$12345" reads as $2345.
     const std::string digits = answer.size() > 4 ? answer.substr(answer.size() - 4) : answer;
-    const int32_t value = parseHex4(digits);
-    if (value < ws.startAddress || value > ws.endAddress) {
-      showMessage(ws, "Address $" + hex4(value) + " is outside program");
-    } else {
-      result = value;
-    }
-    return result;
+    return addressInProgram(ws, parseHex4(digits));
   }
 
   const int32_t index = findLabelByName(ws.labels, answer);
   if (index == -1) {
+    // Hex digits without "$" name an address, unless a label has that name.
+    const int32_t typed = bareHexAddress(answer);
+    if (typed >= 0) return addressInProgram(ws, typed);
     showMessage(ws, "Label '" + answer + "' not found");
     return result;
   }

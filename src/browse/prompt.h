@@ -1,4 +1,6 @@
-// The row-48 prompt of the browser: an address typed as "$hhhh" or a label name.
+// The row-48 prompt of the browser: an address typed as "$hhhh" or a label
+// name; one to four hex digits without "$" that no label has as its name
+// are an address too.
 #pragma once
 
 #include <cstdint>

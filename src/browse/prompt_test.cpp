@@ -13,6 +13,7 @@ class PromptTest : public BrowseTest {
     label(0x080D, "S080D");
     label(0xFFD2, "kCHROUT");
     label(0x0400, "L0400");
+    label(0x1234, "beef");
     showPage(ws.startAddress);
   }
 };
@@ -37,6 +38,19 @@ TEST_F(PromptTest, AnswersAndRefusals) {
       {"kchrout", -1, "Label 'kchrout' not found"},
       {"kCHROUT", -1, "Label 'kCHROUT' (FFD2)is outside program"},
       {"L0400", -1, "Label 'L0400'is outside program"},
+      // Hex digits without "$": an address when no label has that name.
+      {"0840", 0x0840, ""},
+      {"840", 0x0840, ""},
+      {"abC", 0x0ABC, ""},
+      {"2fff", 0x2FFF, ""},
+      {"0800", -1, "Address $0800 is outside program"},
+      {"1", -1, "Address $0001 is outside program"},
+      {"C000", -1, "Address $C000 is outside program"},
+      {"12345", -1, "Label '12345' not found"},
+      {"0x840", -1, "Label '0x840' not found"},
+      {"84 0", -1, "Label '84 0' not found"},
+      {"beef", 0x1234, ""},  // the label of that name wins
+      {"Beef", -1, "Address $BEEF is outside program"},  // names are case-sensitive: an address
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.answer);

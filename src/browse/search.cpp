@@ -1,5 +1,6 @@
 #include "browse/search.h"
 
+#include <array>
 #include <cctype>
 
 #include "browse/browser.h"
@@ -19,12 +20,63 @@ int hexValue(char c) {
   return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-bool matchesAt(const Workspace& ws, const FindPattern& pattern, int32_t at) {
-  for (size_t k = 0; k < pattern.size(); ++k) {
-    const int want = pattern[k];
-    if (want != kAnyByte && readByte(ws, at + static_cast<int32_t>(k)) != want) return false;
+// The forms of a text: a byte as the character it stands for (a letter as
+// its lower case), or -1 when it stands for none in that form.
+enum TextForm { kAsTyped, kPetscii, kScreenCode, kTextForms };
+using CharacterOf = std::array<int16_t, 256>;
+
+constexpr bool isUpper(int b) { return b >= 'A' && b <= 'Z'; }
+
+constexpr CharacterOf characterTable(TextForm form) {
+  CharacterOf table{};
+  for (int b = 0; b < 256; ++b) {
+    int16_t c = -1;
+    switch (form) {
+      case kAsTyped:  // any byte as itself
+        c = static_cast<int16_t>(isUpper(b) ? b + 32 : b);
+        break;
+      case kPetscii:  // digits and signs as in ASCII; letters at $41-$5A, shifted at $C1-$DA
+        if ((b >= 0x20 && b <= 0x40) || b == '[' || b == ']') c = static_cast<int16_t>(b);
+        if (isUpper(b)) c = static_cast<int16_t>(b + 32);
+        if (b >= 0xC1 && b <= 0xDA) c = static_cast<int16_t>(b - 0xC1 + 'a');
+        break;
+      case kScreenCode:  // @ A-Z [ ] at $00-$1D, signs and digits at $20-$3F, shifted letters at $41-$5A
+        if (b >= 0x20 && b <= 0x3F) c = static_cast<int16_t>(b);
+        if (b == 0x00) c = '@';
+        if (b >= 0x01 && b <= 0x1A) c = static_cast<int16_t>(b - 1 + 'a');
+        if (b == 0x1B) c = '[';
+        if (b == 0x1D) c = ']';
+        if (isUpper(b)) c = static_cast<int16_t>(b + 32);
+        break;
+      case kTextForms:
+        break;
+    }
+    table[static_cast<size_t>(b)] = c;
   }
-  return true;
+  return table;
+}
+
+constexpr std::array<CharacterOf, kTextForms> kCharacterOf = {
+    characterTable(kAsTyped), characterTable(kPetscii), characterTable(kScreenCode)};
+
+bool matchesAt(const Workspace& ws, const FindPattern& pattern, int32_t at) {
+  const std::vector<int>& want = pattern.bytes;
+  if (!pattern.text) {
+    for (size_t k = 0; k < want.size(); ++k) {
+      if (want[k] != kAnyByte && readByte(ws, at + static_cast<int32_t>(k)) != want[k]) return false;
+    }
+    return true;
+  }
+  // The whole text in one form; a typed character is its lower case.
+  for (const CharacterOf& characterOf : kCharacterOf) {
+    size_t k = 0;
+    while (k < want.size() && characterOf[readByte(ws, at + static_cast<int32_t>(k))] ==
+                                  kCharacterOf[kAsTyped][static_cast<size_t>(want[k])]) {
+      ++k;
+    }
+    if (k == want.size()) return true;
+  }
+  return false;
 }
 
 // The first match starting from `from` to `last` (both inclusive), or -1.
@@ -53,11 +105,12 @@ void searchFromTop(Workspace& ws, BrowserState& state) {
 }  // namespace
 
 bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::string& reason) {
-  pattern.clear();
+  pattern = FindPattern{};
   const std::string text = trimBlanks(answer);
   if (!text.empty() && text[0] == '"') {
     const size_t end = text.size() > 1 && text.back() == '"' ? text.size() - 1 : text.size();
-    for (size_t i = 1; i < end; ++i) pattern.push_back(static_cast<unsigned char>(text[i]));
+    for (size_t i = 1; i < end; ++i) pattern.bytes.push_back(static_cast<unsigned char>(text[i]));
+    pattern.text = true;
     if (pattern.empty()) reason = "Nothing to find between the quotes";
     return !pattern.empty();
   }
@@ -71,11 +124,11 @@ bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::stri
     const std::string word = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
     i = end == std::string::npos ? text.size() : end;
     if (word == "??") {
-      pattern.push_back(kAnyByte);
+      pattern.bytes.push_back(kAnyByte);
     } else if (word.size() == 2 && hexValue(word[0]) >= 0 && hexValue(word[1]) >= 0) {
-      pattern.push_back(16 * hexValue(word[0]) + hexValue(word[1]));
+      pattern.bytes.push_back(16 * hexValue(word[0]) + hexValue(word[1]));
     } else {
-      pattern.clear();
+      pattern = FindPattern{};
       reason = "Find a text in quotes (\"READY.\") or hex bytes (A9 00 ?? D0), not " + word;
       return false;
     }
@@ -87,7 +140,7 @@ bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::stri
 FindResult findPattern(const Workspace& ws, const FindPattern& pattern, int32_t from) {
   FindResult result;
   if (pattern.empty()) return result;
-  const int64_t lastStart = int64_t{ws.endAddress} - static_cast<int64_t>(pattern.size()) + 1;
+  const int64_t lastStart = int64_t{ws.endAddress} - static_cast<int64_t>(pattern.bytes.size()) + 1;
   const int64_t begin = from < ws.startAddress ? ws.startAddress : from;
   result.address = scan(ws, pattern, begin, lastStart);
   if (result.address < 0) {

@@ -11,9 +11,17 @@ namespace morva {
 
 struct BrowserState;
 
-// Bytes to find, in order; kAnyByte matches every byte.
+// What to find: hex bytes in order (kAnyByte matches every byte), or a
+// text, whose characters match in any one of the forms a C64 program keeps
+// text in: the bytes as typed, PETSCII or screen codes, letters in either
+// case.
 constexpr int kAnyByte = -1;
-using FindPattern = std::vector<int>;
+struct FindPattern {
+  std::vector<int> bytes;  // the hex bytes, or the text's characters as typed
+  bool text = false;
+  bool empty() const { return bytes.empty(); }
+  bool operator==(const FindPattern&) const = default;
+};
 
 // The last search, for "n".
 struct SearchState {
@@ -21,9 +29,8 @@ struct SearchState {
 };
 
 // An answer to "Find: " (code page 437 bytes as typed): a text in double
-// quotes, matched as the bytes typed (the closing quote may be left out),
-// or hex bytes separated by blanks, "??" for any byte.  False with the
-// reason for anything else.
+// quotes (the closing quote may be left out), or hex bytes separated by
+// blanks, "??" for any byte.  False with the reason for anything else.
 bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::string& reason);
 
 struct FindResult {

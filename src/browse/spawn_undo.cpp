@@ -9,6 +9,7 @@
 #include "analyse/run_analysis.h"
 #include "browse/file_store.h"
 #include "browse/prompt.h"
+#include "render/page.h"
 #include "trace/labels.h"
 #include "browse/selection.h"
 #include "trace/spawn_queue.h"
@@ -69,6 +70,9 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
   const std::string name = kUndoFileName;
   const SavedState state = captureState(ws);
   con.write(".");
+  // A link of that name leading to the program file is never followed.
+  reason = overwriteRefusal(ws, {{name, FileRole::kOutput}});
+  if (!reason.empty()) return false;
   // Unless this run holds the file under the name already (a second
   // spawn), it locks that file first and keeps it locked until the new
   // file, locked before its rename, has taken its place.
@@ -143,9 +147,10 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
   pushSpawn(ws, ws.selectionStart, "S");
   runTracer(ws);
   ws.undoAvailable = 1;
+  state.undo = UndoNote{ws.selectionStart, 0};
 }
 
-void analyseInteractive(Workspace& ws) {
+void analyseInteractive(Workspace& ws, BrowserState& state) {
   Console& con = ws.console;
   con.clearScreen();
   con.write("Saving UNDO information.");
@@ -156,15 +161,39 @@ void analyseInteractive(Workspace& ws) {
   }
   runAnalysis(ws);
   ws.undoAvailable = 1;
+  state.undo = UndoNote{};  // no trace start: "u" says the analysis was undone
 }
 
-void undoSpawn(Workspace& ws) {
+std::string undoneMessage(const UndoNote& note) {
+  std::string message =
+      note.spawnAddress < 0 ? std::string("Undone: analysis") : "Undone: trace from $" + hex4(note.spawnAddress);
+  if (note.laterChanges == 1) message += ", and 1 later change";
+  if (note.laterChanges > 1) message += ", and " + std::to_string(note.laterChanges) + " later changes";
+  return message;
+}
+
+std::string undoneState(const Workspace& ws) {
+  // The record after the last label may keep the name of a deleted one,
+  // which an undo does not restore.
+  SavedState state = captureState(ws);
+  state.records.back().name = makeLabelName("");
+  return encodeUndo(state);
+}
+
+void undoSpawn(Workspace& ws, BrowserState& state) {
   if (ws.undoAvailable == 0) {
     showMessage(ws, "No UNDO file yet.");
     return;
   }
   std::string reason;
-  if (!readUndoFile(ws, reason)) showMessage(ws, reason);
+  if (!readUndoFile(ws, reason)) {
+    showMessage(ws, reason);
+    return;
+  }
+  // The message goes under the page it belongs to.
+  drawPage(ws, state.topAddress, state.lineMap);
+  showMessage(ws, undoneMessage(state.undo));
+  state.undo = UndoNote{};
 }
 
 }  // namespace morva

@@ -18,10 +18,19 @@ void spawnInteractive(Workspace& ws, BrowserState& state);
 
 // Key "r": saves the undo file as a spawn does, then runs the analysis
 // with its report; "u" takes it back as it takes back a spawn.
-void analyseInteractive(Workspace& ws);
+void analyseInteractive(Workspace& ws, BrowserState& state);
 
-// Key "u": restores the classes and labels saved before the last spawn.
-void undoSpawn(Workspace& ws);
+// Key "u": restores the classes and labels saved before the last spawn,
+// draws the page and says on row 48 what was undone ("Undone: trace from
+// $086F, and 1 later change").
+void undoSpawn(Workspace& ws, BrowserState& state);
+
+// The row-48 message after an undo.
+std::string undoneMessage(const UndoNote& note);
+
+// What an undo restores, the classes of the loaded range and the labels, in
+// one piece that compares equal exactly when they are the same.
+std::string undoneState(const Workspace& ws);
 
 // The bytes of an undo file holding the state: L class bytes, hex4(count), hex4 of the addresses of records 0 to
 // count, the 16-character names of records 0 to count.
@@ -40,7 +49,8 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
 // Saves the classes of the loaded range and the label table to the undo
 // file and keeps it locked in ws.undoFile.  Writes "." after the classes
 // and a final "." with a line break on the screen.  On failure returns
-// false with the message to show ("undo.tmp is in use by another MORVA"
+// false with the message to show ("undo.tmp is the program file" when the
+// name leads to a file this run read, "undo.tmp is in use by another MORVA"
 // while another run holds the file, else "Cannot save undo.tmp: " and the
 // reason); an earlier undo file is then left as it was.
 bool writeUndoFile(Workspace& ws, std::string& reason);

@@ -73,7 +73,7 @@ TEST_F(SpawnTest, SpawnTracesAndUndoRestoresEverything) {
   // Later changes are taken back as well.
   classify(0x1000, 0x100F, kClassAsciiDump);
   label(0x1050, "mine");
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == before);
   EXPECT_EQ(ws.undoAvailable, 0);
   EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
@@ -82,10 +82,63 @@ TEST_F(SpawnTest, SpawnTracesAndUndoRestoresEverything) {
 
   showPage(ws.startAddress);
   backend.key("z");
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(row(48), "No UNDO file yet.");
   EXPECT_EQ(ws.console.waitKey(), "z");
   EXPECT_TRUE(snapshot() == before);
+}
+
+// After "u" row 48 says which trace was undone and how many later commands
+// that changed classes or labels were taken back with it.
+struct UndoMessageCase {
+  const char* what;
+  std::vector<std::string> keys;  // in the browser, then "u" and Esc
+  const char* message;
+  bool unsaved = false;  // work is left that Esc asks about: the comment, the first trace
+};
+
+TEST_F(SpawnTest, UndoSaysWhatItTookBack) {
+  // "a" "a" types the spawn address; the space closes the tracer's summary.
+  const std::vector<std::string> spawn1100 = {"a", "a", "=$1100", " "};
+  const std::vector<std::string> spawn1110 = {"a", "a", "=$1110", " "};
+  const std::vector<std::string> hexAtSpawn = {"c", "h"};  // the selection is the spawn address
+  const std::vector<std::string> newLabel = {"l", "c", "=1050", "=mine"};
+  const std::vector<std::string> comment = {";", "=note"};
+  auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> keys;
+    for (const auto& p : parts) keys.insert(keys.end(), p.begin(), p.end());
+    return keys;
+  };
+  const std::vector<UndoMessageCase> cases = {
+      {"the trace alone", spawn1100, "Undone: trace from $1100"},
+      {"a class given", join({spawn1100, hexAtSpawn}), "Undone: trace from $1100, and 1 later change"},
+      {"a class and a label", join({spawn1100, hexAtSpawn, newLabel}),
+       "Undone: trace from $1100, and 2 later changes"},
+      {"moving and a comment change nothing undo restores",
+       join({spawn1100, {kKeyDown, "j", "=$1000"}, comment}), "Undone: trace from $1100", true},  // undo keeps comments
+      {"the same class again is no change", join({spawn1100, hexAtSpawn, hexAtSpawn}),
+       "Undone: trace from $1100, and 1 later change"},
+      {"a second trace starts its own count", join({spawn1100, hexAtSpawn, spawn1110, newLabel}),
+       "Undone: trace from $1110, and 1 later change", true},
+  };
+  const SavedState initial = captureState(ws);
+  backend.keepFrames = true;
+  for (const UndoMessageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    state = BrowserState{};
+    applyState(ws, initial);
+    ws.comments.clear();
+    script(c.keys);
+    script({"u", kKeyEsc});
+    if (c.unsaved) script({kKeyEsc});
+    runBrowser(ws, state);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    bool shown = false;
+    for (const auto& frame : backend.frames) shown = shown || pageRow(frame.cells, 48) == c.message;
+    backend.frames.clear();
+    EXPECT_TRUE(shown) << "last row 48: " << frameRow(0, 48);
+    EXPECT_EQ(ws.undoAvailable, 0);
+  }
 }
 
 TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
@@ -93,10 +146,10 @@ TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
   const Snapshot between = snapshot();
   spawnAt("$1100");
   EXPECT_EQ(readClass(ws, 0x1100), kClassAsm);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == between);
   showPage(ws.startAddress);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(row(48), "No UNDO file yet.");
   EXPECT_TRUE(snapshot() == between);
 }
@@ -146,6 +199,22 @@ TEST_F(SpawnTest, UnwritableUndoFileStopsTheSpawn) {
   EXPECT_EQ(ws.undoAvailable, 0);
   EXPECT_TRUE(std::filesystem::is_directory(kUndoFileName));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
+}
+
+// undo.tmp as a link to the program file (or a file read this run) is not
+// written through: the spawn is refused as for an unwritable undo file.
+TEST_F(SpawnTest, AnUndoFileLinkedToTheProgramStopsTheSpawn) {
+  ws.typedFileName = "prog.prg";
+  putFile("prog.prg", "the program");
+  std::filesystem::create_symlink("prog.prg", kUndoFileName);
+  const Snapshot before = snapshot();
+  showPage(ws.startAddress);
+  script({"a", "=$1100"});
+  spawnInteractive(ws, state);
+  EXPECT_EQ(row(48), "undo.tmp is the program file; nothing traced");
+  EXPECT_EQ(fileBytes("prog.prg"), "the program");
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(ws.undoAvailable, 0);
 }
 
 TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
@@ -243,7 +312,7 @@ TEST_F(SpawnTest, UndoTakesBackOnlyTheFileThisRunWrote) {
     const Snapshot now = snapshot();
     c.change(fileBytes(kUndoFileName));
     showPage(ws.startAddress);
-    undoSpawn(ws);
+    undoSpawn(ws, state);
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(snapshot() == now);
     EXPECT_EQ(ws.undoAvailable, 1);
@@ -257,7 +326,7 @@ TEST_F(SpawnTest, UndoTakesBackOnlyTheFileThisRunWrote) {
   rewriteKeepingTime(kUndoFileName, withBadCount(written));
   rewriteKeepingTime(kUndoFileName, written);
   classify(0x1000, 0x10FF, kClassHexDump);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(ws.undoAvailable, 0);
   EXPECT_TRUE(snapshot() == beforeSpawn);
   EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
@@ -285,7 +354,7 @@ struct OtherRun {
   }
   void undo() {
     drawPage(ws, ws.startAddress, state.lineMap);
-    undoSpawn(ws);
+    undoSpawn(ws, state);
   }
   std::string row(int r) const { return shownRow(ws.console, r); }
 
@@ -324,7 +393,7 @@ TEST_F(SpawnTest, SecondRunCannotSpawnWhileTheFirstMayUndo) {
   second.undo();
   EXPECT_EQ(second.row(48), "No UNDO file yet.");
 
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == afterFirstSpawn);
   EXPECT_FALSE(std::filesystem::exists(kUndoFileName));
 
@@ -346,7 +415,7 @@ TEST_F(SpawnTest, TheLockEndsWithTheRun) {
   spawnAt("$1100");
   EXPECT_EQ(ws.undoAvailable, 1);
   EXPECT_EQ(readClass(ws, 0x1100), kClassAsm);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(readClass(ws, 0x1100), kClassHexDump);
   EXPECT_EQ(ws.undoAvailable, 0);
 }
@@ -364,7 +433,7 @@ TEST_F(SpawnTest, UndoLeavesAnotherRunsFileAlone) {
   const std::string secondFile = fileBytes(kUndoFileName);
 
   showPage(ws.startAddress);
-  undoSpawn(ws);
+  undoSpawn(ws, state);
   EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
   EXPECT_TRUE(snapshot() == firstNow);
   EXPECT_EQ(fileBytes(kUndoFileName), secondFile);
@@ -401,7 +470,7 @@ TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
       std::filesystem::resize_file(kUndoFileName, c.size);
     }
     showPage(ws.startAddress);
-    undoSpawn(ws);
+    undoSpawn(ws, state);
     EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
     EXPECT_TRUE(snapshot() == now);
     EXPECT_EQ(ws.undoAvailable, 1);

@@ -61,6 +61,12 @@ class Backend {
   // Ends the run: restore the terminal, show the message, exit with status.
   [[noreturn]] virtual void stop(const std::string& message, int status) = 0;
 
+  // From the first trace on: Ctrl-C is read as a key and delivered as Esc
+  // (it stops the tracer, and in the listing asks before unsaved work is
+  // left), where the terminal would turn it into SIGINT.  A SIGINT sent by
+  // another process still ends the run.
+  virtual void readCtrlCAsEsc() {}
+
   // Set while the listing runs: true when the user's work is not saved.
   // Esc where a backend would end the run by itself (the too-small-terminal
   // notice) then asks kUnsavedWorkQuestion first.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "console/visible_text.h"
+
 namespace morva {
 
 namespace {
@@ -51,6 +53,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 char32_t cp437ToUnicode(uint8_t code) { return kGlyphs[code]; }
 
 int unicodeToCp437(char32_t ch) {
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<int>(ch);  // ASCII stands for itself
   if (ch == 0) return -1;
   for (int code = 1; code < 256; ++code) {
     if (kGlyphs[code] == ch) return code;
@@ -59,6 +62,8 @@ int unicodeToCp437(char32_t ch) {
 }
 
 char cp437Glyph(char32_t ch) {
+  // The PC's symbols for codes 1 to 31 are glyphs, never the controls themselves.
+  if (isControlCharacter(ch)) return kControlStandIn;
   const int code = unicodeToCp437(ch);
   return code < 0 ? '?' : static_cast<char>(code);
 }
@@ -81,34 +86,42 @@ void appendUtf8(std::string& out, char32_t ch) {
   }
 }
 
+size_t decodeUtf8Character(std::string_view text, size_t at, char32_t& ch) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  size_t more = 0;
+  char32_t least = 0;  // the smallest value of the form: less is overlong
+  if (lead < 0x80) {
+    ch = lead;
+    return 1;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1, ch = lead & 0x1F, least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2, ch = lead & 0x0F, least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3, ch = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + more >= text.size()) return 0;
+  for (size_t k = 1; k <= more; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    ch = (ch << 6) | (next & 0x3F);
+  }
+  if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return 0;
+  return more + 1;
+}
+
 bool decodeUtf8(const std::string& text, std::u32string& out) {
   out.clear();
   size_t i = 0;
   while (i < text.size()) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t more = 0;
     char32_t ch = 0;
-    char32_t least = 0;  // the smallest value of the form: less is overlong
-    if (lead < 0x80) {
-      ch = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      more = 1, ch = lead & 0x1F, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      more = 2, ch = lead & 0x0F, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      more = 3, ch = lead & 0x07, least = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + more >= text.size()) return false;
-    for (size_t k = 1; k <= more; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      ch = (ch << 6) | (next & 0x3F);
-    }
-    if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return false;
+    const size_t length = decodeUtf8Character(text, i, ch);
+    if (length == 0) return false;
     out += ch;
-    i += more + 1;
+    i += length;
   }
   return true;
 }
@@ -119,6 +132,18 @@ std::string utf8ToCp437(const std::string& text) {
   std::string out;
   out.reserve(points.size());
   for (char32_t ch : points) out += cp437Glyph(ch);
+  return out;
+}
+
+std::string utf8PrefixToCp437(std::string_view text, size_t limit) {
+  std::string out;
+  size_t at = 0;
+  while (at < text.size() && out.size() < limit) {
+    char32_t ch = 0;
+    const size_t length = decodeUtf8Character(text, at, ch);
+    out += length == 0 ? '?' : cp437Glyph(ch);
+    at += length == 0 ? 1 : length;
+  }
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morva {
 
@@ -25,6 +26,12 @@ inline bool isUtf8Continuation(char byte) { return (static_cast<unsigned char>(b
 // UTF-8 of one code point.
 void appendUtf8(std::string& out, char32_t ch);
 
+// The UTF-8 character that starts at byte `at` of text: its length in bytes
+// with its code point in ch, or 0 when the bytes there are no whole UTF-8
+// character (a stray or missing continuation byte, an overlong form, a
+// surrogate or a value above U+10FFFF).
+size_t decodeUtf8Character(std::string_view text, size_t at, char32_t& ch);
+
 // The code points of UTF-8 text; false (out partly filled) for bytes that
 // are no valid UTF-8: a stray or missing continuation byte, an overlong
 // form, a surrogate or a value above U+10FFFF.
@@ -34,6 +41,11 @@ bool decodeUtf8(const std::string& text, std::u32string& out);
 // 437 lacks and a control code show as "?"; text that is no valid UTF-8
 // shows one "?" per byte.
 std::string utf8ToCp437(const std::string& text);
+
+// The first `limit` characters of UTF-8 text in code page 437, as
+// utf8ToCp437 shows them, with one "?" for each byte that is no UTF-8:
+// only what a row has room for is converted.
+std::string utf8PrefixToCp437(std::string_view text, size_t limit);
 
 // Text of code page 437 bytes as UTF-8 for plain output; a newline stays a
 // newline, every other byte shows its glyph.

@@ -114,5 +114,23 @@ TEST(Utf8Test, ShowsTextInCodePage437) {
   EXPECT_EQ(utf8ToCp437("a\xFF" "b"), "???");
 }
 
+TEST(Utf8Test, ShowsTheFirstCharactersOnly) {
+  struct Case {
+    std::string text;
+    size_t limit;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"Caf\xC3\xA9 \xE2\x96\x88", 4, "Caf\x82"},
+      {"Caf\xC3\xA9 \xE2\x96\x88", 10, "Caf\x82 \xDB"},
+      {"abc", 0, ""},
+      {"\xE2\x82\xAC" "5 \t", 4, "?5 ?"},
+      {"a\xC2\x85" "b", 3, "a?b"},
+      {"a\xFF" "bc", 3, "a?b"},
+      {std::string(5 << 20, 'x') + "\xFF", 33, std::string(33, 'x')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(utf8PrefixToCp437(c.text, c.limit), c.shown) << c.text.substr(0, 20);
+}
+
 }  // namespace
 }  // namespace morva

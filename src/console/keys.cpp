@@ -2,22 +2,19 @@
 
 #include "console/cp437.h"
 #include "console/hex.h"
+#include "console/visible_text.h"
 
 namespace morva {
 
-namespace {
-bool isControlCode(char32_t ch) { return ch < 32 || (ch >= 127 && ch < 160); }
-}  // namespace
-
 std::string typedCharacterKey(char32_t ch) {
   std::string key;
-  if (!isControlCode(ch) && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF)) appendUtf8(key, ch);
+  if (!isControlCharacter(ch) && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF)) appendUtf8(key, ch);
   return key;
 }
 
 bool typedCharacter(const std::string& key, char32_t& ch) {
   std::u32string points;
-  if (key.empty() || !decodeUtf8(key, points) || points.size() != 1 || isControlCode(points[0])) return false;
+  if (key.empty() || !decodeUtf8(key, points) || points.size() != 1 || isControlCharacter(points[0])) return false;
   ch = points[0];
   return true;
 }

@@ -1,5 +1,9 @@
 #include "core/d64.h"
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+
 #include "console/cp437.h"
 #include "core/workspace.h"
 
@@ -9,7 +13,6 @@ namespace {
 
 constexpr size_t kSectorSize = 256;
 constexpr int kDirectoryTrack = 18;
-constexpr int kFirstDirectorySector = 1;
 constexpr int kEntrySize = 32;
 constexpr int kEntriesPerSector = 8;
 constexpr int kNameLength = 16;
@@ -18,6 +21,10 @@ constexpr uint8_t kPadding = 0xA0;  // the shifted blank that fills names to 16 
 constexpr size_t kDiskNameOffset = 0x90;
 constexpr size_t kDiskIdOffset = 0xA2;
 constexpr size_t kDiskIdLength = 2;
+constexpr size_t kDosVersionOffset = 2;
+constexpr uint8_t kDosVersion = 'A';
+// The shifted blanks after the name (two) and after the ID (one).
+constexpr size_t kHeaderBlankOffsets[] = {0xA0, 0xA1, 0xA4};
 
 // Sectors per track by zone: the outer tracks hold more.
 struct Zone {
@@ -103,19 +110,32 @@ uint8_t petsciiGlyph(uint8_t ch) {
 
 }  // namespace
 
-std::string diskTypedName(const std::string& petscii) {
-  std::string key;
+std::string diskNameCp437(const std::string& petscii) {
+  std::string out;
   for (const char c : petscii) {
     const uint8_t ch = static_cast<uint8_t>(c);
     const uint8_t low = ch & 0x1F;
     const uint8_t set = ch & 0xE0;
+    // A letter in the unshifted or shifted range: disk tools write a name
+    // typed in capitals in the shifted one.
     if ((set == 0x40 || set == 0x60 || set == 0xC0) && low >= 1 && low <= 26) {
-      key += static_cast<char>('A' + low - 1);
+      out += static_cast<char>('A' + low - 1);
     } else {
-      appendUtf8(key, cp437ToUnicode(petsciiGlyph(ch)));
+      out += static_cast<char>(petsciiGlyph(ch));
     }
   }
-  return key;
+  return out;
+}
+
+std::string diskTypedName(const std::string& petscii) { return cp437TextToUtf8(diskNameCp437(petscii)); }
+
+std::string diskFileStem(const std::string& typedName) {
+  std::string stem = typedName;
+  for (char& ch : stem) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x80 && !std::isalnum(c) && ch != '.' && ch != '-' && ch != '_') ch = '_';
+  }
+  return stem == "." || stem == ".." ? std::string() : stem;
 }
 
 namespace {
@@ -127,24 +147,31 @@ constexpr uint8_t kTypeProgram = 2;
 
 bool isD64Size(size_t size) { return tracksForSize(size) != 0; }
 
-bool readDiskDirectory(const std::string& image, DiskImage& disk) {
-  disk = DiskImage{};
-  disk.tracks = tracksForSize(image.size());
-  if (disk.tracks == 0) return false;
+namespace {
 
-  // The header sector links to the directory on its own track.
-  const size_t header = sectorOffset(kDirectoryTrack, 0);
-  if (byteAt(image, header) != kDirectoryTrack || byteAt(image, header + 1) >= sectorsOnTrack(kDirectoryTrack)) {
-    return false;
-  }
-  disk.name = withoutPadding(image, header + kDiskNameOffset, kNameLength);
-  disk.id = image.substr(header + kDiskIdOffset, kDiskIdLength);
+// The marks of a directory header that a 1541 formats: the DOS version "A"
+// in its third byte and shifted blanks after the disk's name and its ID.
+bool hasHeaderMarks(const std::string& image, size_t header) {
+  return byteAt(image, header + kDosVersionOffset) == kDosVersion &&
+         std::all_of(std::begin(kHeaderBlankOffsets), std::end(kHeaderBlankOffsets),
+                     [&](size_t at) { return byteAt(image, header + at) == kPadding; });
+}
 
-  // The directory chain stays on track 18: at most one visit per sector.
+// Reads the entries of the directory chain that starts at the header's link;
+// why the chain cannot be read whole, or empty.  The chain stays on track
+// 18, and each of its sectors is read once at most.
+std::string readDirectoryChain(const std::string& image, int tracks, size_t header, std::vector<DiskEntry>& entries) {
   bool visited[32] = {};
-  int sector = kFirstDirectorySector;
+  visited[0] = true;  // the header
+  int track = byteAt(image, header);
+  int sector = byteAt(image, header + 1);
+  if (track == 0) return "its directory header links to no directory sector";
   for (;;) {
-    if (visited[sector]) return false;
+    const std::string where = "track " + std::to_string(track) + " sector " + std::to_string(sector);
+    if (track != kDirectoryTrack) return "its directory chain leaves track 18 for " + where;
+    const std::string missing = missingSector(tracks, track, sector);
+    if (!missing.empty()) return "its directory chain reaches a sector that does not exist: " + missing;
+    if (visited[sector]) return "its directory chain loops back to " + where;
     visited[sector] = true;
     const size_t at = sectorOffset(kDirectoryTrack, sector);
     for (int e = 0; e < kEntriesPerSector; ++e) {
@@ -157,14 +184,32 @@ bool readDiskDirectory(const std::string& image, DiskImage& disk) {
       item.sector = byteAt(image, entry + 4);
       item.name = withoutPadding(image, entry + 5, kNameLength);
       item.blocks = byteAt(image, entry + 30) + 256 * byteAt(image, entry + 31);
-      disk.entries.push_back(item);
+      entries.push_back(item);
     }
-    const uint8_t nextTrack = byteAt(image, at);
-    const uint8_t nextSector = byteAt(image, at + 1);
-    if (nextTrack == 0) return true;
-    if (nextTrack != kDirectoryTrack || nextSector >= sectorsOnTrack(kDirectoryTrack)) return false;
-    sector = nextSector;
+    track = byteAt(image, at);
+    sector = byteAt(image, at + 1);
+    if (track == 0) return std::string();
   }
+}
+
+}  // namespace
+
+bool readDiskDirectory(const std::string& image, DiskImage& disk) {
+  disk = DiskImage{};
+  disk.tracks = tracksForSize(image.size());
+  if (disk.tracks == 0) return false;
+
+  // A header that links to its own track, or one with the marks of a
+  // formatted disk whatever its link says.
+  const size_t header = sectorOffset(kDirectoryTrack, 0);
+  const bool linksToTrack18 =
+      byteAt(image, header) == kDirectoryTrack && byteAt(image, header + 1) < sectorsOnTrack(kDirectoryTrack);
+  if (!linksToTrack18 && !hasHeaderMarks(image, header)) return false;
+  disk.name = withoutPadding(image, header + kDiskNameOffset, kNameLength);
+  disk.id = image.substr(header + kDiskIdOffset, kDiskIdLength);
+  disk.damage = readDirectoryChain(image, disk.tracks, header, disk.entries);
+  if (!disk.damage.empty()) disk.entries.clear();
+  return true;
 }
 
 bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEntry& entry,
@@ -205,12 +250,6 @@ std::string diskTypeName(uint8_t type) {
 }
 
 bool isProgramEntry(const DiskEntry& entry) { return (entry.type & 0x0F) == kTypeProgram; }
-
-std::string petsciiToCp437(const std::string& petscii) {
-  std::string out;
-  for (const char ch : petscii) out += static_cast<char>(petsciiGlyph(static_cast<uint8_t>(ch)));
-  return out;
-}
 
 bool diskNameMatches(const std::string& pattern, const std::string& petscii) {
   const std::string name = diskTypedName(petscii);

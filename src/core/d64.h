@@ -23,6 +23,7 @@ struct DiskImage {
   std::string name;
   std::string id;
   std::vector<DiskEntry> entries;  // in directory order, deleted entries left out
+  std::string damage;  // why the directory chain cannot be read (then no entries), or empty
 };
 
 // True for the four sizes of a D64 file: 35 or 40 tracks, each with or
@@ -33,8 +34,12 @@ bool isD64Size(size_t size);
 inline constexpr size_t kMaxD64Size = 197376;
 
 // Reads the header and directory of `image` (the file's bytes).  False when
-// the bytes are no D64 image: a size that is no D64 size, or a header or
-// directory chain on track 18 that does not read as one.
+// the bytes are no D64 image: a size that is no D64 size, or a track 18
+// without a directory header (one that links to a sector of track 18, or has
+// the DOS version "A" and the shifted blanks of a formatted header).  A
+// disk image whose directory chain loops, leaves track 18 or names a sector
+// that does not exist is a disk image all the same: true, with the reason
+// in `damage` and no entries.
 bool readDiskDirectory(const std::string& image, DiskImage& disk);
 
 // The bytes of one file, following its sector chain from its first sector.
@@ -48,15 +53,23 @@ bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEnt
 std::string diskTypeName(uint8_t type);
 bool isProgramEntry(const DiskEntry& entry);
 
-// PETSCII as the C64 shows it in its upper case / graphics set, in code page
-// 437: letters, digits and signs as themselves, graphics as the nearest
-// stand-ins, control codes as "?".
-std::string petsciiToCp437(const std::string& petscii);
+// A PETSCII name (of a disk or a file) as readable text in code page 437,
+// the one form MORVA shows C64 names in: the letters of both cases (the
+// unshifted and the shifted ones) as upper-case letters, digits and signs as
+// themselves, graphics as the nearest stand-ins of the C64's upper case /
+// graphics set, control codes as "?".
+std::string diskNameCp437(const std::string& petscii);
 
-// A PETSCII name as one types it to pick the file: the letters of both
-// cases as upper-case ASCII, everything else as its glyph in UTF-8.  Names
-// are compared in this form.
+// The same name in UTF-8, as one types it to pick the file, and as messages
+// and morva-export show it.  Names are compared in this form.
 std::string diskTypedName(const std::string& petscii);
+
+// What an output named after a C64 file takes of its name as typed: every
+// character that cannot stand in a file name (a "/", a control code, shown
+// as "?") or that a shell reads as something else (":", "*", blanks, ...)
+// as "_"; letters, digits, ".", "-", "_" and characters beyond ASCII stay.
+// Empty when nothing of it can name a file: an empty name, "." or "..".
+std::string diskFileStem(const std::string& typedName);
 
 // A name as typed against a PETSCII name: letters compared without case,
 // and a trailing "*" matches any rest (as LOAD does on the C64).

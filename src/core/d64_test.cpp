@@ -147,46 +147,118 @@ TEST_F(D64Test, DamagedChainsAreRefused) {
   }
 }
 
-TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+// A damaged directory chain is a disk image all the same, and says why it
+// cannot be read; it never reads as the disk's first entries.
+TEST_F(D64Test, DamagedDirectoryChainsAreADiskWithTheirReason) {
   const std::string good = disk();
   struct Case {
     const char* what;
     size_t at;
     std::string bytes;  // written there
+    const char* damage;
   };
   const Case cases[] = {
-      {"header does not link to track 18", d64Offset(18, 0), std::string(1, '\0')},
-      {"header links to a sector track 18 lacks", d64Offset(18, 0) + 1, "\x13"},
-      {"directory leaves track 18", d64Offset(18, 1), "\x11\x00"},
-      {"directory links to itself", d64Offset(18, 1), "\x12\x01"},
-      {"directory links to a sector track 18 lacks", d64Offset(18, 1), "\x12\x13"},
+      {"directory leaves track 18", d64Offset(18, 1), std::string("\x11\x00", 2),
+       "its directory chain leaves track 18 for track 17 sector 0"},
+      {"directory links to itself", d64Offset(18, 1), "\x12\x01", "its directory chain loops back to track 18 sector 1"},
+      {"directory links back to the header", d64Offset(18, 1), std::string("\x12\x00", 2),
+       "its directory chain loops back to track 18 sector 0"},
+      {"directory links to a sector track 18 lacks", d64Offset(18, 1), "\x12\x13",
+       "its directory chain reaches a sector that does not exist: track 18 has no sector 19 (0 to 18)"},
+      {"header does not link to track 18", d64Offset(18, 0), std::string(1, '\0'),
+       "its directory header links to no directory sector"},
+      {"header links to another track", d64Offset(18, 0), "\x11\x03",
+       "its directory chain leaves track 18 for track 17 sector 3"},
+      {"header links to a sector track 18 lacks", d64Offset(18, 0) + 1, "\x13",
+       "its directory chain reaches a sector that does not exist: track 18 has no sector 19 (0 to 18)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = good;
     image.replace(c.at, c.bytes.size(), c.bytes);
     DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.damage, c.damage);
+    EXPECT_TRUE(d.entries.empty());
+    EXPECT_EQ(d.name, "TEST DISK");
+  }
+  DiskImage d;
+  ASSERT_TRUE(readDiskDirectory(good, d));
+  EXPECT_EQ(d.damage, "");
+}
+
+TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+  const std::string good = disk();
+  // A header that neither links to track 18 nor has the marks of a formatted
+  // one: bytes written into track 18 sector 0, at offsets of the sector.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<size_t, char>> writes;
+  };
+  const Case cases[] = {
+      {"no link and no DOS version", {{0, 0}, {2, 0}}},
+      {"no link and no blank after the name", {{0, 0}, {0xA1, ' '}}},
+      {"another track and no blank after the ID", {{0, 17}, {0xA4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string image = good;
+    for (const auto& [at, byte] : c.writes) image[d64Offset(18, 0) + at] = byte;
+    DiskImage d;
     EXPECT_FALSE(readDiskDirectory(image, d));
   }
   DiskImage d;
   EXPECT_FALSE(readDiskDirectory(std::string(174848, '\0'), d)) << "zeros of a D64 size";
+  EXPECT_FALSE(readDiskDirectory(std::string(174848, '\xEA'), d)) << "a program of a D64 size";
   EXPECT_FALSE(readDiskDirectory(good + std::string(1, '\0'), d)) << "one byte more than a D64";
   EXPECT_FALSE(readDiskDirectory(good.substr(0, good.size() - 1), d)) << "one byte less";
 }
 
-TEST(D64Names, PetsciiAsCodePage437) {
+// One form for every C64 name MORVA shows: its file list, its messages and
+// morva-export's (cc1541 -f HELLO writes the shifted letters $C8 $C5 ...).
+TEST(D64Names, PetsciiNamesAsReadableText) {
   struct Case {
     std::string petscii;
-    std::string shown;
+    std::string cp437;
+    std::string typed;  // UTF-8
   };
   const Case cases[] = {
-      {"GAME 1.0", "GAME 1.0"},
-      {"\x5C\x5E\x5F", "\x9C\x18\x1B"},  // pound, up arrow, left arrow
-      {"\xC1\x61\xD3\x73", "\x06\x06\x03\x03"},  // spade and heart in both graphic ranges
-      {"\xA6\xE6\xDE\xFF", "\xB1\xB1\xE3\xE3"},  // checkers, pi
-      {std::string("\x05\x0D\x93", 3), "???"},   // colour, return, clear: control codes
+      {"GAME 1.0", "GAME 1.0", "GAME 1.0"},
+      {"\xC8\xC5\xCC\xCC\xCF", "HELLO", "HELLO"},  // shifted letters
+      {"\x68\x65\x6C\x6C\x6F", "HELLO", "HELLO"},  // the same letters of $60 to $7F
+      {"\xC0\xDB\x40\x5A\xDA", "\xC4\xC5@ZZ", "\xE2\x94\x80\xE2\x94\xBC@ZZ"},  // around the letters
+      {"\x5C\x5E\x5F", "\x9C\x18\x1B", "\xC2\xA3\xE2\x86\x91\xE2\x86\x90"},  // pound, up arrow, left arrow
+      {"\xA6\xE6\xDE\xFF", "\xB1\xB1\xE3\xE3", "\xE2\x96\x92\xE2\x96\x92\xCF\x80\xCF\x80"},  // checkers, pi
+      {std::string("\x05\x0D\x93\x00", 4), "????", "????"},  // colour, return, clear, zero: control codes
+      {"A:B/C", "A:B/C", "A:B/C"},
+      {"", "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(petsciiToCp437(c.petscii), c.shown) << c.petscii;
+  for (const Case& c : cases) {
+    EXPECT_EQ(diskNameCp437(c.petscii), c.cp437) << c.petscii;
+    EXPECT_EQ(diskTypedName(c.petscii), c.typed) << c.petscii;
+  }
+}
+
+TEST(D64Names, FileStemsOfC64Names) {
+  struct Case {
+    std::string typed;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"GAME", "GAME"},
+      {"MY GAME", "MY_GAME"},
+      {"A:B", "A_B"},
+      {"A/B", "A_B"},
+      {"X?Y", "X_Y"},  // a control code, typed as "?"
+      {"../..", ".._.."},
+      {"V1.0-B_2", "V1.0-B_2"},
+      {"\xC2\xA3\xE2\x96\x92", "\xC2\xA3\xE2\x96\x92"},
+      {"", ""},
+      {".", ""},
+      {"..", ""},
+      {"...", "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(diskFileStem(c.typed), c.stem) << c.typed;
 }
 
 TEST(D64Names, MatchingAsLoadDoes) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-
 namespace morva {
 
 namespace {
@@ -26,12 +24,12 @@ std::string quoted(const std::string& text) {
 
 std::vector<std::string> diskListRows(const DiskImage& disk) {
   std::vector<std::string> rows;
-  rows.push_back("  Disk " + quoted(petsciiToCp437(disk.name)) + " " + petsciiToCp437(disk.id));
+  rows.push_back("  Disk " + quoted(diskNameCp437(disk.name)) + " " + diskNameCp437(disk.id));
   const size_t numberWidth = std::to_string(disk.entries.size()).size();
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
     rows.push_back("  " + padded(std::to_string(i + 1), numberWidth) + "  " +
-                   padded(quoted(petsciiToCp437(entry.name)), kQuotedNameWidth) + "  " +
+                   padded(quoted(diskNameCp437(entry.name)), kQuotedNameWidth) + "  " +
                    diskTypeName(entry.type) + "  " + std::to_string(entry.blocks) + " blocks");
   }
   return rows;
@@ -65,7 +63,5 @@ int askDiskFile(Console& con, const DiskImage& disk) {
     con.writeLine(problem);
   }
 }
-
-std::string diskNameText(const std::string& petscii) { return cp437TextToUtf8(petsciiToCp437(petscii)); }
 
 }  // namespace morva

@@ -24,7 +24,4 @@ std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, 
 // for an empty answer or Esc.
 int askDiskFile(Console& con, const DiskImage& disk);
 
-// A PETSCII name as UTF-8 text, as messages and file names show it.
-std::string diskNameText(const std::string& petscii);
-
 }  // namespace morva

@@ -12,7 +12,7 @@ DiskImage twelveFiles() {
   d.id = "01";
   for (int i = 0; i < 12; ++i) d.entries.push_back({std::string("F").append(std::to_string(i + 1)), 0x82, 17, 0, i});
   d.entries[1] = {"SIXTEEN LETTERS!", 0x81, 17, 1, 300};
-  d.entries[2] = {"\xD3 LOVE", 0x82, 17, 2, 1};
+  d.entries[2] = {"\xD3 \xA6 LOVE", 0x82, 17, 2, 1};  // a shifted S, checkers
   d.entries[3] = {"ODD", 0x8F, 17, 3, 1};
   return d;
 }
@@ -24,7 +24,7 @@ TEST(DiskPickTest, RowsLineUpWithTwoDigitNumbers) {
       "  Disk \"GAMES \" 01",
       "  1   \"F1\"                PRG  0 blocks",
       "  2   \"SIXTEEN LETTERS!\"  SEQ  300 blocks",
-      "  3   \"\x03 LOVE\"            PRG  1 blocks",
+      "  3   \"S \xB1 LOVE\"          PRG  1 blocks",
       "  4   \"ODD\"               ???  1 blocks",
   };
   EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5), expected);

@@ -54,14 +54,15 @@ template <typename Read>
 void loadFrom(Workspace& ws, long length, Read read) {
   Console& con = ws.console;
 
-  // The two-byte header, low byte first; a file too short for it gives 0.
+  // The two-byte header, low byte first; a file too short for it gives 0
+  // (its one byte is kept, but is no load address).
+  ws.programHeader.clear();
   if (ws.startOption < 0) {
     uint8_t header[2] = {0, 0};
-    if (length >= 2) {
-      if (read(header, 1) != 1) header[0] = 0;
-      if (read(header + 1, 1) != 1) header[1] = 0;
+    for (long i = 0; i < std::min(length, 2L); ++i) {
+      if (read(header + i, 1) == 1) ws.programHeader += static_cast<char>(header[i]);
     }
-    ws.startAddress = header[0] + 256 * header[1];
+    ws.startAddress = length >= 2 ? header[0] + 256 * header[1] : 0;
   } else {
     ws.startAddress = ws.startOption;
   }
@@ -118,19 +119,21 @@ namespace {
 struct ProgramName {
   std::string path;     // the file to open
   std::string shown;    // the file's name as typed
-  std::string inImage;  // the name after the colon, or empty
+  std::string inImage;  // the name after the colon (may be empty)
+  bool named = false;   // the form IMAGE:NAME
 };
 
 ProgramName splitProgramName(const std::string& typed) {
   ProgramName name{resolveProgramName(typed), typed, std::string()};
   if (pathExists(name.path)) return name;
-  // C64 file names have no colon (the drive reads it as a separator), so the
-  // last one ends the image's name.
-  const size_t colon = typed.rfind(':');
-  if (colon == std::string::npos || colon == 0) return name;
-  const std::string image = resolveProgramName(typed.substr(0, colon));
-  if (!pathExists(image)) return name;
-  return ProgramName{image, typed.substr(0, colon), typed.substr(colon + 1)};
+  // A C64 name may hold a colon too (a disk tool writes one where the drive
+  // would read a separator): the image's name ends at the last colon after
+  // which a file of that name exists.
+  for (size_t colon = typed.rfind(':'); colon != std::string::npos && colon > 0; colon = typed.rfind(':', colon - 1)) {
+    const std::string image = resolveProgramName(typed.substr(0, colon));
+    if (pathExists(image)) return ProgramName{image, typed.substr(0, colon), typed.substr(colon + 1), true};
+  }
+  return name;
 }
 
 }  // namespace
@@ -142,12 +145,15 @@ namespace {
 // The bytes of the file a name as typed opens (never written, and a missing
 // one is not made), at most maxBytes of them, and whether they are a D64
 // disk image (then with its directory).  False with the reason when the
-// file cannot be read.
+// file cannot be read, or is a disk image whose directory is damaged.
 bool readNamedFile(const ProgramName& name, int64_t maxBytes, std::string& bytes, DiskImage& disk, bool& isDisk,
                    std::string& problem) {
   if (!readWholeFile(name.path, maxBytes, bytes, problem)) return false;
   isDisk = readDiskDirectory(bytes, disk);
-  return true;
+  // A disk whose directory cannot be read is refused as a whole, never
+  // taken for one large program.
+  problem = disk.damage;
+  return problem.empty();
 }
 
 std::string diskFileProblem(const std::string& image, const std::string& file, const std::string& reason) {
@@ -170,7 +176,7 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
   } else if (readDiskFile(image, disk, entry, bytes, reason)) {
     return true;
   }
-  problem = diskFileProblem(imageName, diskNameText(entry.name), reason);
+  problem = diskFileProblem(imageName, diskTypedName(entry.name), reason);
   return false;
 }
 
@@ -180,7 +186,7 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
                   bool ask) {
   std::string bytes;
   std::string problem;
-  if (!name.inImage.empty()) {
+  if (name.named) {
     if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) {
       loadError(ws, problem);
     }
@@ -196,7 +202,7 @@ void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& ima
   if (index < 0) loadError(ws, "No file chosen from disk image \"" + name.path + "\"");
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
   if (!readDiskFile(image, disk, entry, bytes, problem)) {
-    loadError(ws, diskFileProblem(name.path, diskNameText(entry.name), problem));
+    loadError(ws, diskFileProblem(name.path, diskTypedName(entry.name), problem));
   }
   // From here on the run names the file as IMAGE:NAME would (the export header).
   ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);
@@ -224,7 +230,7 @@ void openAndLoadProgram(Workspace& ws, bool ask) {
     loadFromDisk(ws, name, bytes, disk, ask);
     return;
   }
-  if (!name.inImage.empty()) fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
+  if (name.named) fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
   loadProgramBytes(ws, bytes);
 }
 
@@ -233,7 +239,7 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
   DiskImage disk;
   bool isDisk = false;
   if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return false;
-  if (name.inImage.empty()) return true;
+  if (!name.named) return true;
   if (!isDisk) {
     problem = "no such file, and " + name.path + " is no D64 disk image";
     return false;
@@ -246,7 +252,7 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
   names.clear();
   hidden.clear();
   const ProgramName name = splitProgramName(typed);
-  if (!name.inImage.empty()) return false;
+  if (name.named) return false;
   // A file larger than any disk image is no disk image: not read whole.
   std::string bytes;
   DiskImage disk;
@@ -264,6 +270,26 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
       hidden.push_back(picked);
     }
   }
+  return true;
+}
+
+bool diskProgramStem(const std::string& typed, std::string& stem) {
+  const ProgramName name = splitProgramName(typed);
+  if (!name.named) return false;
+  std::string wanted = name.inImage;
+  if (!wanted.empty() && wanted.back() == '*') wanted.pop_back();
+  stem = diskFileStem(wanted);
+  if (!stem.empty()) return true;
+  // Nothing of the name can name a file: its place in the directory does.
+  std::string bytes;
+  DiskImage disk;
+  bool isDisk = false;
+  std::string problem;
+  int index = -1;
+  if (readNamedFile(name, static_cast<int64_t>(kMaxD64Size), bytes, disk, isDisk, problem) && isDisk) {
+    index = findDiskEntry(disk, name.inImage);
+  }
+  stem = index < 0 ? "file" : "file-" + std::to_string(index + 1);
   return true;
 }
 

@@ -39,8 +39,10 @@ std::string typedProgramName(const Workspace& ws);
 // kMaxProgramFileSize ends the program with kExitFileError; nothing is created.
 //
 // A D64 disk image is not loaded itself but one of its PRG files: the one
-// that the form IMAGE:NAME names (used when no file has the whole name; "*"
-// at its end matches any rest), else the one the user picks from the list
+// that the form IMAGE:NAME names (used when no file has the whole name; the
+// image's name ends at the last colon that leaves the name of an existing
+// file, so NAME may hold colons and may be empty; "*" at its end matches
+// any rest), else the one the user picks from the list
 // of its files (`ask`; without it the name is refused).  A name the disk
 // lacks, a file that is no PRG, a damaged sector chain or an empty answer
 // ends the program with kExitFileError.
@@ -50,6 +52,13 @@ void openAndLoadProgram(Workspace& ws, bool ask = true);
 // image for IMAGE:NAME (a disk image named alone gives its own bytes); false
 // with the reason.
 bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem);
+
+// For a name as typed of the form IMAGE:NAME (see openAndLoadProgram): the
+// stem of an output named after that file, NAME as diskFileStem makes it
+// (a "*" at its end dropped), or "file-N" when nothing of NAME can name a
+// file (an empty name, "." or ".."), N the place in the directory of the
+// file it picks.  False for any other name.
+bool diskProgramStem(const std::string& typed, std::string& stem);
 
 // For a name as typed that is a D64 disk image: the forms IMAGE:NAME of each
 // of its PRG files, in directory order, and in `hidden` the names of PRG

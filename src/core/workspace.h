@@ -14,6 +14,7 @@
 #include "console/hex.h"
 #include "console/keys.h"
 #include "core/held_file.h"
+#include "core/input_files.h"
 
 namespace morva {
 
@@ -94,6 +95,10 @@ struct Workspace {
   int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
   int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
   bool analyseOption = false;                  // +a: the analysis follows the first trace
+  // The load address as the program file holds it: two bytes, fewer for a
+  // file shorter than that (which then loads nothing, from $0000), none
+  // with -h.  The export gives a one-byte file back from it.
+  std::string programHeader;
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
@@ -101,6 +106,9 @@ struct Workspace {
   // Classes, labels and comments as last saved or loaded, in one piece
   // (browse/unsaved_work): Esc asks before leaving when they changed.
   std::string savedWork;
+  // The project, comment and label files read since the start: no save or
+  // export is written over one of them (core/input_files).
+  std::vector<InputFile> inputFiles;
   int32_t lastEntryIndex = -1;
   SpawnQueue spawnQueue;
 

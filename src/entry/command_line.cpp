@@ -20,7 +20,7 @@ const char* const kUsage[] = {
     "-----",
     "",
     "",
-    "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
+    "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn]|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
     "",
     "  -vn     = Verbosity level (n=0,1,2,3,4; 0=default)",
     "",

@@ -197,7 +197,7 @@ TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
       "-----",
       "",
       "",
-      "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
+      "MORVA [-vn] [+h|-h[$]nnnn] [+b[[$]nnnnn]|-b] [+e|-e[$]nnnnn] [+a|-a] [filename.ext]",
       "",
       "  -vn     = Verbosity level (n=0,1,2,3,4; 0=default)",
       "",
@@ -225,6 +225,13 @@ TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
   for (const std::string& line : usage) expected += line + "\n";
   EXPECT_EQ(backend.plainOutput, expected);
   EXPECT_EQ(ws->console.cursorRow(), 29);
+  // Every bracket the usage opens it closes again, in order.
+  int depth = 0;
+  for (char ch : backend.plainOutput) {
+    depth += ch == '[' ? 1 : ch == ']' ? -1 : 0;
+    ASSERT_GE(depth, 0) << "a ] before its [";
+  }
+  EXPECT_EQ(depth, 0);
 }
 
 struct DecimalCase {

@@ -1,10 +1,13 @@
 #include "export/assemble.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,25 +41,105 @@ std::string findProgram(std::string_view name) {
   return std::string();
 }
 
-// Runs the command (words, no shell) in `folder` with its output to `log`;
-// returns its exit status, or -1 when it could not be started.
-int runIn(const fs::path& folder, const std::vector<std::string>& words, const fs::path& log) {
+// The signals that end a run from outside: they wait while the temporary
+// folder exists, so that it is removed before the run ends.
+constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// How long one wait for the assembler lasts at most before its end is
+// looked at again (should its SIGCHLD not come).
+constexpr std::chrono::milliseconds kLongestWait{100};
+
+sigset_t endSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndSignals) sigaddset(&set, signal);
+  return set;
+}
+
+// Holds back the end signals and SIGCHLD for its lifetime (they are taken
+// with sigtimedwait meanwhile); the mask before comes back at the end.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t set = endSignals();
+    sigaddset(&set, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &set, &before_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_;
+};
+
+// An end signal waiting now, taken; 0 for none.
+int takeEndSignal() {
+  const sigset_t set = endSignals();
+  const timespec now{0, 0};
+  const int signal = sigtimedwait(&set, nullptr, &now);
+  return signal > 0 ? signal : 0;
+}
+
+// How a run of the assembler ended.
+struct RunEnd {
+  int status = -1;        // its exit status; -1 when it could not be started or did not exit
+  bool timedOut = false;  // killed after its time
+  int signal = 0;         // killed for this end signal
+};
+
+// Kills the process group of `pid` (the assembler and whatever it started)
+// and waits for `pid`.
+void killGroup(pid_t pid) {
+  if (kill(-pid, SIGKILL) != 0) kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// Runs the command (words, no shell) in `folder` with its output to `log`
+// and its input from /dev/null, in a process group of its own, for at most
+// timeoutSeconds.  Expects the end signals and SIGCHLD held (SignalsHeld);
+// the command runs with the mask `childMask`.
+RunEnd runIn(const fs::path& folder, const std::vector<std::string>& words, const fs::path& log,
+             int timeoutSeconds, const sigset_t& childMask) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) return {};
   if (pid == 0) {
+    setpgid(0, 0);
+    sigprocmask(SIG_SETMASK, &childMask, nullptr);
     if (chdir(folder.c_str()) != 0) _exit(127);
+    const int input = open("/dev/null", O_RDONLY);
+    if (input < 0 || dup2(input, STDIN_FILENO) < 0) _exit(127);
     if (!std::freopen(log.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  setpgid(pid, pid);  // here too, so that the group exists before any kill
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+  sigset_t waited = endSignals();
+  sigaddset(&waited, SIGCHLD);
+  for (;;) {
+    int status = 0;
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, false, 0};
+    if (ended < 0 && errno != EINTR) return {};
+    const Clock::duration left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) {
+      killGroup(pid);
+      return {-1, true, 0};
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(std::min<Clock::duration>(left, kLongestWait));
+    const timespec span{static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+    const int signal = sigtimedwait(&waited, nullptr, &span);
+    if (signal > 0 && signal != SIGCHLD) {
+      killGroup(pid);
+      return {-1, false, signal};
+    }
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 bool readFile(const fs::path& path, std::string& bytes) {
@@ -69,13 +152,16 @@ bool readFile(const fs::path& path, std::string& bytes) {
 }  // namespace
 
 AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const std::string& source,
-                               std::string& output, std::string& reason) {
+                               std::string& output, std::string& reason, int timeoutSeconds, int* stopSignal) {
   output.clear();
   if (findProgram(dialect.program).empty()) {
     reason = std::string(dialect.program) + " is not installed (Debian package " +
              std::string(dialect.package) + ": apt-get install " + std::string(dialect.package) + ")";
     return AssembleOutcome::kMissing;
   }
+  // From before the folder is made until it is gone.
+  const SignalsHeld held;
+  int signal = 0;
   std::error_code ec;
   std::string folderName = (fs::temp_directory_path(ec) / "morva-assemble.XXXXXX").string();
   if (ec || mkdtemp(folderName.data()) == nullptr) {
@@ -94,10 +180,15 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
     }
   }
   if (outcome == AssembleOutcome::kDone) {
-    const int status = runIn(folder, commandWords(dialect, headerless, "out.bin", file), folder / "log");
+    const RunEnd end =
+        runIn(folder, commandWords(dialect, headerless, "out.bin", file), folder / "log", timeoutSeconds, held.before());
     std::string log;
     readFile(folder / "log", log);
-    if (status != 0) {
+    signal = end.signal;
+    if (end.timedOut) {
+      reason = std::string(dialect.program) + " did not finish in " + std::to_string(timeoutSeconds) + " s";
+      outcome = AssembleOutcome::kTimedOut;
+    } else if (end.status != 0) {
       reason = std::string(dialect.program) + " refused the source:\n" + log;
       outcome = AssembleOutcome::kFailed;
     } else if (!readFile(folder / "out.bin", output)) {
@@ -106,6 +197,13 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
     }
   }
   fs::remove_all(folder, ec);
+  if (signal == 0) signal = takeEndSignal();  // one that came while the folder was made or read
+  if (signal != 0) {
+    reason = "stopped by signal " + std::to_string(signal);
+    outcome = AssembleOutcome::kStopped;
+    output.clear();
+  }
+  if (stopSignal != nullptr) *stopSignal = signal;
   return outcome;
 }
 

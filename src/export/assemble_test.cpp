@@ -1,9 +1,16 @@
 #include "export/assemble.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+
+#include "hang_guard.h"
+#include "temp_folder.h"
 
 namespace morva {
 namespace {
@@ -36,6 +43,94 @@ TEST(CompareAssembledTest, DifferencesNameTheirAddresses) {
     std::string report;
     EXPECT_FALSE(compareAssembled(c.expected, c.assembled, 0x0801, c.headerBytes, report));
     EXPECT_EQ(report, c.report);
+  }
+}
+
+// Sets an environment variable for the time of a scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
+
+// Whether a process of the group still runs (one that has ended and waits
+// to be reaped by init does not count).
+bool groupRuns(pid_t group) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string process = entry.path().filename().string();
+    if (process.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = fileBytes(entry.path() / "stat");
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name + 1));
+    char state = 0;
+    long parent = 0;
+    long processGroup = 0;
+    if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z') return true;
+  }
+  return false;
+}
+
+// An assembler that never ends is killed after its time, with whatever it
+// started; an end signal that comes meanwhile (here sent by the assembler
+// itself to its parent) kills it at once and is handed back.  Either way
+// the temporary folder is gone.
+TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
+  const struct {
+    const char* what;
+    const char* script;  // the body of a fake 64tass
+    int timeoutSeconds;
+    AssembleOutcome outcome;
+    const char* reason;
+    int signal;
+  } cases[] = {
+      {"sleeps", "sleep 30 & wait", 1, AssembleOutcome::kTimedOut, "64tass did not finish in 1 s", 0},
+      {"SIGTERM meanwhile", "kill -TERM $PPID; sleep 30 & wait", 30, AssembleOutcome::kStopped,
+       "stopped by signal 15", SIGTERM},
+      {"SIGINT meanwhile", "kill -INT $PPID; sleep 30 & wait", 30, AssembleOutcome::kStopped,
+       "stopped by signal 2", SIGINT},
+  };
+  const HangGuard guard;  // the fake sleeps longer than the guard allows
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder bin("fake-bin");
+    const TempFolder temporary("fake-tmp");
+    const std::string pidFile = (bin / "pid").string();
+    putFile(bin / "64tass", "#!/bin/sh\necho $$ > " + pidFile + "\n" + c.script + "\n");
+    ASSERT_EQ(::chmod((bin / "64tass").c_str(), 0755), 0);
+    const ScopedVariable path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    const ScopedVariable tmpdir("TMPDIR", temporary.path().string());
+
+    std::string output;
+    std::string reason;
+    int signal = -1;
+    const AssembleOutcome outcome =
+        assembleSource(dialect64tass(), false, "        nop\n", output, reason, c.timeoutSeconds, &signal);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(signal, c.signal);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+    const std::string pid = fileBytes(pidFile);
+    ASSERT_FALSE(pid.empty());
+    EXPECT_FALSE(groupRuns(static_cast<pid_t>(std::stol(pid)))) << "the assembler or its sleep still runs";
   }
 }
 

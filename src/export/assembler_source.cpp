@@ -7,7 +7,7 @@
 #include "export/listing_walk.h"
 #include "console/cp437.h"
 #include "core/version.h"
-#include "render/comment_text.h"
+#include "console/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
@@ -344,13 +344,39 @@ void endLine(std::string& out, size_t lineBegin) {
   out += '\n';
 }
 
+// The program file's length, as the loaded range gives it (with a header).
+int64_t programFileLength(const Workspace& ws) { return int64_t{ws.endAddress} - ws.startAddress + 3; }
+
+// The bytes of a program file without any program byte: its load address,
+// or the one byte or none of a file too short for one.
+std::string programFileWithoutProgram(const Workspace& ws) {
+  const int64_t length = programFileLength(ws);
+  if (length >= 2) return {static_cast<char>(ws.startAddress & 0xFF), static_cast<char>((ws.startAddress >> 8) & 0xFF)};
+  return ws.programHeader.substr(0, static_cast<size_t>(std::max<int64_t>(length, 0)));
+}
+
+// What the source's second line tells of the program file, after its name.
+std::string programFileNote(const Workspace& ws) {
+  const std::string bytes = std::to_string(loadedLength(ws)) + " bytes ";
+  if (loadedWithoutHeader(ws)) {
+    return "load address $" + hex4(ws.startAddress) + ", " + bytes +
+           "loaded without a header (the file's last two bytes are not part of it)";
+  }
+  const int64_t length = programFileLength(ws);
+  if (length < 2) return std::to_string(length) + (length == 1 ? " byte" : " bytes") + ", too short for a load address";
+  if (loadedLength(ws) == 0) return "load address $" + hex4(ws.startAddress) + " and no byte after it";
+  return "load address $" + hex4(ws.startAddress) + ", " + bytes + "after its two-byte load address";
+}
+
 }  // namespace
 
 bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
 
+bool assemblesWithoutHeader(const Workspace& ws) { return loadedWithoutHeader(ws) || loadedLength(ws) == 0; }
+
 std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
   std::string command;
-  for (const std::string& word : commandWords(dialect, loadedWithoutHeader(ws), info.outputFile, info.sourceFile)) {
+  for (const std::string& word : commandWords(dialect, assemblesWithoutHeader(ws), info.outputFile, info.sourceFile)) {
     if (!command.empty()) command += ' ';
     command += word;
   }
@@ -382,18 +408,21 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   };
 
   const bool headerless = loadedWithoutHeader(ws);
+  // A file without program bytes: its 0 to 2 bytes as data.
+  const bool fileAsData = !headerless && assemblesWithoutHeader(ws);
   std::string& out = source;
   out.clear();
-  out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
+  // Names and switches as the user gave them, each kept to its comment line.
+  const std::string sourceFile = visibleText(info.sourceFile);
+  const std::string programFile = visibleText(info.programFile);
+  out += "; " + sourceFile + ": " + programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
-  out += "; program file " + info.programFile + ": load address $" + hex4(ws.startAddress) + ", " +
-         std::to_string(loadedLength(ws)) + " bytes " +
-         (headerless ? "loaded without a header (the file's last two bytes are not part of it)"
-                     : "after its two-byte load address") + "\n";
-  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";
-  out += "; assemble: " + assembleCommand(ws, dialect, info) + "\n";
-  out += headerless ? "; gives the loaded bytes, byte for byte\n"
-                    : "; gives the program file, load address included, byte for byte\n";
+  out += "; program file " + programFile + ": " + programFileNote(ws) + "\n";
+  out += "; switches: " + (info.switches.empty() ? std::string("(none)") : visibleText(info.switches)) + "\n";
+  out += "; assemble: " + visibleText(assembleCommand(ws, dialect, info)) + "\n";
+  out += headerless   ? "; gives the loaded bytes, byte for byte\n"
+         : fileAsData ? "; gives the program file byte for byte, its bytes written as data\n"
+                      : "; gives the program file, load address included, byte for byte\n";
   out += "\n";
   out += dialect.preamble;
 
@@ -411,10 +440,18 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   if (anyEquate) out += "\n";
 
   const std::string indent(kStatementColumn, ' ');
-  if (!headerless && !dialect.headerWord.empty()) {
+  if (!assemblesWithoutHeader(ws) && !dialect.headerWord.empty()) {
     out += indent + std::string(dialect.headerWord) + " $" + hex4(ws.startAddress) + "\n";
   }
   out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
+  if (fileAsData && programFileLength(ws) > 0) {
+    std::string bytes;
+    for (const char byte : programFileWithoutProgram(ws)) {
+      bytes += std::string(bytes.empty() ? "" : ",") + "$" + hex2(static_cast<uint8_t>(byte));
+    }
+    appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kCommentColumn - 1) +
+                        "; the program file's bytes");
+  }
 
   out.reserve(out.size() + b.lines.size() * 56);
   // The user's comments of the bytes a line holds follow its address
@@ -453,7 +490,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
       if (note->first < line.address) continue;
       out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
-      out += cleanComment(note->second);
+      out += visibleText(note->second);
     }
     out += '\n';
   }

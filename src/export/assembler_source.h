@@ -20,6 +20,12 @@ struct ExportInfo {
 // True when the program was loaded without its two-byte header (-h).
 bool loadedWithoutHeader(const Workspace& ws);
 
+// True when the source is assembled with the dialect's command for plain
+// bytes: a program loaded without header, and a program file without any
+// program byte (of 0, 1 or 2 bytes), whose bytes the source gives as data,
+// since for no bytes at all an assembler writes no load address or a wrong one.
+bool assemblesWithoutHeader(const Workspace& ws);
+
 // The command that assembles info.sourceFile into info.outputFile.
 std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loader.h"
 #include "trace/builtin_labels.h"
 #include "workspace_fixture.h"
 
@@ -213,12 +214,85 @@ TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   EXPECT_NE(source(dialectCa65()).find("        .word $0801\n        .org $0801\n"), std::string::npos);
 }
 
+// Names as a file system or a command line gives them: none may end its
+// comment line (and turn the rest into source) or reach a terminal as a
+// control sequence.
+TEST_F(AssemblerSourceTest, HostileNamesStayInsideTheirHeaderLines) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string switches;
+    std::vector<std::string> head;  // the first four lines
+  };
+  const Case cases[] = {
+      {"a line break and code in the name", "x\n .byte $EA ;\n;y.prg", "+e",
+       {"; x? .byte $EA ;?;y.asm: x? .byte $EA ;?;y.prg as 64tass source, written by MORVA 1.1",
+        "; program file x? .byte $EA ;?;y.prg: load address $0801, 1 bytes after its two-byte load address",
+        "; switches: +e", "; assemble: 64tass --quiet -o x? .byte $EA ;?;y-out.prg x? .byte $EA ;?;y.asm"}},
+      {"a terminal title sequence", "e\x1b]2;owned\x07.prg", "+b",
+       {"; e?]2;owned?.asm: e?]2;owned?.prg as 64tass source, written by MORVA 1.1",
+        "; program file e?]2;owned?.prg: load address $0801, 1 bytes after its two-byte load address",
+        "; switches: +b", "; assemble: 64tass --quiet -o e?]2;owned?-out.prg e?]2;owned?.asm"}},
+      {"C1 controls and a carriage return", "c\xC2\x9B" "2J\r.prg", "-e$0801\xC2\x85",
+       {"; c?2J?.asm: c?2J?.prg as 64tass source, written by MORVA 1.1",
+        "; program file c?2J?.prg: load address $0801, 1 bytes after its two-byte load address",
+        "; switches: -e$0801?", "; assemble: 64tass --quiet -o c?2J?-out.prg c?2J?.asm"}},
+      {"letters of other scripts stay", "sp\xC3\xA4t.prg", "",
+       {"; sp\xC3\xA4t.asm: sp\xC3\xA4t.prg as 64tass source, written by MORVA 1.1",
+        "; program file sp\xC3\xA4t.prg: load address $0801, 1 bytes after its two-byte load address",
+        "; switches: (none)", "; assemble: 64tass --quiet -o sp\xC3\xA4t-out.prg sp\xC3\xA4t.asm"}},
+  };
+  load(0x0801, {0x60}, kClassAsm);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stem = c.program.substr(0, c.program.size() - 4);
+    info = ExportInfo{c.program, c.switches, stem + ".asm", stem + "-out.prg"};
+    const std::vector<std::string> head = lines(source(dialect64tass()));
+    ASSERT_GE(head.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(head.begin(), head.begin() + 4), c.head);
+    EXPECT_EQ(head[4], "; gives the program file, load address included, byte for byte");
+    EXPECT_EQ(head[5], "");
+  }
+}
+
+TEST_F(AssemblerSourceTest, ControlCharactersOfACommentAreShownAsQuestionMarks) {
+  load(0x1000, {0xEA}, kClassAsm);
+  ws.comments[0x1000] = "a\xC2\x85" "b\nc\x1b[2Jd\xC2\x9B";
+  EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{"        nop                            ; $1000 ; a?b?c?[2Jd?"}));
+}
+
 TEST_F(AssemblerSourceTest, WithoutHeaderTheCommandsWriteNoLoadAddress) {
   load(0xC000, {0x60}, kClassAsm);
   ws.startOption = 0xC000;
   EXPECT_EQ(lines(source(dialect64tass()))[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
   EXPECT_EQ(lines(source(dialectAcme()))[3], "; assemble: acme --format plain -o demo-out.prg demo.asm");
   EXPECT_EQ(source(dialectCa65()).find(".word $C000"), std::string::npos);
+}
+
+// A program file without any program byte is written as data for the
+// command of plain bytes, and its header comment says what the file holds.
+TEST_F(AssemblerSourceTest, AFileWithoutProgramBytesIsWrittenAsData) {
+  const struct {
+    std::string file;
+    const char* note;
+    std::vector<std::string> body;
+  } cases[] = {
+      {"", "; program file demo.prg: 0 bytes, too short for a load address", {}},
+      {"\x41", "; program file demo.prg: 1 byte, too short for a load address",
+       {"        .byte $41                      ; the program file's bytes"}},
+      {"\x01\x08", "; program file demo.prg: load address $0801 and no byte after it",
+       {"        .byte $01,$08                  ; the program file's bytes"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    loadProgramBytes(ws, c.file);
+    const std::vector<std::string> head = lines(source(dialect64tass()));
+    EXPECT_EQ(head[1], c.note);
+    EXPECT_EQ(head[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
+    EXPECT_EQ(head[4], "; gives the program file byte for byte, its bytes written as data");
+    EXPECT_EQ(body(dialect64tass()), c.body);
+    EXPECT_EQ(source(dialectCa65()).find(".word"), std::string::npos);  // no load address but the data
+  }
 }
 
 TEST_F(AssemblerSourceTest, AProgramThatWrapsPastFFFFIsRefused) {

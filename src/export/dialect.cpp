@@ -32,8 +32,9 @@ constexpr std::string_view k64tassReserved[] = {
 constexpr std::string_view kAcmeReserved[] = {
     "addr", "address", "int", "float", "sin", "cos", "tan", "arcsin", "arccos", "arctan",
     "is_number", "is_list", "is_string", "len", "dec", "hex"};
-// ca65 reads z, a and f before a colon as address sizes.
-constexpr std::string_view kCa65Reserved[] = {"z", "f"};
+// ca65 reads z, a and f before a colon as address sizes; the preamble
+// below defines the two linker symbols.
+constexpr std::string_view kCa65Reserved[] = {"z", "f", "__stackstart__", "__stacksize__"};
 
 template <size_t N, size_t M>
 constexpr std::array<std::string_view, N + M> joined(const std::string_view (&first)[N],
@@ -60,21 +61,21 @@ const Dialect k64tass{
     "64tass --quiet -o OUT FILE", "64tass --quiet --nostart -o OUT FILE",
     "* = ", "", "", ".byte", ".word", ".text", "",
     "", "@w ", "", "",
-    true, k64tassNames};
+    true, false, k64tassNames};
 
 const Dialect kAcme{
     "acme", "a", "acme", "acme",
     "acme --format cbm -o OUT FILE", "acme --format plain -o OUT FILE",
     "* = ", "", "", "!byte", "!word", "!text", "",
     "+2", "", "+1", "",
-    false, kAcmeNames};
+    false, true, kAcmeNames};
 
 const Dialect kCa65{
     "ca65", "s", "cc65", "cl65",
     "cl65 -t none -o OUT FILE", "cl65 -t none -o OUT FILE",
     ".org ", ".word", kCa65Preamble, ".byte", ".word", ".byte", ":",
     "", "a:", "", "z:",
-    false, kCa65Names};
+    false, true, kCa65Names};
 
 }  // namespace
 

@@ -31,8 +31,11 @@ struct Dialect {
   std::string_view zeroPageMnemonicSuffix;
   std::string_view zeroPageOperandPrefix;
   // Label names: the assembler ignores their case (so "Loop" and "LOOP"
-  // are one name), and the names it reads as something else.
+  // are one name), takes a name that begins with "_" as a label of its own
+  // (64tass makes it a local label of the one before), and the names it
+  // reads as something else.
   bool namesIgnoreCase;
+  bool underscoreFirst;
   std::span<const std::string_view> reservedNames;
 };
 

@@ -1,8 +1,8 @@
 #include "export/export_format.h"
 
-#include <cctype>
 #include <filesystem>
 
+#include "core/loader.h"
 #include "export/text_listing.h"
 #include "export/vice_labels.h"
 
@@ -37,21 +37,9 @@ const ExportFormat* exportFormatForKey(char key) {
 }
 
 std::string programStem(const std::string& programFile) {
-  namespace fs = std::filesystem;
-  const size_t colon = programFile.rfind(':');
-  std::error_code ec;
-  if (colon == std::string::npos || colon == 0 || fs::exists(programFile, ec)) {
-    return fs::path(programFile).stem().string();
-  }
-  // A file in a disk image: its C64 name, with what a shell or a folder
-  // would read otherwise as "_".
-  std::string name = programFile.substr(colon + 1);
-  if (!name.empty() && name.back() == '*') name.pop_back();
-  for (char& ch : name) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x80 && !std::isalnum(c) && ch != '.' && ch != '-' && ch != '_') ch = '_';
-  }
-  return name.empty() || name == "." || name == ".." ? "_" : name;
+  std::string stem;
+  if (diskProgramStem(programFile, stem)) return stem;
+  return std::filesystem::path(programFile).stem().string();
 }
 
 ExportInfo exportInfo(const std::string& programFile, const std::string& switches,

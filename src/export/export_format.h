@@ -25,8 +25,9 @@ const ExportFormat* findExportFormat(std::string_view name);
 const ExportFormat* exportFormatForKey(char key);
 
 // A program file's name without folder and extension; for a file in a disk
-// image (IMAGE:NAME, when no file has the whole name) the C64 name, each
-// sign other than ".", "-" and "_" as "_".
+// image (IMAGE:NAME, when no file has the whole name) the C64 name as
+// diskProgramStem makes it: each sign other than ".", "-" and "_" as "_",
+// "file-N" for a name that leaves nothing.
 std::string programStem(const std::string& programFile);
 
 // What the first lines of a file exported from `programFile` (loaded with

@@ -28,7 +28,7 @@ const std::map<int32_t, std::string>& builtinNames() {
 }  // namespace
 
 bool validName(const std::string& name, const Dialect& dialect) {
-  if (name.empty() || !isLetter(name[0])) return false;
+  if (name.empty() || !(isLetter(name[0]) || (name[0] == '_' && dialect.underscoreFirst))) return false;
   for (char ch : name) {
     if (!isLetter(ch) && !isDigit(ch) && ch != '_') return false;
   }

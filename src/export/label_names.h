@@ -1,14 +1,17 @@
 // Label names as an assembler takes them.
 //
-// The rules, the same for every dialect but for the two columns that the
-// Dialect table gives (reservedNames, namesIgnoreCase):
+// The rules, the same for every dialect but for the three columns that the
+// Dialect table gives (reservedNames, namesIgnoreCase, underscoreFirst):
 //
 //   | the stored name (trailing blanks removed)          | becomes              |
 //   |----------------------------------------------------|----------------------|
 //   | a letter, then letters, digits and "_"             | itself               |
+//   | "_" first, then the same, where the dialect takes  | itself               |
+//   |   it (underscoreFirst: ACME, ca65)                 |                      |
 //   | empty, or blanks, other signs or bytes outside     | "l_" + four hex      |
-//   |   printable ASCII, or a digit or "_" first         |   digits of its      |
-//   | a reserved name of the dialect (any case)          |   address            |
+//   |   printable ASCII, or a digit first, or "_" first  |   digits of its      |
+//   |   in 64tass (a local label there)                  |   address            |
+//   | a reserved name of the dialect (any case)          |                      |
 //   | the same as a name already taken (by a label at a  | (+ "_2", "_3" ... if |
 //   |   lower address, or any case in 64tass)            |   that is taken too) |
 //

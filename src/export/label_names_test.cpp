@@ -27,7 +27,13 @@ const NameCase kNames[] = {
     {"LDA", "l_1234", "l_1234", "l_1234"},
     {"1st", "l_1234", "l_1234", "l_1234"},
     {"my label", "l_1234", "l_1234", "l_1234"},
-    {"_local", "l_1234", "l_1234", "l_1234"},
+    // A leading "_" makes a local label in 64tass; ACME and ca65 take it.
+    {"_local", "l_1234", "_local", "_local"},
+    {"_main", "l_1234", "_main", "_main"},
+    {"__STARTUP_LOAD__", "l_1234", "__STARTUP_LOAD__", "__STARTUP_LOAD__"},
+    {"_", "l_1234", "_", "_"},
+    {"_a b", "l_1234", "l_1234", "l_1234"},
+    {"__STACKSIZE__", "l_1234", "__STACKSIZE__", "l_1234"},  // the ca65 source defines it
     {"a.b", "l_1234", "l_1234", "l_1234"},
     {std::string("ab\x01", 3), "l_1234", "l_1234", "l_1234"},
     {"caf\x82", "l_1234", "l_1234", "l_1234"},

@@ -108,6 +108,8 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
   Console& con = scratch->console;
   con.clearScreen();
   const bool whole = text == RowText::kWhole;
+  // The content of a row is its bytes: the source writes the comments itself.
+  if (!whole) scratch->comments.clear();
   // The label of every address, looked up once.
   const std::vector<int16_t> labelAt = whole ? labelIndexByAddress(ws.labels) : std::vector<int16_t>();
 

@@ -26,8 +26,9 @@ struct ListingRow {
 // What a walk draws of each row.
 enum class RowText {
   kWhole,       // every row as the page draws it, address and label column included
-  kDataContent  // only what the row formats draw from column 23, and not for
-                // Asm rows, whose ends are worked out without drawing
+  kDataContent  // only what the row formats draw from column 23, without the
+                // comments, and not for Asm rows, whose ends are worked out
+                // without drawing
 };
 
 // The screen rows of a drawn row as UTF-8, trailing blanks removed, each

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/loader.h"
 #include "export/assemble.h"
 #include "export/assembler_source.h"
 #include "trace/instructions.h"
@@ -31,7 +32,8 @@ class RoundTripTest : public WorkspaceTest, public ::testing::WithParamInterface
     return bytes;
   }
 
-  void expectRoundTrip() {
+  void expectRoundTrip() { expectRoundTrip(expectedBytes()); }
+  void expectRoundTrip(const std::string& expected) {
     const Dialect& dialect = *GetParam();
     ExportInfo info{"test.prg", "", "test." + std::string(dialect.extension), "test-out.prg"};
     std::string source;
@@ -39,12 +41,11 @@ class RoundTripTest : public WorkspaceTest, public ::testing::WithParamInterface
     ASSERT_TRUE(assemblerSource(ws, dialect, info, source, reason)) << reason;
     if (std::getenv("MORVA_SHOW_SOURCE")) std::fputs(source.c_str(), stdout);
     std::string assembled;
-    const AssembleOutcome outcome = assembleSource(dialect, loadedWithoutHeader(ws), source, assembled, reason);
+    const AssembleOutcome outcome = assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason);
     if (outcome == AssembleOutcome::kMissing) GTEST_SKIP() << reason;
     ASSERT_EQ(outcome, AssembleOutcome::kDone) << reason << "\n" << source;
     std::string report;
-    EXPECT_TRUE(compareAssembled(expectedBytes(), assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2,
-                                 report))
+    EXPECT_TRUE(compareAssembled(expected, assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2, report))
         << report << "\n" << source;
   }
 
@@ -156,7 +157,9 @@ TEST_P(RoundTripTest, AwkwardLabelNames) {
   const std::vector<std::pair<int32_t, std::string>> names = {
       {0x00FB, "a"}, {0x00FC, "X"}, {0x00FD, "lda"}, {0x00FE, "1st"}, {0x1234, "my label"},
       {0x2000, "Loop"}, {0x2001, "LOOP"}, {0x2002, std::string("\x01\x02" "ab\x7F", 5)},
-      {0x2003, ""}, {0x2004, "l_2005"}, {0x2005, "_under"}, {0xC000, "true"}};
+      {0x2003, ""}, {0x2004, "l_2005"}, {0x2005, "_under"}, {0xC000, "true"},
+      // A line label and an equate that begin with "_", kept where the dialect takes them.
+      {0x2008, "_main"}, {0x2300, "__STARTUP__"}, {0x2301, "__STACKSIZE__"}};
   std::vector<int> code;
   for (const auto& [address, name] : names) {
     if (address < 0x100) {
@@ -179,6 +182,21 @@ TEST_P(RoundTripTest, LoadedWithoutHeader) {
   ws.startOption = 0xC000;
   label(0xC000, "start");
   expectRoundTrip();
+}
+
+// Program files without a program byte, read by the loader: none at all,
+// one byte (too short for a load address), a load address alone; and one
+// byte after it.  The file comes back whole, however few its bytes.
+TEST_P(RoundTripTest, TinyProgramFiles) {
+  for (const std::string& file : {std::string(), std::string("\x41"), std::string("\x01\x08"),
+                                 std::string("\x01\x08\x60")}) {
+    SCOPED_TRACE(std::to_string(file.size()) + "-byte file");
+    ws.memory.fill(0);
+    ws.classes.fill(kClassWrong);
+    loadProgramBytes(ws, file);
+    classify(ws.startAddress, ws.endAddress, kClassHexDump);
+    expectRoundTrip(file);
+  }
 }
 
 // A whole 64 KiB of code from $0000, the largest program there is.

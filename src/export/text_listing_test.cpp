@@ -99,6 +99,19 @@ TEST_F(TextListingTest, CommentsStandOnTheirAsmRowsAsOnScreen) {
   EXPECT_EQ(got[1], "1001:                 rts" + std::string(47 - 25, ' ') + "; " + std::string(28, 'x') + "...");
 }
 
+TEST_F(TextListingTest, CommentsStandOnEveryRowAsOnScreen) {
+  loadEveryClass();
+  // A comment on every byte: each row shows the one of its first byte.
+  for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) {
+    ws.comments[static_cast<uint16_t>(a)] = "class " + std::to_string(readClass(ws, a));
+  }
+  expectTextEqualsPages();
+  const std::string text = textListing(ws);
+  for (int cls = 1; cls <= 15; ++cls) {
+    EXPECT_NE(text.find(" ; class " + std::to_string(cls) + "\n"), std::string::npos) << cls;
+  }
+}
+
 TEST_F(TextListingTest, NothingLoadedGivesNoText) {
   ws.startAddress = 0x1000;
   ws.endAddress = 0x0FFF;

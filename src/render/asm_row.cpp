@@ -122,9 +122,7 @@ int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak) {
 
 int32_t drawAsmRow(Workspace& ws, PageState& state, int32_t address) {
   const int32_t next = writeInstruction(ws, state, address);
-  writeRowComment(ws, address);
-  // A comment up to column 80 has already moved the cursor to the next row.
-  if (ws.console.cursorColumn() != 1) ws.console.writeLine();
+  endRowWithComment(ws, address);
   return next;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "render/row_comment.h"
+
 namespace morva {
 
 const std::array<std::string_view, kBasicTokenCount> BasicTokenTable = {
@@ -55,7 +57,8 @@ int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address) {
     con.setColor(kColourText);
     con.write(hex2(readByte(ws, a)));
     con.setColor(kColourBasic);
-    con.writeLine(" <Premature end>");
+    con.write(" <Premature end>");
+    endRowWithComment(ws, a);
     return a + 1;
   }
 
@@ -66,7 +69,8 @@ int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address) {
     con.setColor(kColourText);
     con.write("0000");
     con.setColor(kColourBasic);
-    con.writeLine(")<End of BASIC program>");
+    con.write(")<End of BASIC program>");
+    endRowWithComment(ws, a);
     return a + 2;
   }
 
@@ -115,10 +119,10 @@ int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address) {
   const int32_t after = last + 1;
   if (readClass(ws, after) != kClassBasic) {
     out.write(" <Premature end>");
-    con.writeLine();
+    endRowWithComment(ws, a);
     return after;
   }
-  con.writeLine();
+  endRowWithComment(ws, a);
   return after + 1;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "render/row_comment.h"
+
 namespace morva {
 
 namespace {
@@ -87,22 +89,21 @@ int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
   const int c = readClass(ws, address);
   for (int32_t i = 0; i < kSpriteRowBytes; ++i) {
     if (i > 0 && readClass(ws, address + i) != c) {
-      con.writeLine(kPrematureEnd);
+      con.write(kPrematureEnd);
+      endRowWithComment(ws, address);
       return address + i;
     }
     const std::string bits = pattern(readByte(ws, address + i));
-    if (i + 1 < kSpriteRowBytes) {
-      con.write(bits + " ");
-    } else {
-      con.writeLine(bits);
-    }
+    con.write(i + 1 < kSpriteRowBytes ? bits + " " : bits);
   }
+  endRowWithComment(ws, address);
   return address + kSpriteRowBytes;
 }
 
 int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
   const Pattern pattern = multiColour ? multiColorRow : bitRow;
-  ws.console.writeLine(pattern(readByte(ws, address)));
+  ws.console.write(pattern(readByte(ws, address)));
+  endRowWithComment(ws, address);
   return address + 1;
 }
 
@@ -110,7 +111,7 @@ int32_t drawHexDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
   const int32_t n = runLength(ws, address, kClassHexDump, kDumpRowBytes);
   for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  con.writeLine();
+  endRowWithComment(ws, address);
   return address + (n > 0 ? n : 1);
 }
 
@@ -129,7 +130,7 @@ int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
     }
   }
   con.setColor(kColourText);
-  con.writeLine();
+  endRowWithComment(ws, address);
   return address + (n > 0 ? n : 1);
 }
 
@@ -148,7 +149,7 @@ int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
       break;
     }
   }
-  con.writeLine();
+  endRowWithComment(ws, address);
   return p > address ? p : address + 1;
 }
 
@@ -162,7 +163,7 @@ int32_t drawLongDumpRow(Workspace& ws, int32_t address) {
     con.write(hex4(high) + hex4(low) + " ");
   }
   for (; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  con.writeLine();
+  endRowWithComment(ws, address);
   return address + (n > 0 ? n : 1);
 }
 
@@ -170,7 +171,7 @@ int32_t drawByteDumpRow(Workspace& ws, int32_t address) {
   Console& con = ws.console;
   const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpRowBytes);
   for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  con.writeLine();
+  endRowWithComment(ws, address);
   return address + (n > 0 ? n : 1);
 }
 
@@ -206,7 +207,7 @@ int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
     state.stripBase = p;
   }
   if (readClass(ws, p) != c) state.stripSet = false;
-  con.writeLine();
+  endRowWithComment(ws, a);
   return p;
 }
 

@@ -17,4 +17,11 @@ constexpr int kCommentColumn = 48;
 // cursor on column 1 of the next row.  Colour 7 afterwards.
 void writeRowComment(Workspace& ws, int32_t address);
 
+// Ends the row whose content has been written, with the comment of
+// `address` after it, as every row format ends its row: the row takes as
+// many screen rows as it would without a comment.  After a text that filled
+// column 80 (a long BASIC line), the comment stands on the empty row that
+// follows it.
+void endRowWithComment(Workspace& ws, int32_t address);
+
 }  // namespace morva

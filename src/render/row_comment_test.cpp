@@ -1,5 +1,7 @@
 #include "render/row_comment.h"
 
+#include <algorithm>
+
 #include "render_fixture.h"
 
 namespace morva {
@@ -59,13 +61,88 @@ TEST_F(RowCommentTest, FollowsALongRowAfterOneBlank) {
   EXPECT_EQ(colourAt(1, 52), kColourComment);
 }
 
-TEST_F(RowCommentTest, OnlyAsmRowsShowComments) {
-  load(0x1000, {0xA9, 0x00}, kClassHexDump);
-  place(0x1002, {0xEA}, kClassAsciiDump);
+// The row's content as drawn without a comment, then the comment: from
+// column 48, or one blank after a content that reaches further.
+std::string withComment(std::string content, const std::string& comment) {
+  const size_t at = static_cast<size_t>(kCommentColumn - kRowContentColumn);
+  content.resize(std::max(content.size() + 1, at), ' ');
+  return content + "; " + comment;
+}
+
+struct DataCommentCase {
+  const char* what;
+  int cls;
+  std::vector<int> bytes;  // at $1000; the comment is at $1000
+};
+
+// A BASIC line of 49 characters reaches column 80 exactly.
+std::vector<int> basicLine(int characters) {
+  const int next = 0x1000 + 4 + characters + 1;
+  std::vector<int> line = {next & 0xFF, next >> 8, 10, 0};
+  line.insert(line.end(), static_cast<size_t>(characters), 'A');
+  line.insert(line.end(), {0, 0, 0});
+  return line;
+}
+
+TEST_F(RowCommentTest, EveryRowShowsItsComment) {
+  const std::vector<DataCommentCase> cases = {
+      {"hex dump", kClassHexDump, {0xA9, 0x00, 0x8D}},
+      {"ASCII dump", kClassAsciiDump, {0x41, 0x42, 0x01}},
+      {"sprite", kClassSprite, {0xFF, 0x81, 0x00, 0x18}},
+      {"sprite cut short", kClassSprite, {0xFF, 0x81}},
+      {"multicolour sprite", kClassMultiSprite, {0xE4, 0x1B, 0x00}},
+      {"character", kClassCharacter, {0x3C, 0x66}},
+      {"multicolour character", kClassMultiCharacter, {0xE4}},
+      {"word dump", kClassWordDump, {0x34, 0x12, 0x78}},
+      {"32-bit dump", kClass32BitDump, {1, 2, 3, 4, 5}},
+      {"8-bit dump", kClass8BitDump, {1, 2}},
+      // Two cells: a row of all six ends on column 76, leaving no room.
+      {"hi-res", kClassHiRes, std::vector<int>(16, 0x81)},
+      {"multicolour hi-res", kClassMultiHiRes, std::vector<int>(16, 0xE4)},
+      {"BASIC line", kClassBasic, {0x0A, 0x10, 0x0A, 0x00, 0x9E, '4', '0', '9', '6', 0x00, 0x00, 0x00}},
+      {"end of BASIC", kClassBasic, {0x00, 0x00}},
+      {"BASIC cut short", kClassBasic, {0x0A}},
+  };
+  for (const DataCommentCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.comments.clear();
+    load(0x1000, c.bytes, c.cls);
+    draw(0x1000);
+    std::vector<std::string> before;
+    for (int row = 1; row <= 6; ++row) before.push_back(content(row));
+    const std::string lineMapBefore = lineMap;
+
+    ws.comments[0x1000] = "note";
+    draw(0x1000);
+    EXPECT_EQ(content(1), withComment(before[0], "note"));
+    EXPECT_EQ(colourAt(1, static_cast<int>(text(1).size()) - 5), kColourComment);
+    for (int row = 2; row <= 6; ++row) EXPECT_EQ(content(row), before[static_cast<size_t>(row - 1)]) << row;
+    EXPECT_EQ(lineMap, lineMapBefore);
+  }
+}
+
+TEST_F(RowCommentTest, ACommentAfterAFullRowIsCutAtColumn80) {
+  // Sixteen bytes end on column 70: the comment starts on column 72.
+  load(0x1000, std::vector<int>(17, 0xEA), kClassHexDump);
+  const std::string full = "EA EA EA EA EA EA EA EA EA EA EA EA EA EA EA EA";
   ws.comments[0x1000] = "a table";
-  ws.comments[0x1002] = "a text";
   draw(0x1000);
-  for (int row = 1; row <= 3; ++row) EXPECT_EQ(text(row).find(';'), std::string::npos) << row;
+  EXPECT_EQ(content(1), full + "  ; a table");
+  EXPECT_EQ(text(2).substr(0, 4), "1010");
+  ws.comments[0x1000] = "a longer table";
+  draw(0x1000);
+  EXPECT_EQ(content(1), full + "  ; a lo...");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"1000", "1010"}));
+}
+
+TEST_F(RowCommentTest, ABasicLineUpToColumn80HasItsCommentOnTheRowBelow) {
+  load(0x1000, basicLine(49), kClassBasic);
+  ws.comments[0x1000] = "long";
+  draw(0x1000);
+  EXPECT_EQ(text(1).size(), 80u);
+  EXPECT_EQ(text(2), std::string(47, ' ') + "; long");
+  EXPECT_EQ(text(3).substr(0, 4), "1036");  // the end of the program, where it stood without the comment
+  EXPECT_EQ(entries(), (std::vector<std::string>{"1000", "1036"}));
 }
 
 }  // namespace

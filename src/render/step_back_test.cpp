@@ -1,8 +1,11 @@
 #include "render/step_back.h"
 
+#include <algorithm>
 #include <cctype>
 #include <random>
 
+#include "render/asm_row.h"
+#include "render/data_rows.h"
 #include "render_fixture.h"
 #include "case_names.h"
 
@@ -39,6 +42,20 @@ TEST_P(StepBackTest, FindsTheRowBefore) {
 std::vector<int> filled(int n, int value = 0x11) { return std::vector<int>(static_cast<size_t>(n), value); }
 
 const std::vector<int> kAsm = {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60};  // lda #0 / sta $D020 / rts
+// examples/demo.prg from $0837: ldx #$09 / lda $08E6,x / sta $05ED,x /
+// lda #$01 / sta $D9ED,x / dex / bpl / jsr $0855 / jsr $FFE4 / bne / jmp
+// $084A / jmp ($08A9).  The operand $ED at $0842 reads as sbc absolute.
+const std::vector<int> kDemo0837 = {0xA2, 0x09, 0xBD, 0xE6, 0x08, 0x9D, 0xED, 0x05, 0xA9, 0x01,
+                                    0x9D, 0xED, 0xD9, 0xCA, 0x10, 0xF2, 0x20, 0x55, 0x08, 0x20,
+                                    0xE4, 0xFF, 0xD0, 0x03, 0x4C, 0x4A, 0x08, 0x6C, 0xA9, 0x08};
+// lda #$20 / inx / iny: three bytes before iny's successor the operand $20
+// reads as jsr.
+const std::vector<int> kOperandLikeJsr = {0xA9, 0x20, 0xE8, 0xC8, 0xA9, 0x20, 0xE8, 0xC8, 0x60};
+// An undocumented opcode (a row of one byte), then lda #$00 / jmp $1000.
+const std::vector<int> kUndocumented = {0x02, 0xA9, 0x00, 0x4C, 0x00, 0x10};
+// nop / jsr whose operand lies in the hex dump after the code.
+const std::vector<int> kNopJsr = {0xEA, 0x20};
+
 // 10 SYS2061 and the end of the program.
 const std::vector<int> kLauncher = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32,
                                     0x30, 0x36, 0x31, 0x00, 0x00, 0x00};
@@ -63,6 +80,28 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"asm after sta", 0x0F00, 0x10FF, {{0x1000, kAsm, kClassAsm}}, 0x1005, 0x1002},
         StepCase{"asm after lda", 0x0F00, 0x10FF, {{0x1000, kAsm, kClassAsm}}, 0x1002, 0x1000},
         StepCase{"asm first byte", 0x0F00, 0x10FF, {{0x1000, kAsm, kClassAsm}}, 0x1000, 0x0FFF},
+        // Code: the last instruction that begins before the address, decoded
+        // from the first byte of its code run.
+        StepCase{"demo: dex, not the operand of sta", 0x0801, 0x099F, {{0x0837, kDemo0837, kClassAsm}}, 0x0845, 0x0844},
+        StepCase{"demo: bpl", 0x0801, 0x099F, {{0x0837, kDemo0837, kClassAsm}}, 0x0847, 0x0845},
+        StepCase{"demo: sta after lda #", 0x0801, 0x099F, {{0x0837, kDemo0837, kClassAsm}}, 0x0844, 0x0841},
+        StepCase{"demo: jmp ()", 0x0801, 0x099F, {{0x0837, kDemo0837, kClassAsm}}, 0x0855, 0x0852},
+        StepCase{"demo: bne", 0x0801, 0x099F, {{0x0837, kDemo0837, kClassAsm}}, 0x084F, 0x084D},
+        StepCase{"operand $20 is no jsr", 0x0F00, 0x10FF, {{0x1000, kOperandLikeJsr, kClassAsm}}, 0x1004, 0x1003},
+        StepCase{"operand $20 is no jsr, later", 0x0F00, 0x10FF, {{0x1000, kOperandLikeJsr, kClassAsm}}, 0x1008, 0x1007},
+        StepCase{"inside an instruction", 0x0F00, 0x10FF, {{0x1000, kAsm, kClassAsm}}, 0x1004, 0x1002},
+        StepCase{"undocumented opcode", 0x0F00, 0x10FF, {{0x1000, kUndocumented, kClassAsm}}, 0x1001, 0x1000},
+        StepCase{"after an undocumented opcode", 0x0F00, 0x10FF, {{0x1000, kUndocumented, kClassAsm}}, 0x1003, 0x1001},
+        StepCase{"hex after code: the last instruction", 0x0F00, 0x10FF,
+                 {{0x1000, kUndocumented, kClassAsm}, {0x1006, filled(32), kClassHexDump}}, 0x1006, 0x1003},
+        StepCase{"sprite after code", 0x0F00, 0x10FF,
+                 {{0x1000, kAsm, kClassAsm}, {0x1006, filled(63), kClassSprite}}, 0x1006, 0x1005},
+        StepCase{"hex inside an instruction that ends the code", 0x0F00, 0x10FF,
+                 {{0x1000, kNopJsr, kClassAsm}, {0x1002, filled(32), kClassHexDump}}, 0x1002, 0x1001},
+        StepCase{"the row after an instruction that ends in the hex", 0x0F00, 0x10FF,
+                 {{0x1000, kNopJsr, kClassAsm}, {0x1002, filled(32), kClassHexDump}}, 0x1004, 0x1001},
+        // Code below startAddress takes no part: the run begins at $1000.
+        StepCase{"code run from startAddress", 0x1000, 0x10FF, {{0x0FFF, {0x20, 0xEA, 0xEA, 0xEA}, kClassAsm}}, 0x1002, 0x1001},
         StepCase{"sprite 3006", 0x2F00, 0x30FF, {{0x3000, filled(63), kClassSprite}}, 0x3006, 0x3003},
         StepCase{"sprite 3002", 0x2F00, 0x30FF, {{0x3000, filled(63), kClassSprite}}, 0x3002, 0x3000},
         StepCase{"sprite 3001", 0x2F00, 0x30FF, {{0x3000, filled(63), kClassSprite}}, 0x3001, 0x3000},
@@ -89,7 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"class 0 aligned", 0x2000, 0x20FF, {{0x2000, filled(64), kClassWrong}}, 0x2010, 0x2000}),
     NamedBy<&StepCase::what>());
 
-using StepBackPropertyTest = RenderTest;
+class StepBackPropertyTest : public RenderTest {
+ protected:
+  // Random bytes over the range startAddress to endAddress, in runs of
+  // classes drawn from the palette, up to `longRun` bytes long (one in
+  // four) or up to `shortRun`.
+  template <size_t N>
+  void fillRandomly(std::mt19937& rng, const int (&palette)[N], uint32_t shortRun, uint32_t longRun) {
+    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
+    ws.classes.fill(0);
+    for (int32_t a = ws.startAddress; a <= ws.endAddress;) {
+      const int cls = palette[rng() % N];
+      const int32_t run = 1 + static_cast<int32_t>(rng() % (rng() % 4 == 0 ? longRun : shortRun));
+      for (int32_t i = 0; i < run && a <= ws.endAddress; ++i, ++a) setClass(ws, a, cls);
+    }
+  }
+};
 
 // Pages down from the start and collects every row start.
 std::vector<int32_t> rowStarts(Workspace& ws) {
@@ -122,13 +176,7 @@ TEST_F(StepBackPropertyTest, RandomClassMaps) {
     SCOPED_TRACE(round);
     ws.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x4000);
     ws.endAddress = ws.startAddress + 200 + static_cast<int32_t>(rng() % 3000);
-    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
-    ws.classes.fill(0);
-    for (int32_t a = ws.startAddress; a <= ws.endAddress;) {
-      const int cls = palette[rng() % std::size(palette)];
-      const int32_t run = 1 + static_cast<int32_t>(rng() % (rng() % 4 == 0 ? 400 : 60));
-      for (int32_t i = 0; i < run && a <= ws.endAddress; ++i, ++a) setClass(ws, a, cls);
-    }
+    fillRandomly(rng, palette, 60, 400);
     const std::vector<int32_t> starts = rowStarts(ws);
     ASSERT_FALSE(starts.empty());
     ASSERT_EQ(starts.front(), ws.startAddress);
@@ -139,17 +187,71 @@ TEST_F(StepBackPropertyTest, RandomClassMaps) {
       SCOPED_TRACE(hex4(r) + " class " + std::to_string(c));
       EXPECT_LT(s, r);
       EXPECT_GE(s, ws.startAddress - 1);
+      EXPECT_EQ(stepBackRows(ws, r, 1), s);
       // An instruction or a BASIC line may reach into the next run, whose
       // rows then start a little way in; the row before such a row belongs
       // to the other class and only the general bounds hold.
-      if (readClass(ws, r - 1) != c) {
-        EXPECT_EQ(s, r - 1);  // into the last byte of the run before
-      } else if (c == kClassAsm) {
+      if (readClass(ws, r - 1) == kClassAsm) {
+        // After code: the row before is the listing's own row, when the
+        // listing came into that code run at its first byte.
         EXPECT_GE(s, r - 3);
+        const int32_t run = classRunStart(ws, r - 1, kClassAsm);
+        if (starts[i - 1] >= run && std::binary_search(starts.begin(), starts.end(), run)) {
+          EXPECT_EQ(s, starts[i - 1]);
+        }
+      } else if (readClass(ws, r - 1) != c) {
+        EXPECT_EQ(s, r - 1);  // into the last byte of the run before
       } else if (c != kClassBasic && readClass(ws, starts[i - 1]) == c) {
         EXPECT_EQ(s, starts[i - 1]);
       }
     }
+  }
+}
+
+// A page up is 49 single steps, whatever the classes.
+TEST_F(StepBackPropertyTest, StepBackRowsIsStepBackRepeated) {
+  std::mt19937 rng(17);
+  const int palette[] = {1, 2, 2, 2, 3, 7, 8, 13};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    ws.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x100);
+    ws.endAddress = ws.startAddress + 1000 + static_cast<int32_t>(rng() % 2000);
+    fillRandomly(rng, palette, 100, 600);
+    for (int probe = 0; probe < 20; ++probe) {
+      const int32_t from = ws.startAddress + static_cast<int32_t>(rng() % static_cast<uint32_t>(ws.endAddress - ws.startAddress + 1));
+      for (int count : {1, 2, 7, 49}) {
+        int32_t want = from;
+        for (int i = 0; i < count; ++i) want = stepBack(ws, want);
+        EXPECT_EQ(stepBackRows(ws, from, count), want) << hex4(from) << " " << count;
+      }
+    }
+  }
+}
+
+// Up from each row of a code run of random bytes gives the row above it, as
+// the listing draws the run from its first byte; a page up lands 49 rows up.
+TEST_F(StepBackPropertyTest, CodeRunsStepBackOverTheirOwnRows) {
+  std::mt19937 rng(5);
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    ws.startAddress = 0x1000;
+    ws.endAddress = 0x1FFF;
+    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
+    ws.classes.fill(0);
+    classify(0x1000, 0x1FFF, kClassAsm);
+    std::vector<int32_t> rows;
+    for (int32_t p = 0x1000; p <= 0x1FFF;) {
+      rows.push_back(p);
+      bool flowBreak = false;
+      p = asmRowEnd(ws, p, flowBreak);
+    }
+    for (size_t i = 1; i < rows.size(); ++i) {
+      ASSERT_EQ(stepBack(ws, rows[i]), rows[i - 1]) << hex4(rows[i]);
+      if (i >= 49) {
+        ASSERT_EQ(stepBackRows(ws, rows[i], 49), rows[i - 49]) << hex4(rows[i]);
+      }
+    }
+    EXPECT_EQ(stepBackRows(ws, rows[20], 49), ws.startAddress);  // the steps stop at the start
   }
 }
 

@@ -15,6 +15,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,7 @@
 #include "console/exit_status.h"
 #include "console/keys.h"
 #include "console/standard_output.h"
+#include "console/visible_text.h"
 #include "terminal/terminal_check.h"
 
 namespace morva {
@@ -56,6 +58,7 @@ constexpr EndSignal kEndSignals[] = {
     {SIGXCPU, false}, {SIGVTALRM, false}, {SIGPROF, false},
 };
 constexpr int kEscDelayMs = 25;
+constexpr wint_t kCtrlC = 3;
 constexpr int kResizeRequestWaitMs = 300;
 constexpr int kMaxIdleWakeups = 1000;
 constexpr int64_t kQuickLookIntervalMs = 1;  // readKey(0) asks the terminal at most this often
@@ -127,6 +130,7 @@ class CursesBackend : public Backend {
   int64_t nowMs() override { return monotonicMs(); }
   void writePlain(const std::string& text) override { std::fputs(plainText(text).c_str(), stdout); }
   [[noreturn]] void stop(const std::string& message, int status) override;
+  void readCtrlCAsEsc() override;
 
  private:
   enum class Wait { Input, Timeout, Interrupted, HangUp };
@@ -148,6 +152,9 @@ class CursesBackend : public Backend {
   // Blocks for the next character or key code from curses (the notice and
   // the question read them raw); what wget_wch gave, never ERR.
   int waitChar(wint_t& ch);
+  // A character from curses that is the key Esc: Esc on its own (not the
+  // start of a control sequence), or Ctrl-C once it is read as Esc.
+  bool isEscChar(wint_t ch);
 
   // Stops the run when a signal came.
   void checkSignal();
@@ -165,6 +172,7 @@ class CursesBackend : public Backend {
   const bool utf8_;
   bool active_ = false;
   bool signalsInstalled_ = false;
+  bool ctrlCIsEsc_ = false;
   sigset_t waitMask_{};  // the mask during ppoll: the end signals unblocked
   attr_t bold_[16]{};
   short pair_[16]{};
@@ -236,8 +244,9 @@ void CursesBackend::setUpColours() {
 
 // Before curses has changed anything on the terminal.
 [[noreturn]] void refuseTerminal(const char* term, const std::string& reason) {
-  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", term ? term : "",
-               reason.empty() ? "" : ": ", reason.c_str());
+  // TERM comes from the environment as it stands: shown, never obeyed.
+  std::fprintf(stderr, "morva: cannot use the terminal (TERM=%s)%s%s\n", visibleText(term ? term : "").c_str(),
+               reason.empty() ? "" : ": ", visibleText(reason).c_str());
   std::exit(kExitNoTerminal);
 }
 
@@ -344,7 +353,7 @@ void CursesBackend::waitForSize() {
       const int got = waitChar(ch);
       if (got == KEY_CODE_YES && ch == KEY_RESIZE) {
         resized = true;
-      } else if (got == OK && ch == 27 && !dropUnknownSequence()) {
+      } else if (got == OK && isEscChar(ch)) {
         if (!unsavedWork || !unsavedWork() || askedToLeave()) {
           stop("MORVA needs a terminal of at least " + std::to_string(kColumns) + "x" + std::to_string(kRows) +
                    " (this one is " + std::to_string(COLS) + "x" + std::to_string(LINES) + ").",
@@ -364,7 +373,25 @@ bool CursesBackend::askedToLeave() {
   refresh();
   wint_t ch = 0;
   const int got = waitChar(ch);
-  return got == OK && ch == 27 && !dropUnknownSequence();  // any other key (a resize too) stays
+  return got == OK && isEscChar(ch);  // any other key (a resize too) stays
+}
+
+bool CursesBackend::isEscChar(wint_t ch) {
+  if (ch == kCtrlC) return ctrlCIsEsc_;
+  return ch == 27 && !dropUnknownSequence();
+}
+
+void CursesBackend::readCtrlCAsEsc() {
+  ctrlCIsEsc_ = true;
+  if (!active_) return;
+  // The terminal's interrupt character off: Ctrl-C comes as its code 3.
+  // Curses keeps the mode as its own (restored after Ctrl-Z), and endwin
+  // gives the terminal back the mode it had before.
+  termios mode{};
+  if (tcgetattr(STDIN_FILENO, &mode) != 0) return;
+  mode.c_cc[VINTR] = _POSIX_VDISABLE;
+  tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+  def_prog_mode();
 }
 
 int CursesBackend::waitChar(wint_t& ch) {
@@ -459,6 +486,7 @@ std::optional<std::string> CursesBackend::nextKey() {
     case 8:
     case 127: return kKeyBackspace;
     case 27: return dropUnknownSequence() ? std::string() : kKeyEsc;
+    case kCtrlC: return ctrlCIsEsc_ ? kKeyEsc : std::string();
     default: break;
   }
   return typedCharacterKey(static_cast<char32_t>(ch));

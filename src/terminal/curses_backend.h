@@ -17,7 +17,9 @@ namespace morva {
 // SIGVTALRM, SIGPROF) only mark that they came; the next readKey (also the
 // tracer's readKey(0)) restores the terminal and ends the run with status
 // 128 + the signal number (SIGQUIT by its default action, which may dump
-// core).  A terminal smaller than 80x50 shows a
+// core).  After readCtrlCAsEsc the terminal's interrupt character is off
+// and Ctrl-C arrives as the key Esc; a SIGINT from another process still
+// ends the run.  A terminal smaller than 80x50 shows a
 // notice until it is large enough; Esc there ends the run with status 1.
 std::unique_ptr<Backend> makeCursesBackend();
 

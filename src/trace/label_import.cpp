@@ -194,13 +194,26 @@ ParsedLabelFile parseLabelFile(std::string_view text) {
   return file;
 }
 
+bool isLinkerName(std::string_view name) {
+  return name.size() > 4 && name.starts_with("__") && name.ends_with("__");
+}
+
 LabelImport applyLabelFile(LabelTable& table, const ParsedLabelFile& file) {
   LabelImport result;
   result.skipped = file.unmatched;
   NameIndex names(table);
   std::bitset<kAddressSpace> named;  // addresses this file has named
-  for (size_t i = 0; i < file.labels.size(); ++i) {
-    const LabelLine& line = file.labels[i];
+  // The file's own names first, then the linker's, each in file order: an
+  // address the file names already skips the linker's name for it.
+  std::vector<size_t> order;
+  order.reserve(file.labels.size());
+  for (const bool linker : {false, true}) {
+    for (size_t i = 0; i < file.labels.size(); ++i) {
+      if (isLinkerName(file.labels[i].name) == linker) order.push_back(i);
+    }
+  }
+  for (size_t k = 0; k < order.size(); ++k) {
+    const LabelLine& line = file.labels[order[k]];
     const std::string name = line.name.substr(0, kLabelNameLength);
     const int32_t address = line.address;
     if (!isPrintableName(name) || address < 0 || address >= kAddressSpace) {
@@ -222,7 +235,7 @@ LabelImport applyLabelFile(LabelTable& table, const ParsedLabelFile& file) {
       ++result.added;
     } else {
       result.tableFull = true;
-      result.skipped += static_cast<int32_t>(file.labels.size() - i);
+      result.skipped += static_cast<int32_t>(order.size() - k);
       break;
     }
     names.add(stored, address);

@@ -41,11 +41,17 @@ struct LabelImport {
   int32_t imported() const { return added + renamed; }
 };
 
-// Applies the pairs in file order: the name cut to 16 characters; a name
-// with a blank or a byte outside printable ASCII, an address outside $0000
-// to $FFFF, a name the table holds at another address, and an address this
-// file named already are skipped; a label at the address is renamed; any
-// other pair is added.  A full table ends the import there.
+// A name a linker makes for its own segments and symbols, two underscores
+// at both ends (ld65's __STARTUP_LOAD__, __EXEHDR__), as the file gives it.
+bool isLinkerName(std::string_view name);
+
+// Applies the pairs in file order, the linker's names after all others, so
+// that a linker's name yields to any other name the file gives its
+// address: the name cut to 16 characters; a name with a blank or a byte
+// outside printable ASCII, an address outside $0000 to $FFFF, a name the
+// table holds at another address, and an address this file named already
+// are skipped; a label at the address is renamed; any other pair is added.
+// A full table ends the import there.
 LabelImport applyLabelFile(LabelTable& table, const ParsedLabelFile& file);
 
 // Reads a label file whole: it must be a regular file of at most

@@ -129,6 +129,20 @@ TEST_F(LabelImportTest, SkipAndRenameRules) {
       {"lines of no format", "junk\n\nmain = $1000\n; note", {{0x1000, "main"}}, 1, 1, 2},
       {"every format in one file", "al C:0800 .v\n.label k=$0900\ne = $0a00",
        {{0x0800, "v"}, {0x0900, "k"}, {0x0A00, "e"}}, 3, 0, 0},
+      // ld65 -Ln writes its segment symbols beside the program's names.
+      {"a linker's name yields to a later name", "al 000002 .__HEADER_FILEOFFS__\nal 000002 .sp",
+       {{0x0002, "sp"}}, 1, 0, 1},
+      {"a linker's name yields to an earlier name", "al 000002 .sp\nal 000002 .__ZP_START__",
+       {{0x0002, "sp"}}, 1, 0, 1},
+      {"the first of the linker's names where no other", "al 000001 .__EXEHDR__\nal 000001 .__STARTUP__",
+       {{0x0001, "__EXEHDR__"}}, 1, 0, 1},
+      {"a linker's name where the other is refused", "al 004000 .__CODE_RUN__\nal 004000 .two words",
+       {{0x4000, "__CODE_RUN__"}}, 1, 0, 1},
+      {"a linker's name renames a label", "al 001000 .__MAIN_START__", {{0x1000, "__MAIN_START__"}}, 1, 1, 0},
+      {"a name cut to 16 is still the linker's", "al 000800 .__HEADER_FILEOFFS__\nal 000800 .hdr",
+       {{0x0800, "hdr"}}, 1, 0, 1},
+      {"one underscore at an end is no linker's name", "al 004000 ._main\nal 004000 .main__",
+       {{0x4000, "_main"}}, 1, 0, 1},
   };
   for (const ApplyCase& c : cases) {
     clearLabels(t);
@@ -153,6 +167,13 @@ TEST_F(LabelImportTest, SkipAndRenameRules) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(tableOf(t), want) << c.what;
     EXPECT_EQ(t.records[static_cast<size_t>(t.count)].address, kEmptyLabelAddress) << c.what;
+  }
+}
+
+TEST(LabelImportNames, LinkerNamesHaveTwoUnderscoresAtBothEnds) {
+  for (const char* name : {"__EXEHDR__", "__STARTUP_LOAD__", "__A__"}) EXPECT_TRUE(isLinkerName(name)) << name;
+  for (const char* name : {"_main", "__main", "main__", "__", "___", "____", "sp", "__HEADER_FILEOF"}) {
+    EXPECT_FALSE(isLinkerName(name)) << name;
   }
 }
 

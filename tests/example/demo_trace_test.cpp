@@ -9,6 +9,8 @@
 #include "core/loader.h"
 #include "console/scripted_backend.h"
 #include "entry/launcher.h"
+#include "render/page.h"
+#include "render/step_back.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
@@ -100,6 +102,26 @@ TEST_F(DemoProgram, SpawnsAtTheUnreachedRoutinesLeaveOnlyData) {
   EXPECT_EQ(labelAt(0x08A2), "L08A2");         // the IRQ handler's forward branch
   EXPECT_EQ(counters.externalJumps, 1);        // JMP $EA31
   EXPECT_EQ(counters.bytesDiscovered, 0x08A8 - 0x086F + 1);
+}
+
+// Scrolling up from S0855 shows the rows the listing shows going down, not
+// instructions decoded from operand bytes (such as "0842: sbc $CAD9").
+TEST_F(DemoProgram, UpFromS0855ShowsTheListedRows) {
+  scanAndTrace();
+  const int32_t ups[] = {0x0852, 0x084F, 0x084D, 0x084A, 0x0847, 0x0845, 0x0844};
+  int32_t top = 0x0855;
+  for (int32_t want : ups) {
+    top = stepBack(ws, top);
+    EXPECT_EQ(hex4(top), hex4(want));
+  }
+  EXPECT_EQ(stepBackRows(ws, 0x0855, 7), 0x0844);
+  std::string lineMap;
+  drawPage(ws, top, lineMap);
+  EXPECT_EQ(ws.console.trimmedRow(ws.displayPage, 1).substr(0, 4), "0844");
+  for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) {
+    const std::string row = lineMap.substr(i, 4);
+    EXPECT_TRUE(row != "0842" && row != "0840") << "a row at " << row;
+  }
 }
 
 }  // namespace

@@ -19,6 +19,19 @@ run 2 -e70000 "$DEMO";        has err "the address must be"
 run 2 -o;                     has err "-o needs a value"
 run 1 "caf"$'\xc3\xa9'".prg"; has err "Cannot load program file \"caf"$'\xc3\xa9'".prg\": No such file or directory"
 
+# A name that holds a terminal's control sequence reaches neither standard
+# output nor standard error as one: its control characters show as "?".
+title=$'e\e]2;owned\a.prg'
+printf '\x00\x10\xa9\x00\x60' >"$title"
+for args in "+e" "-b" "--labels=$title"; do
+  run 0 $args "$title"
+  grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out err && fail "$args: a control character on standard output or error: $(cat -A out err | head -5)"
+done
+has out "; e?]2;owned?.asm: e?]2;owned?.prg as 64tass source"
+has err "Imported 0 labels from e?]2;owned?.prg"
+run 1 $'gone\e[2J\r.prg'; has err "Cannot load program file \"gone?[2J?.prg\""
+grep -q $'[\x01-\x09\x0b-\x1f\x7f]' err && fail "a control character on standard error: $(cat -A err)"
+
 # The example: launcher scan (y taken), trace, 64tass to standard output.
 run 0 "$DEMO"
 has out "; demo.asm: $DEMO as 64tass source"
@@ -75,7 +88,10 @@ long=$(printf 'd%.0s' {1..90})
 project="$long/caf"$'\xc3\xa9'".mrv"
 run 4 --project="$project" "$DEMO"
 has err "project refused: Cannot load $project: No such file or directory"
-run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc"
+# A project without a comment file loads without a word; one that is refused is named.
+run 0 --project=demo.mrv --format=vice "$DEMO"; lacks err "without comments"
+printf '080D \xc2\x9b2J\n' > demo.mrc
+run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without comments: demo.mrc: line 1 is damaged"
 # The comments saved beside the project (as "f" "s" writes them) come along.
 printf '080D start of it all\n' > demo.mrc
 run 0 --project=demo.mrv --format=text +b "$DEMO"; lacks err "without comments"
@@ -96,6 +112,20 @@ run 1 -o link.prg keep.prg; has err "not written: link.prg is the program file k
 printf 'al C:080d .x\n' > keep.lbl
 run 1 --labels=keep.lbl --format=vice -o keep.lbl keep.prg; has err "keep.lbl is the label file"
 has keep.lbl "al C:080d .x"
+# Nor over a program the run reads later or read earlier (directly or
+# through a link), or its disk image: every output is checked against every
+# input before anything is written.  Each case: the arguments, the refusal,
+# the file that stays as it was.
+cp "$DEMO" x.prg; cp "$DEMO" x.asm; ln -sf x.asm y.prg
+while IFS='|' read -r args refusal kept; do
+  # shellcheck disable=SC2086
+  run 1 $args; has err "$refusal"
+  cmp -s "$kept" "$DEMO" || fail "morva-export $args wrote over $kept"
+done <<'CASES'
+-o . x.prg x.asm|x.prg: not written: ./x.asm is the program file x.asm|x.asm
+-o . x.asm x.prg|x.prg: not written: ./x.asm is the program file x.asm|x.asm
+-o . x.prg y.prg|x.prg: not written: ./x.asm is the program file y.prg|x.asm
+CASES
 # Two programs of one name from two folders would give one output file: the
 # second is not written over the first.
 mkdir -p one two; cp "$DEMO" one/x.prg; cp "$DEMO" two/x.prg

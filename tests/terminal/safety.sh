@@ -1,6 +1,6 @@
 # Terminal safety: every byte value 0 to 255 shown as an ASCII dump, and
-# label names holding ESC, BEL, CR, DEL and 8-bit control bytes, reach the
-# terminal only as visible glyphs.  Nothing sets the pane's title, rings the
+# label names holding ESC, BEL, CR, DEL and 8-bit control bytes, and a file
+# name holding them, reach the terminal only as visible glyphs.  Nothing sets the pane's title, rings the
 # bell, moves the cursor or shifts a row.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 term_init "$@"
@@ -174,4 +174,12 @@ expect_intact_page "the control-character labels in the C locale" \
   '←]2;PWN•♪⌂Z     ' 'A•B←[2J←c       ' '←[10;10H¢¥X     '
 term_keys Escape
 term_expect_end 0 "Esc after the control-character labels in the C locale"
+
+# A program file name that holds a title sequence and a bell: the message
+# printed on the normal screen at the end shows them as "?".
+term_start $'gone\e]2;PWNED\a.prg'
+term_expect_end 1 "a program file name with control characters"
+term_wait_for 'Cannot load program file "gone?]2;PWNED?.prg"'
+[[ "$(term_format '#{pane_title}')" != PWNED ]] || term_fail "the file name set the pane title"
+[[ "$(term_format '#{window_bell_flag}')" == 0 ]] || term_fail "the file name rang the bell"
 echo "PASS"

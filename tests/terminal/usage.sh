@@ -31,7 +31,7 @@ EOF_CASES
 help="$("$MORVA" --help </dev/null)" || term_fail "'morva --help' failed"
 usage="$("$MORVA" -? </dev/null)"
 [[ "$help" == "$usage"$'\n'* ]] || term_fail "'morva --help' does not begin with the text of 'morva -?'"
-for line in "KEYS OF THE LISTING" "  j         : jump to an address (\$hhhh) or a label" "  Esc       : end MORVA (with unsaved work: Esc twice)"; do
+for line in "KEYS OF THE LISTING" "  j         : jump to an address (\$hhhh or hhhh) or a label; a label name wins" "  Esc       : end MORVA (with unsaved work: Esc twice)"; do
   grep -qxF -- "$line" <<<"$help" || term_fail "'morva --help' lacks the line '$line'"
 done
 "$MORVA" -h </dev/null >/dev/null 2>&1 && term_fail "'morva -h' ran without a terminal"
