@@ -19,16 +19,25 @@ if [ $? = 2 ]; then
 fi
 
 # The run's report from its first line ("run: N cycles, stopped at $XXXX:
-# REASON") on, that line cut to REASON: the cycles and the last address
-# differ between a packed program and its original.
+# REASON") on, that line cut to REASON, and the ROM calls without the
+# interrupt paths, sorted: the unpacking takes time, so the cycles, the
+# last address and the number of interrupts differ between a packed
+# program and its original.
 report() {
   local name=$1
   shift
   "$EXPORT" --run -o "$name.asm" "$@" 2>"$name.err" >/dev/null
   local status=$?
-  [ "$status" = 0 ] || fail "morva-export --run $*: status $status: $(cat "$name.err")"
-  sed -n '/^run: /,$p' "$name.err" | sed '1s/^run: .*: //' >"$name.report"
-  [ -s "$name.report" ] || fail "morva-export --run $*: no run report: $(cat "$name.err")"
+  [ "$status" = 0 ] || fail "morva-export --run $*: status $status: $(head -5 "$name.err")"
+  sed -n '/^run: /,$p' "$name.err" >"$name.run"
+  [ -s "$name.run" ] || fail "morva-export --run $*: no run report: $(head -5 "$name.err")"
+  {
+    sed -n '1s/^run: .*: //p' "$name.run"
+    sed -n 's/^ROM calls: //p' "$name.run" | tr ',' '\n' | sed 's/^ *//' | grep -Ev 'IRQ|NMI' |
+      sort | tr '\n' ' '
+    echo
+    sed '1d; /^ROM calls: /d' "$name.run"
+  } >"$name.report"
 }
 
 # The switches that start a fixture: table.prg has no launcher and starts
