@@ -96,15 +96,23 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
 }
 
 std::string printedText(const std::string& petscii) {
+  constexpr uint8_t kLowerCase = 0x0E;
+  constexpr uint8_t kUpperCase = 0x8E;
+  bool lowerCase = false;
   std::string text;
   for (const char ch : petscii) {
     const auto code = static_cast<uint8_t>(ch);
     if (code == 0x0D) {
       text += '\n';
+    } else if (code >= 'A' && code <= 'Z') {
+      text += static_cast<char>(lowerCase ? code - 'A' + 'a' : code);
+    } else if (lowerCase && code >= 0xC1 && code <= 0xDA) {
+      text += static_cast<char>(code - 0xC1 + 'A');
     } else if (code >= 0x20 && code <= 0x5F) {
       text += static_cast<char>(code == 0x5C ? '\\' : code);
     } else {
       text.append("{$").append(hex2(code)).append("}");
+      if (code == kLowerCase || code == kUpperCase) lowerCase = code == kLowerCase;
     }
   }
   return text;

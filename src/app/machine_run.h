@@ -35,7 +35,8 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
 
 // The text CHROUT printed, readable: RETURN as a line break, letters,
 // digits and signs as themselves (the pound sign and the arrows as '\',
-// '^' and '_'), every other code as {$XX}.
+// '^' and '_'), every other code as {$XX}.  After the switch to lower case
+// ($0E, until $8E) the letters are lower case and the shifted ones upper.
 std::string printedText(const std::string& petscii);
 
 // The report of one run: first "run: N cycles, stopped at $XXXX: REASON",

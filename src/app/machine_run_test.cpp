@@ -54,6 +54,7 @@ TEST(MachineRun, PrintedTextIsReadable) {
       {"\x93\x05" "A\x13", "{$93}{$05}A{$13}"},
       {"\x5c\x5e\x5f\x40\x5b", "\\^_@["},
       {"\xc1\x61\xff", "{$C1}{$61}{$FF}"},
+      {"\x0eHELLO \xd7ORLD\x8eOK\xc1", "{$0E}hello World{$8E}OK{$C1}"},
   };
   for (const auto& c : cases) EXPECT_EQ(printedText(c.petscii), c.text) << c.petscii;
 }

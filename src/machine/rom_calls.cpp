@@ -34,7 +34,9 @@ constexpr RomCall kRomCalls[] = {
     {0xE50A, "kPLOT", R::kPlot},
     {0xE544, "kCLRSCR", R::kClearScreen},
     {0xE566, "kHOME", R::kHome},
+    {0xE5B4, "kTAKEKEY", R::kTakeKey},
     {0xE716, "kPRTSCR", R::kPrintToScreen},
+    {0xEA24, "kCOLOURLINE", R::kColourLine},
     {0xEA31, "kIRQHANDLER", R::kIrqHandler, 0, 100},
     {0xEA7E, "kIRQACK", R::kIrqAcknowledge, 0, 10},
     {0xEA81, "kIRQEXIT", R::kIrqExit, 0, 10},
@@ -139,6 +141,8 @@ constexpr uint16_t kNamePointer = 0xBB;
 constexpr uint16_t kLoadAddress = 0xC3;
 constexpr uint16_t kLoadEnd = 0xAE;
 constexpr uint16_t kKeyCount = 0xC6;
+constexpr uint16_t kLinePointer = 0xD1;
+constexpr uint16_t kColourPointer = 0xF3;
 constexpr uint16_t kKeyBuffer = 0x0277;
 constexpr uint16_t kFileNumbers = 0x0259;  // ten logical files,
 constexpr uint16_t kFileDevices = 0x0263;  // their devices
@@ -253,6 +257,17 @@ bool takeKey(C64Machine& m, uint8_t& key) {
   std::copy(m.ram + kKeyBuffer + 1, m.ram + kKeyBuffer + count, m.ram + kKeyBuffer);
   m.ram[kKeyCount] = static_cast<uint8_t>(count - 1);
   return true;
+}
+
+// The keyboard's GETIN: the first key of the buffer in A (0 for none),
+// interrupts on after a key, carry clear.
+void getKey(C64Machine& m) {
+  uint8_t key = 0;
+  m.cpu.a = takeKey(m, key) ? key : 0;
+  if (m.cpu.a != 0) m.cpu.p &= static_cast<uint8_t>(~kFlagI);
+  m.maskChanged();
+  setNZ(m, m.cpu.a);
+  setCarry(m, false);
 }
 
 // CHRIN from the keyboard: the keys typed up to RETURN, echoed on the
@@ -530,10 +545,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kGetin:
       if (m.ram[kInputDevice] == 0) {
         scanKeys(m);
-        uint8_t key = 0;
-        c.a = takeKey(m, key) ? key : 0;
-        if (c.a != 0) c.p &= static_cast<uint8_t>(~kFlagI);
-        m.maskChanged();
+        getKey(m);
       } else {
         c.a = 0;
         m.ram[kStatus] |= 0x40;
@@ -616,6 +628,11 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kAcptr:
       c.a = 0;
       m.ram[kStatus] |= 0x80;
+      break;
+    case R::kTakeKey: getKey(m); break;
+    case R::kColourLine:
+      m.ram[kColourPointer] = m.ram[kLinePointer];
+      m.ram[kColourPointer + 1] = static_cast<uint8_t>((m.ram[kLinePointer + 1] & 0x03) | 0xD8);
       break;
     case R::kClearScreen: clearScreen(screenOf(m)); break;
     case R::kHome: printChar(screenOf(m), 0x13); break;

@@ -21,6 +21,8 @@ enum class RomRoutine : uint8_t {
   kSerial,  // the serial bus calls: no drive answers
   kAcptr,
   kClearScreen, kHome, kPrintToScreen, kStrout,
+  kTakeKey,      // $E5B4: the first key of the buffer, as GETIN takes it
+  kColourLine,   // $EA24: $F3/$F4 to the colour RAM of the cursor's line
   kIrqEntry,        // $FF48: push A, X, Y; on through $0316 (BRK) or $0314
   kIrqHandler,      // $EA31: the jiffy clock, the keyboard scan, CIA 1 acknowledged
   kIrqAcknowledge,  // $EA7E: CIA 1 acknowledged, then as $EA81

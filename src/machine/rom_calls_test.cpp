@@ -233,6 +233,30 @@ TEST(RomCalls, CarryOutTheKernalRoutines) {
            0x40,              // rti
        },
        {{0x02, 1}, {0x01, 0x37}}},
+      {"$EA24 points $F3/$F4 at the colour RAM of the cursor's line",
+       {
+           0xA9, 0x28,        // lda #$28
+           0x85, 0xD1,        // sta $d1
+           0xA9, 0x05,        // lda #$05
+           0x85, 0xD2,        // sta $d2
+           0x20, 0x24, 0xEA,  // jsr $ea24
+           0x60,              // rts
+       },
+       {{0xF3, 0x28}, {0xF4, 0xD9}}},
+      {"$E5B4 takes the first key of the buffer",
+       {
+           0x78,              // sei
+           0xA9, 0x41,        // lda #$41
+           0x8D, 0x77, 0x02,  // sta $0277
+           0xA9, 0x01,        // lda #1
+           0x85, 0xC6,        // sta $c6
+           0x20, 0xB4, 0xE5,  // jsr $e5b4
+           0x85, 0x02,        // sta $02
+           0xA5, 0xC6,        // lda $c6
+           0x85, 0x03,        // sta $03
+           0x60,              // rts
+       },
+       {{0x02, 0x41}, {0x03, 0}}},
       {"JMP ($A002) enters BASIC's warm start",
        {
            0x6C, 0x02, 0xA0,  // jmp ($a002)
