@@ -2,7 +2,10 @@
 // benchmark program of bench/make_big_program.py (all code: every step
 // looks at everything and finds nothing), and the same range of bytes of
 // chance (a little code, the rest data: every word and gap is a
-// candidate, and the trials run).
+// candidate, and the trials run).  The steps alone (without the run), and
+// the whole analysis with the run on the C64: the big program returns to
+// BASIC at once, the bytes of chance start with a main loop that spends the
+// whole default budget of 20,000,000 cycles.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +15,9 @@
 #include <string>
 
 #include "analyse/analysis.h"
+#include "analyse/run_analysis.h"
 #include "app/headless.h"
+#include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
@@ -37,7 +42,8 @@ std::unique_ptr<morva::Workspace> bigProgram() {
 }
 
 // $0801-$FFEF of bytes of chance (a fixed seed), with a routine at $0801
-// that the trace follows: it calls a routine at $8000 and one at $F000.
+// that the trace follows: it calls a routine at $8000 and one at $F000,
+// then loops (inc $d020 / jmp) with the KERNAL's interrupt running.
 std::unique_ptr<morva::Workspace> chanceProgram() {
   auto ws = std::make_unique<morva::Workspace>();
   ws->startAddress = 0x0801;
@@ -47,24 +53,27 @@ std::unique_ptr<morva::Workspace> chanceProgram() {
     ws->memory[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
     ws->classes[static_cast<size_t>(a)] = morva::kClassHexDump;
   }
-  const uint8_t main[] = {0x20, 0x00, 0x80, 0x20, 0x00, 0xF0, 0x60};  // jsr $8000, jsr $F000, rts
+  // jsr $8000, jsr $F000, inc $d020, jmp $0807
+  const uint8_t main[] = {0x20, 0x00, 0x80, 0x20, 0x00, 0xF0, 0xEE, 0x20, 0xD0, 0x4C, 0x07, 0x08};
   const uint8_t sub[] = {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60};         // lda #0, sta $d020, rts
   for (size_t k = 0; k < sizeof main; ++k) ws->memory[0x0801 + k] = main[k];
   for (size_t k = 0; k < sizeof sub; ++k) {
     ws->memory[0x8000 + k] = sub[k];
     ws->memory[0xF000 + k] = sub[k];
   }
+  morva::addLabel(ws->labels, 0x0801, "Entry00");
+  ws->lastEntryIndex = 0;
   morva::pushSpawn(*ws, 0x0801, "S");
   morva::traceQuietly(*ws);
   return ws;
 }
 
-void analyse(benchmark::State& state, morva::Workspace& ws) {
+void analyse(benchmark::State& state, morva::Workspace& ws, bool run) {
   const auto classes = ws.classes;
   const morva::LabelTable labels = ws.labels;
   int32_t found = 0;
   for (auto _ : state) {
-    const morva::AnalysisReport report = morva::analyseProgram(ws, nullptr);
+    const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws, nullptr);
     found = report.counts.codeBytes();
     state.PauseTiming();
     ws.classes = classes;
@@ -74,17 +83,29 @@ void analyse(benchmark::State& state, morva::Workspace& ws) {
   state.SetLabel(std::to_string(found) + " code bytes found");
 }
 
-void BM_AnalyseAllCode(benchmark::State& state) {
+void BM_StepsAllCode(benchmark::State& state) {
   static const std::unique_ptr<morva::Workspace> ws = bigProgram();
-  analyse(state, *ws);
+  analyse(state, *ws, false);
 }
-BENCHMARK(BM_AnalyseAllCode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsAllCode)->Unit(benchmark::kMillisecond);
 
-void BM_AnalyseChanceBytes(benchmark::State& state) {
+void BM_StepsChanceBytes(benchmark::State& state) {
   static const std::unique_ptr<morva::Workspace> ws = chanceProgram();
-  analyse(state, *ws);
+  analyse(state, *ws, false);
 }
-BENCHMARK(BM_AnalyseChanceBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepsChanceBytes)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisAllCode(benchmark::State& state) {
+  static const std::unique_ptr<morva::Workspace> ws = bigProgram();
+  analyse(state, *ws, true);
+}
+BENCHMARK(BM_AnalysisAllCode)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisChanceBytesWholeBudget(benchmark::State& state) {
+  static const std::unique_ptr<morva::Workspace> ws = chanceProgram();
+  analyse(state, *ws, true);
+}
+BENCHMARK(BM_AnalysisChanceBytesWholeBudget)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

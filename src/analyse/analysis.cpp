@@ -60,11 +60,14 @@ class Analysis {
     }
     if (changed) findInstructionStarts(map_);
     for (int32_t a = map_.first; a <= map_.last; ++a) {
-      if ((run.seen[static_cast<size_t>(a)] & kRunExecuted) == 0 || !isOpen(map_, a)) continue;
-      const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted);
+      if ((run.seen[static_cast<size_t>(a)] & kSeenExecuted) == 0 || !isOpen(map_, a)) continue;
+      const TrialResult trial = tracer_.trace(map_, a, TrialRules::kExecuted, &run.seen);
       if (trial.codeBytes == 0) continue;
       keep(trial, counts.runBytes);
       ++counts.executedStarts;
+      // Where the executed code goes on into bytes the run did not execute
+      // (a branch not taken, a routine not called), as for any proposal.
+      for (int32_t next : trial.frontier) propose(next, counts.runBytes);
     }
   }
 
@@ -336,15 +339,14 @@ std::vector<std::string> AnalysisReport::lines() const {
                 " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
   out.insert(out.end(), runLines.begin(), runLines.end());
-  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) +
-                " executed starts; inline data: " + number(c.inlineRuns) + " runs, " + number(c.inlineBytes) +
-                " bytes");
-  out.push_back("tables: " + number(c.wordTables) + " of address words (" + number(c.words) + " words), " +
-                number(c.splitTables) + " low/high (" + number(c.splitEntries) + " entries), " +
-                number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + " entries): " + number(c.tableBytes) +
-                " code bytes");
-  out.push_back("pointers: " + number(c.pointers) + ": " + number(c.pointerBytes) + " code bytes");
-  out.push_back("gaps: " + number(c.gaps) + ": " + number(c.gapBytes) + " code bytes");
+  out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts (" +
+                number(c.copies) + " pieces that ran elsewhere)");
+  out.push_back("inline data: " + number(c.inlineBytes) + " bytes in " + number(c.inlineRuns) + " runs");
+  out.push_back("tables: " + number(c.tableBytes) + " code bytes: " + number(c.wordTables) + " of words (" +
+                number(c.words) + "), " + number(c.splitTables) + " low/high (" + number(c.splitEntries) + "), " +
+                number(c.rtsTables) + " RTS (" + number(c.rtsEntries) + ")");
+  out.push_back("pointers: " + number(c.pointerBytes) + " code bytes from " + number(c.pointers) + " pointers");
+  out.push_back("gaps: " + number(c.gapBytes) + " code bytes from " + number(c.gaps) + " gaps");
   return out;
 }
 
@@ -353,9 +355,10 @@ AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run) {
   Analysis analysis(ws);
   if (run != nullptr) {
     analysis.followRun(*run);
+    analysis.counts.copies = run->copies;
     report.runLines = run->report;
   } else {
-    report.runLines.push_back("run: not carried out");
+    report.runLines.push_back("run: no entry point, nothing run");
   }
   for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
   }

@@ -32,6 +32,7 @@ struct AnalysisCounts {
   int32_t entryPoints = 0;  // trace starts that found new code
 
   int32_t executedStarts = 0;  // of the entry points, those the run gave
+  int32_t copies = 0;          // pieces of the program the run ran elsewhere
   int32_t inlineRuns = 0;
   int32_t inlineBytes = 0;
   int32_t wordTables = 0;  // runs of address words made Word Dump
@@ -50,7 +51,8 @@ struct AnalysisReport {
   AnalysisCounts counts;
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
-  // G gaps), E entry points", the run's lines, then a line for each step.
+  // G gaps), E entry points", the run's lines, then a line for each step
+  // (each within 80 columns).
   std::vector<std::string> lines() const;
 };
 

@@ -184,17 +184,6 @@ class Scanner {
     stores_.push_back({address, value, step_});
   }
 
-  // The two stores that make the pointer `address` of a jmp (...).
-  void indirectJump(int32_t address, int32_t at) {
-    const Store* low = nullptr;
-    const Store* high = nullptr;
-    for (const Store& s : stores_) {
-      if (s.address == address) low = &s;
-      if (s.address == address + 1) high = &s;
-    }
-    if (low != nullptr && high != nullptr) combine(low->value, high->value, false, at);
-  }
-
   void call(int32_t entry, int32_t at) {
     if (!isStart(map_, entry)) return;
     auto found = routines_.find(entry);
@@ -280,11 +269,8 @@ class Scanner {
         registers_ = {};
         break;
       case kJmp:
-        if (row.flow == Flow::kJump) {
-          call(wordAt(map_, pc + 1), pc);
-        } else {
-          indirectJump(wordAt(map_, pc + 1), pc);
-        }
+        // The pointer of a jmp (...) is a slot: its stores were looked at.
+        if (row.flow == Flow::kJump) call(wordAt(map_, pc + 1), pc);
         reset();
         break;
       case kRts:
@@ -337,6 +323,7 @@ std::vector<int32_t> immediatePairAddresses(const CodeMap& map) {
     }
     recent.push_back(pc);
     if (recent.size() > kPairDistance) recent.erase(recent.begin());
+    if (row.flow != Flow::kNext && row.flow != Flow::kBranch && row.flow != Flow::kCall) recent.clear();
   }
   std::sort(pairs.begin(), pairs.end());
   pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());

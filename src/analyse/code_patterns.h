@@ -24,6 +24,7 @@ struct CodeFinding {
   int32_t high = 0;      // kSplitTable
   bool single = false;   // kWordTable: one word read without an index
   bool minusOne = false; // pushed for an rts: every address is its target - 1
+  bool operator==(const CodeFinding&) const = default;
 };
 
 // The low bytes of the vectors a program sets to have its code called:
@@ -39,7 +40,8 @@ inline constexpr int32_t kVectorAddresses[] = {
 std::vector<CodeFinding> findCodePatterns(const CodeMap& map);
 
 // The addresses that known code makes of two immediate loads at most four
-// instructions apart (lda #<x / ldx #>x, either byte first), sorted.
+// instructions apart with no rts, rti or jmp between (lda #<x / ldx #>x,
+// either byte first), sorted.
 std::vector<int32_t> immediatePairAddresses(const CodeMap& map);
 
 }  // namespace morva

@@ -1,6 +1,10 @@
-// The analysis as MORVA offers it: the run on the machine, then the steps
-// on what it showed, with the report on the screen.
+// The analysis as MORVA offers it: the program run on the emulated C64
+// from its entry points, then the steps on what the run showed, with the
+// report on the screen.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "analyse/analysis.h"
 #include "core/workspace.h"
@@ -10,7 +14,13 @@ namespace morva {
 // Whether the analysis runs the program on the machine first.
 bool analysisRunsProgram();
 
-// Runs the program (when it can be run) and analyses the workspace.
+// Where the runs start: the addresses of the labels Entry00, Entry01, ...
+// in that order (the -e switches, then the launcher's SYS lines or the
+// start address of +e), each once.
+std::vector<uint16_t> analysisEntries(const Workspace& ws);
+
+// Runs the program from each entry point on a fresh C64 (the default
+// budget and keys) and analyses the workspace with what the runs showed.
 AnalysisReport analyseWorkspace(Workspace& ws);
 
 // The same, then the report from the cursor on, "Press any key..." and a

@@ -1,6 +1,7 @@
-// What a run of the program on the machine showed, as the analysis takes
-// it: which addresses were executed as the first byte of an instruction,
-// which were read as data, and the run's report.
+// What runs of the program on the machine showed, as the analysis takes
+// it: which addresses of the program were executed as the first byte of
+// an instruction (also where a copy of them ran elsewhere), which were read
+// as data, and the first line of each run's report.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +9,22 @@
 #include <vector>
 
 #include "analyse/code_map.h"
+#include "machine/run_record.h"
 
 namespace morva {
 
-enum : uint8_t {
-  kRunExecuted = 0x01,  // the first byte of an instruction carried out
-  kRunRead = 0x02,      // read as data (an operand, a table, a string)
+struct RunEvidence {
+  // kSeen flags by address, of all runs together.  The addresses of the
+  // program hold kSeenExecuted where the program's own bytes ran: where a
+  // copy of them ran elsewhere too, and not where other bytes were written
+  // over them first.
+  std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
+  std::vector<std::string> report;  // the first line of each run ("run: ...")
+  int32_t copies = 0;               // pieces of the program that ran elsewhere
 };
 
-struct RunEvidence {
-  std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);  // kRun flags by address
-  std::vector<std::string> report;  // the first line of each run ("run: ...")
-};
+// Adds one run of the program loaded in `map` to the evidence.
+void addRun(RunEvidence& evidence, const RunRecord& run, const CodeMap& map);
 
 // Bytes after a JSR that the run shows to be data: the JSR was executed,
 // the byte after it never was, and the run went on further down after

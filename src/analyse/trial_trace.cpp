@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "machine/run_record.h"
 #include "trace/instructions.h"
 
 namespace morva {
@@ -20,7 +21,8 @@ int32_t writtenAddress(const CodeMap& map, int32_t address) {
 
 TrialTracer::TrialTracer() : mark_(kAddressSpace, 0), start_(kAddressSpace, 0) {}
 
-TrialResult TrialTracer::trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules) {
+TrialResult TrialTracer::trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules,
+                               const std::vector<uint8_t>* executed) {
   ++id_;
   TrialResult result;
   const bool strict = rules == TrialRules::kProposal;
@@ -69,6 +71,10 @@ TrialResult TrialTracer::trace(const CodeMap& map, std::span<const int32_t> star
       }
       if (!isOpen(map, pc)) {
         if (strict) ok = refuse("meets data");
+        break;
+      }
+      if (!strict && executed != nullptr && ((*executed)[static_cast<size_t>(pc)] & kSeenExecuted) == 0) {
+        result.frontier.push_back(pc);
         break;
       }
       const InstructionRow& row = instructionOf(byteAt(map, pc));

@@ -20,7 +20,9 @@ enum class TrialRules : uint8_t {
   kProposal,
   // An address the run executed: followed as the tracer follows a spawn,
   // each trail ending where the tracer's would, and also before data of a
-  // class the analysis leaves alone.
+  // class the analysis leaves alone, and (given what the run executed)
+  // before an instruction the run did not execute: that address is left
+  // in `frontier`, for a proposal of its own.
   kExecuted,
 };
 
@@ -36,6 +38,7 @@ struct TrialResult {
   std::vector<int32_t> starts;    // the new instructions, in the order traced
   std::vector<LabelWish> labels;  // in the order the tracer would queue them
   int32_t codeBytes = 0;
+  std::vector<int32_t> frontier;  // kExecuted: where the run's code goes on unexecuted
 };
 
 // Addresses outside the program that a checked trace may call or jump to:
@@ -49,12 +52,16 @@ constexpr bool isRomAddress(int32_t address) {
 class TrialTracer {
  public:
   TrialTracer();
-  // Traces from `start` on `map` without changing it.
-  TrialResult trace(const CodeMap& map, int32_t start, TrialRules rules) {
-    return trace(map, std::span<const int32_t>(&start, 1), rules);
+  // Traces from `start` on `map` without changing it.  `executed`: the
+  // run's kSeen flags by address, for kExecuted (nullptr: every address
+  // counts as executed).
+  TrialResult trace(const CodeMap& map, int32_t start, TrialRules rules,
+                    const std::vector<uint8_t>* executed = nullptr) {
+    return trace(map, std::span<const int32_t>(&start, 1), rules, executed);
   }
   // One trace from several starts, kept or refused as a whole.
-  TrialResult trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules);
+  TrialResult trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules,
+                    const std::vector<uint8_t>* executed = nullptr);
 
  private:
   bool marked(int32_t address) const { return mark_[static_cast<size_t>(address & 0xFFFF)] == id_; }

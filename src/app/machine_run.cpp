@@ -119,10 +119,7 @@ std::string printedText(const std::string& petscii) {
 }
 
 std::string runReport(const RunRecord& record, MachineKind machine) {
-  // Built by appending: GCC 12 warns wrongly about "literal" + std::string.
-  std::string report = "run: ";
-  report.append(std::to_string(record.cycles)).append(" cycles, stopped at ").append(hexAddress(record.stopAddress));
-  report.append(": ").append(stopReasonText(record.stop)).append("\n");
+  std::string report = runStopLine(record).append("\n");
   if (machine == MachineKind::kRam) return report;
   report.append("ROM calls: ");
   for (const RomCallCount& call : record.romCalls) {

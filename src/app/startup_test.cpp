@@ -228,6 +228,25 @@ TEST_F(StartupTest, VerbosityTwoWaitsAndClearsTheScreenBeforeTracing) {
   EXPECT_EQ(readClass(*ws, 0x1000), kClassAsm);
 }
 
+TEST_F(StartupTest, AnalysisSwitchReportsAfterTheTraceAndWaits) {
+  put("game.prg", kCodeAt1000);
+  backend.key(" ");  // closes the trace's summary
+  const ProgramStopped stop = run("+a +e game.prg");
+  EXPECT_EQ(stop.message, kOutOfKeys);
+  EXPECT_EQ(lastRow(), "Press any key...");
+  EXPECT_TRUE(screenHas("Bytes discovered: $0006 (0005 max)"));
+  EXPECT_TRUE(screenHas("run: 32 cycles, stopped at $E147: returned to BASIC"));
+  EXPECT_TRUE(screenHas("gaps: 0 code bytes from 0 gaps"));
+
+  // Without it the same key leads from the summary into the listing.
+  ws = std::make_unique<Workspace>();
+  ws->console.attach(&backend);
+  backend.key(" ");
+  run("-a +e game.prg");
+  EXPECT_FALSE(screenHas("gaps: 0 code bytes from 0 gaps"));
+  EXPECT_TRUE(screenHas("1000: Entry00         lda#$01"));
+}
+
 TEST_F(StartupTest, VerbosityOneGoesStraightToTheTrace) {
   put("game.prg", kCodeAt1000);
   run("-v1 +e game.prg");

@@ -13,6 +13,8 @@
 
 #include "browse_fixture.h"
 #include "hang_guard.h"
+#include "trace/spawn_queue.h"
+#include "trace/tracer.h"
 
 namespace morva {
 namespace {
@@ -139,6 +141,36 @@ TEST_F(SpawnTest, UndoSaysWhatItTookBack) {
     EXPECT_TRUE(shown) << "last row 48: " << frameRow(0, 48);
     EXPECT_EQ(ws.undoAvailable, 0);
   }
+}
+
+TEST_F(SpawnTest, AnalysisShowsItsReportAndUndoTakesItBack) {
+  // $1120 installs $1140 as the IRQ routine: lda #<$1140 / sta $0314 /
+  // lda #>$1140 / sta $0315 / rts; $1140: inc $d020 / jmp $ea31.
+  place(0x1120, {0xA9, 0x40, 0x8D, 0x14, 0x03, 0xA9, 0x11, 0x8D, 0x15, 0x03, 0x60}, kClassHexDump);
+  place(0x1140, {0xEE, 0x20, 0xD0, 0x4C, 0x31, 0xEA}, kClassHexDump);
+  pushSpawn(ws, 0x1120, "S");
+  traceQuietly(ws);
+  const Snapshot before = snapshot();
+
+  script({" "});  // closes the report
+  analyseInteractive(ws, state);
+  EXPECT_EQ(backend.keysLeft(), 0u);
+  EXPECT_EQ(row(1), "Saving UNDO information...");
+  EXPECT_EQ(row(3) + row(4), "analysis: 6 code bytes beyond the trace (0 run, 0 tables, 6 pointers, 0 gaps), 1 entry points");
+  EXPECT_EQ(row(5), "run: no entry point, nothing run");
+  EXPECT_EQ(row(6), "executed: 0 code bytes from 0 starts (0 pieces that ran elsewhere)");
+  EXPECT_EQ(row(7), "inline data: 0 bytes in 0 runs");
+  EXPECT_EQ(row(8), "tables: 0 code bytes: 0 of words (0), 0 low/high (0), 0 RTS (0)");
+  EXPECT_EQ(row(9), "pointers: 6 code bytes from 1 pointers");
+  EXPECT_EQ(row(10), "gaps: 0 code bytes from 0 gaps");
+  EXPECT_EQ(row(12), "Press any key...");
+  for (int32_t a = 0x1140; a <= 0x1145; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << a;
+  EXPECT_EQ(labelName(0x1140), "S1140");
+  EXPECT_EQ(ws.undoAvailable, 1);
+
+  undoSpawn(ws, state);
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(ws.undoAvailable, 0);
 }
 
 TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "console/hex.h"
 #include "machine/c64_machine.h"
 #include "machine/ram_bus.h"
 #include "machine/rom_calls.h"
@@ -91,6 +92,13 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
 }  // namespace
 
 std::string_view stopReasonText(StopReason reason) { return kStopReasonTexts[static_cast<size_t>(reason)]; }
+
+std::string runStopLine(const RunRecord& record) {
+  // Built by appending: GCC 12 warns wrongly about "literal" + std::string.
+  std::string line = "run: ";
+  line.append(std::to_string(record.cycles)).append(" cycles, stopped at $").append(hex4(record.stopAddress));
+  return line.append(": ").append(stopReasonText(record.stop));
+}
 
 RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher) {
   RunRecord record;

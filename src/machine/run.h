@@ -61,4 +61,7 @@ struct RegionWatcher {
 RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options,
                      RegionWatcher* watcher = nullptr);
 
+// The first line of a run's report: "run: N cycles, stopped at $XXXX: REASON".
+std::string runStopLine(const RunRecord& record);
+
 }  // namespace morva
