@@ -121,6 +121,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
       continue;  // the key that answered the question is not carried out
     }
     browserCommand(ws, state, key);
+    if (!ws.nextProgram.empty()) return;  // MORVA goes on with the unpacked program
     if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
   }
 }

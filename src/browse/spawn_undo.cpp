@@ -12,6 +12,7 @@
 #include "render/page.h"
 #include "trace/labels.h"
 #include "browse/selection.h"
+#include "browse/unpack_offer.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 #include "browse/undo_lock.h"
@@ -159,9 +160,10 @@ void analyseInteractive(Workspace& ws, BrowserState& state) {
     showMessage(ws, reason + "; nothing analysed");
     return;
   }
-  runAnalysis(ws);
+  const AnalysisReport report = runAnalysis(ws);
   ws.undoAvailable = 1;
   state.undo = UndoNote{};  // no trace start: "u" says the analysis was undone
+  if (report.unpacked) offerUnpacked(ws, *report.unpacked);
 }
 
 std::string undoneMessage(const UndoNote& note) {
