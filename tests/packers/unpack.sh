@@ -64,6 +64,13 @@ has err "hello.rle.prg: unpacked to several/hello.rle-unpacked.prg, 64tass to se
 run 2 --unpack=one.prg "$fixtures/hello.rle.prg" "$fixtures/big.lz77.prg"
 has err "--unpack=FILE takes one program"
 
+# The switches that describe the packed file go; +a analyses the unpacked
+# program only.
+run 0 --unpack=sw.prg +a -e\$080D -b -o sw.asm "$fixtures/hello.rle.prg"
+has sw.asm "; switches: +a -e\$080D"
+[ "$(grep -c '^analysis: ' err)" = 1 ] || fail "+a: not one analysis: $(cat err)"
+[ "$(grep -c '^unpacked: ' err)" = 1 ] || fail "+a: the unpacked program unpacked again: $(cat err)"
+
 # Never over a file the run reads, nor over its own export.
 cp "$fixtures/hello.rle.prg" packed.prg
 run 1 --unpack=packed.prg -o x.asm packed.prg
