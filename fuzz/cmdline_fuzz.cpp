@@ -20,14 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const bool usage = first != std::string::npos && ws.commandLine.substr(first) == "-?";
-  try {
-    parseCommandLine(ws);
-  } catch (const ProgramStopped& stop) {
+  if (const std::optional<RunStop> stop = parseCommandLine(ws)) {
     check(usage, "only \"-?\" ends the program");
-    check(stop.status == kExitOk, "\"-?\" ends with status 0");
+    check(stop->status == kExitOk, "\"-?\" ends with status 0");
     return 0;
   }
-  check(!usage, "\"-?\" does not return");
+  check(!usage, "\"-?\" ends the program");
 
   check(ws.verbosity >= 0 && ws.verbosity <= 4, "verbosity 0..4");
   check(ws.startOption >= -1000000000 && ws.startOption <= 1000000000, "start held within 1e9");
@@ -37,7 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ws.entryOption == kEntryGiven) check(ws.lastEntryIndex >= 0, "-e recorded only with an entry point");
   for (char ch : ws.fileName) check(!(ch >= 'a' && ch <= 'z'), "file name in upper case");
   check(ws.fileName.size() == ws.typedFileName.size(), "upper-cased name keeps its length");
-  for (int32_t a : waitingAddresses(ws)) check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
+  for (int32_t k = 0; k < waitingSpawns(ws); ++k) {
+    const int32_t a = waitingAddressAt(ws, k);
+    check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
+  }
   checkLabelTable(ws.labels);
   return 0;
 }

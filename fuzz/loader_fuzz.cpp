@@ -4,43 +4,15 @@
 // Input: 1 byte mode, 4 bytes start value, then the file's bytes.  Mode bit 0
 // clear reads the load address from the file's header; set takes the start
 // value (held within the +-1e9 that the switch parser allows).
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/loader.h"
 #include "fuzz_support.h"
 
 using namespace morva;
 using namespace morva::fuzz;
-
-namespace {
-
-// The file bytes as an open FILE*, kept in memory.
-std::FILE* memoryFile(const uint8_t* data, size_t size) {
-  const int fd = memfd_create("morva-loader-fuzz", 0);
-  if (fd < 0) return nullptr;
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n <= 0) {
-      ::close(fd);
-      return nullptr;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::lseek(fd, 0, SEEK_SET) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (!file) ::close(fd);
-  return file;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteReader in(data, size);
@@ -55,14 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Workspace& ws = *h.ws;
   ws.startOption = (mode & 1) ? startValue : kStartFromHeader;
 
-  std::FILE* file = memoryFile(fileBytes, length);
-  if (!file) return 0;
   try {
-    loadProgram(ws, file, static_cast<long>(length));
+    loadProgramBytes(ws, std::string(reinterpret_cast<const char*>(fileBytes), length));
   } catch (const ProgramStopped&) {
-    fail("loadProgram stopped the program");
+    fail("loadProgramBytes stopped the program");
   }
-  std::fclose(file);
 
   const bool header = ws.startOption < 0;
   const int32_t expectedStart =

@@ -157,3 +157,12 @@ write("label_import", "vice", b"\x02al C:080d .start\nal 00080E .__EXEHDR__\nal 
 write("label_import", "equates", b"\x01start = $0801\r\n\tborder\t= $d020\t; unused\nloop=$803\n\njunk\n")
 write("label_import", "kick", b"\x00.label start=$0801\n.label same=$c000\n.namespace x {\n")
 write("label_import", "full_table", b"\x81" + b"".join(b"n%d = $%04x\n" % (i, 0x100 + i) for i in range(20)))
+
+
+# analyse: start address, flags, program bytes; the pattern programs from
+# their code at $080D on, traced from there.
+ANALYSE = os.path.join(HERE, "..", "tests", "programs", "analyse")
+for name in ("word_table", "split_table", "rts_table", "pair_ax", "inline_string", "dead_code", "plausible_data"):
+    code = open(os.path.join(ANALYSE, name + ".prg"), "rb").read()[2 + 0x0C:]
+    write("analyse", name, word(0x080D) + bytes([0x01]) + code)
+write("analyse", "with_run", word(0x080D) + bytes([0x07]) + open(os.path.join(ANALYSE, "inline_string.prg"), "rb").read()[14:])

@@ -30,13 +30,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "browse/comment_file.h"
-#include "browse/file_store.h"
-#include "browse/project_file.h"
+#include "browse/file_menu.h"
 #include "browse/spawn_undo.h"
-#include "browse/undo_lock.h"
 #include "console/cp437.h"
+#include "core/file_store.h"
+#include "core/undo_lock.h"
 #include "fuzz_support.h"
+#include "project/comment_file.h"
+#include "project/undo_file.h"
 #include "trace/labels.h"
 
 using namespace morva;

@@ -80,14 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 1) {
       ws.launcherOption = (flags & 2) ? launcherAt : kLauncherAtStart;
       launcherStart = (flags & 2) ? launcherAt : start;
-      scanLauncher(ws);
+      if (const std::optional<RunStop> stop = scanLauncher(ws)) {
+        check(stop->status == kExitNoEndFlag, "a launcher stops only without its end flag");
+        checkLabelTable(ws.labels);
+        return 0;
+      }
       checkLabelTable(ws.labels);
     }
     runTracer(ws);
-  } catch (const ProgramStopped& stop) {
-    check((flags & 1) && stop.status == kExitNoEndFlag, "only a launcher without end flag stops");
-    checkLabelTable(ws.labels);
-    return 0;
+  } catch (const ProgramStopped&) {
+    fail("only a launcher without end flag stops");
   }
 
   check(waitingSpawns(ws) == 0, "the queue is empty after the trace");

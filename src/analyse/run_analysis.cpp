@@ -8,7 +8,24 @@
 
 namespace morva {
 
-bool analysisRunsProgram() { return true; }
+std::vector<std::string> screenLines(const std::string& line) {
+  // A row of 80 characters would move the cursor on by itself, and the line
+  // break after it would leave an empty row.
+  constexpr size_t kWidth = kColumns - 1;
+  std::vector<std::string> rows;
+  std::string_view rest = line;
+  while (rest.size() > kWidth) {
+    // Break at the last blank that leaves a row of at most 79 characters;
+    // a word longer than a row is cut.
+    size_t cut = rest.rfind(' ', kWidth);
+    const size_t next = cut == std::string_view::npos || cut == 0 ? kWidth : cut + 1;
+    if (cut == std::string_view::npos || cut == 0) cut = kWidth;
+    rows.emplace_back(rest.substr(0, cut));
+    rest.remove_prefix(next);
+  }
+  rows.emplace_back(rest);
+  return rows;
+}
 
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
   std::vector<uint16_t> entries;
@@ -45,7 +62,9 @@ AnalysisReport runAnalysis(Workspace& ws) {
   Console& con = ws.console;
   const AnalysisReport report = analyseWorkspace(ws);
   con.writeLine();
-  for (const std::string& line : report.lines()) con.writeLine(line);
+  for (const std::string& line : report.lines()) {
+    for (const std::string& row : screenLines(line)) con.writeLine(row);
+  }
   con.writeLine();
   if (report.unpacked) return report;  // the caller asks what to do with it
   con.writeLine("Press any key...");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analyse/analysis.h"
@@ -11,8 +12,9 @@
 
 namespace morva {
 
-// Whether the analysis runs the program on the machine first.
-bool analysisRunsProgram();
+// A report line as the screen shows it: broken at blanks into rows of at
+// most 79 characters.
+std::vector<std::string> screenLines(const std::string& line);
 
 // Where the runs start: the addresses of the labels Entry00, Entry01, ...
 // in that order (the -e switches, then the launcher's SYS lines or the

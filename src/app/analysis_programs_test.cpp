@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "analyse/run_analysis.h"
 #include "app/export_run.h"
 #include "app/headless.h"
 #include "trace/labels.h"
@@ -71,22 +70,12 @@ bool classFits(const std::string& expected, ByteClass cls) {
   return expected == "data" && cls != kClassAsm;
 }
 
-// Whether a program's expectation holds only with the run: some entry
-// only the run finds.
-bool needsRun(const Expectation& e) {
-  for (const Entry& entry : e.entries) {
-    if (entry.foundBy == "run") return true;
-  }
-  return false;
-}
-
 class AnalysisProgramTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnalysisProgramTest, EndsWithTheClassesOfItsRegions) {
   const std::string name = GetParam();
   const Expectation expected = readExpectation(kFolder + name + ".expect");
   ASSERT_FALSE(expected.regions.empty()) << name;
-  if (needsRun(expected) && !analysisRunsProgram()) GTEST_SKIP() << name << " needs the run on the machine";
 
   auto ws = std::make_unique<Workspace>();
   const HeadlessStart start = startHeadless(*ws, "+a", kFolder + name + ".prg");

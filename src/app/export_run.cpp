@@ -1,7 +1,6 @@
 #include "app/export_run.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,17 +10,15 @@
 #include "app/headless.h"
 #include "app/unpack_export.h"
 #include "app/machine_run.h"
-#include "browse/comment_file.h"
-#include "browse/file_store.h"
-#include "browse/project_file.h"
-#include "browse/prompt.h"
+#include "core/file_store.h"
 #include "core/input_files.h"
 #include "console/visible_text.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "project/comment_file.h"
+#include "project/project_file.h"
 #include "trace/label_import.h"
 
 namespace morva {
@@ -57,6 +54,7 @@ const char kUsage[] =
     "                  OUT is a folder and each file is named after its program\n"
     "                  (NAME.asm, NAME.a, NAME.s, NAME.txt, NAME.lbl)\n"
     "  --verify        assemble the source with its assembler and compare the bytes\n"
+    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
     "  --run           also run each program on an emulated C64 from each entry point\n"
     "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
     "                  fresh machine, and report on standard error how the run ended,\n"
@@ -69,7 +67,6 @@ const char kUsage[] =
     "                  that as a program file to FILE (default NAME-unpacked.prg in the\n"
     "                  output folder) and export it, with its entry as -e$XXXX, instead\n"
     "                  of the packed one; --cycles, --keys and --machine set the run\n"
-    "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
     "  --help, --version\n"
     "\n"
     "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -97,10 +94,10 @@ struct Options {
   std::vector<std::string> labelFiles;
   std::string output;
   bool verify = false;
+  int timeoutSeconds = kAssembleTimeoutSeconds;
   RunChoice run;
   bool unpack = false;
   std::string unpackFile;  // --unpack=FILE; empty: NAME-unpacked.prg
-  int timeoutSeconds = kAssembleTimeoutSeconds;
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
@@ -185,13 +182,6 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value("-o", options.output)) return false;
     } else if (arg == "--verify") {
       options.verify = true;
-    } else if (arg == "--run") {
-      options.run.enabled = true;
-    } else if (arg == "--unpack" || arg.rfind("--unpack=", 0) == 0) {
-      options.unpack = true;
-      if (arg != "--unpack" && !value("--unpack", options.unpackFile)) return false;
-    } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
-      if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
     } else if (arg == "--timeout" || arg.rfind("--timeout=", 0) == 0) {
       if (!value("--timeout", text)) return false;
       if (!isWholeNumber(text, kLongestTimeout)) {
@@ -199,6 +189,13 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       options.timeoutSeconds = std::stoi(text);
+    } else if (arg == "--run") {
+      options.run.enabled = true;
+    } else if (arg == "--unpack" || arg.rfind("--unpack=", 0) == 0) {
+      options.unpack = true;
+      if (arg != "--unpack" && !value("--unpack", options.unpackFile)) return false;
+    } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
+      if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
     } else if (isSwitch(arg)) {
       reason = switchProblem(arg);
       if (!reason.empty()) return false;

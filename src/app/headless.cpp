@@ -3,7 +3,6 @@
 #include "analyse/run_analysis.h"
 #include "app/startup.h"
 #include "console/cp437.h"
-#include "core/loader.h"
 #include "trace/tracer.h"
 
 namespace morva {

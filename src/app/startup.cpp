@@ -30,6 +30,11 @@ void writeBanner(Console& con) {
   con.writeLine("Initializing...");
 }
 
+// Ends the run where a step of the start-up says so.
+void stopOn(Workspace& ws, const std::optional<RunStop>& stop) {
+  if (stop) stopProgram(ws, stop->message, stop->status);
+}
+
 std::string withoutLeadingBlanks(const std::string& text) {
   const size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
@@ -80,11 +85,11 @@ void prepareTablesAndSwitches(Workspace& ws) {
   loadBuiltinLabels(ws);
   ws.displayPage = 0;
   ws.console.writeLine();
-  parseCommandLine(ws);
+  stopOn(ws, parseCommandLine(ws));
 }
 
 void loadAndClassify(Workspace& ws, bool ask) {
-  openAndLoadProgram(ws, ask);
+  stopOn(ws, openAndLoadProgram(ws, ask));
   for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
@@ -95,7 +100,7 @@ bool findEntryPoints(Workspace& ws, bool ask) {
     ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
   }
   if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
-    scanLauncher(ws);
+    stopOn(ws, scanLauncher(ws));
   } else if (ask || ws.entryOption != kEntryAsk) {
     selectEntries(ws);
   } else {
@@ -147,7 +152,7 @@ int runMorva(Workspace& ws) {
     }
     // From here on there is work that Ctrl-C must not throw away unasked.
     if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
-    runTracer(ws);
+    stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
       const AnalysisReport report = runAnalysis(ws);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);

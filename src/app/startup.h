@@ -17,16 +17,17 @@ bool printsTextOnly(const std::string& commandLine);
 
 // The steps of the start-up that every MORVA program shares:
 // the run state, the fixed tables and the built-in labels, then
-// parseCommandLine on ws.commandLine.
+// parseCommandLine on ws.commandLine ("-?" ends the run with status 0).
 void prepareTablesAndSwitches(Workspace& ws);
 // Loads the program file (ws.typedFileName or ws.fileName) and gives the
 // loaded range class 7.  A file error ends the run (stopProgram).  For a
 // disk image named alone, `ask` lists its files and asks for one.
 void loadAndClassify(Workspace& ws, bool ask);
 // Asks "BASIC Launcher?" where the switches leave it open, then scans the
-// launcher or selects the entry points.  Without `ask` nothing is asked: the
-// launcher question is taken as y, and where an entry point would be asked
-// for, none is added and the result is false.
+// launcher (a launcher without its end flag ends the run) or selects the
+// entry points.  Without `ask` nothing is asked: the launcher question is
+// taken as y, and where an entry point would be asked for, none is added
+// and the result is false.
 bool findEntryPoints(Workspace& ws, bool ask);
 
 // After the user chose to go on with an unpacked program (ws.nextProgram):

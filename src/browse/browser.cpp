@@ -1,15 +1,16 @@
 #include "browse/browser.h"
 
 #include "browse/comment_editor.h"
+#include "browse/file_menu.h"
 #include "browse/help.h"
 #include "browse/label_editor.h"
 #include "browse/label_import_prompt.h"
-#include "browse/project_file.h"
 #include "browse/prompt.h"
 #include "browse/references.h"
 #include "browse/selection.h"
 #include "browse/spawn_undo.h"
 #include "browse/unsaved_work.h"
+#include "project/undo_file.h"
 #include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"
@@ -121,6 +122,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
       continue;  // the key that answered the question is not carried out
     }
     browserCommand(ws, state, key);
+    if (state.stop) stopProgram(ws, state.stop->message, state.stop->status);
     if (!ws.nextProgram.empty()) return;  // MORVA goes on with the unpacked program
     if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
   }

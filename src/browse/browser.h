@@ -4,31 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "browse/follow.h"
-#include "browse/search.h"
+#include "browse/browser_state.h"
 #include "core/workspace.h"
-#include "trace/xrefs.h"
 
 namespace morva {
-
-// What "u" takes back, for its message: the address the last trace with
-// "a" started from, and how many commands since changed the classes or the
-// labels (each "c", each label created, edited or deleted, each import and
-// each project loaded counts once).
-struct UndoNote {
-  int32_t spawnAddress = -1;
-  int laterChanges = 0;
-};
-
-// The page position the browser and its commands share during a run.
-struct BrowserState {
-  int32_t topAddress = 0;
-  std::string lineMap;
-  BackList back;        // where the jumps came from
-  SearchState search;   // the last search, for "n"
-  XrefIndex xrefs;      // built when "x" first needs it after a change
-  UndoNote undo;        // set by a trace with "a"
-};
 
 // Up and page up step back this many rows in all (page up: one drawing).
 constexpr int kPageUpSteps = 49;

@@ -1,7 +1,6 @@
 #include "browse/browser.h"
 
 #include "browse/prompt.h"
-#include "browse/unsaved_work.h"
 #include "browse_fixture.h"
 
 namespace morva {

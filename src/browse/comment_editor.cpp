@@ -1,6 +1,6 @@
 #include "browse/comment_editor.h"
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "browse/line_editor.h"
 
 namespace morva {

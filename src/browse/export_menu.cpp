@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "browse/file_store.h"
 #include "browse/prompt.h"
 #include "console/cp437.h"
+#include "core/file_store.h"
 #include "core/loader.h"
 #include "entry/command_line.h"
 #include "export/export_format.h"

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "browse/file_menu.h"
 #include "browse_fixture.h"
-#include "browse/project_file.h"
 #include "export/export_format.h"
 
 namespace morva {

@@ -1,6 +1,6 @@
 #include "browse/follow.h"
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "browse/prompt.h"
 #include "trace/xrefs.h"
 

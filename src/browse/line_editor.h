@@ -8,10 +8,6 @@
 
 namespace morva {
 
-// Longest answer typing makes, in characters (a longer answer given to
-// edit is kept whole).
-constexpr size_t kMaxAnswerLength = 255;
-
 // Writes the prompt on row 48 and lets the user edit `answer` (UTF-8),
 // which starts as given with the cursor after its end: typed characters go
 // in at the cursor; left, right, home and end move it; Backspace removes

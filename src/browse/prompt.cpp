@@ -7,14 +7,6 @@
 
 namespace morva {
 
-bool isHex4(const std::string& text) {
-  if (text.size() != 4) return false;
-  for (unsigned char ch : text) {
-    if (!std::isxdigit(ch)) return false;
-  }
-  return true;
-}
-
 void clearPromptRow(Console& con) {
   con.locate(kPromptRow, 1);
   con.write(std::string(kColumns, ' '));

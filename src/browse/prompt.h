@@ -17,9 +17,6 @@ constexpr int kPromptRow = 48;
 // after a refusal (shown on row 48, then a pause of a second or until a key).
 int32_t promptAddress(Workspace& ws, const std::string& prompt);
 
-// True for exactly four hexadecimal digits (either case).
-bool isHex4(const std::string& text);
-
 // Blanks the whole of row 48 in the current colour; the cursor at its start.
 void clearPromptRow(Console& con);
 

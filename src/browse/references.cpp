@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "browse/follow.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"

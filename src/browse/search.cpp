@@ -3,7 +3,7 @@
 #include <array>
 #include <cctype>
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "browse/follow.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"

@@ -1,6 +1,8 @@
 #include "browse/selection.h"
 
+#include "browse/browser.h"
 #include "browse/prompt.h"
+#include "render/line_map.h"
 #include "render/page.h"
 #include "render/step_back.h"
 

@@ -4,9 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "browse/browser.h"
+#include "browse/browser_state.h"
 #include "core/workspace.h"
-#include "render/line_map.h"
 
 namespace morva {
 

@@ -4,67 +4,19 @@
 
 #include <cstdio>
 #include <utility>
-#include <vector>
 
 #include "analyse/run_analysis.h"
-#include "browse/file_store.h"
 #include "browse/prompt.h"
-#include "render/page.h"
-#include "trace/labels.h"
 #include "browse/selection.h"
 #include "browse/unpack_offer.h"
+#include "core/file_store.h"
+#include "core/undo_lock.h"
+#include "project/undo_file.h"
+#include "render/page.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
-#include "browse/undo_lock.h"
 
 namespace morva {
-
-namespace {
-
-constexpr size_t kCountWidth = 4;
-constexpr size_t kAddressWidth = 4;
-
-// The bytes of an undo file for a loaded range of `length` bytes with
-// `records` label records (the labels and the empty one after them).
-size_t undoSize(size_t length, size_t records) {
-  return length + kCountWidth + (kAddressWidth + kLabelNameLength) * records;
-}
-
-}  // namespace
-
-size_t largestUndo(size_t length) { return undoSize(length, kLabelRecords); }
-
-std::string encodeUndo(const SavedState& state) {
-  std::string bytes = state.classes;
-  bytes.reserve(undoSize(state.classes.size(), state.records.size()));
-  bytes += hex4(state.count());
-  for (const LabelRecord& record : state.records) bytes += hex4(record.address);
-  for (const LabelRecord& record : state.records) bytes.append(record.name.data(), record.name.size());
-  return bytes;
-}
-
-std::string decodeUndo(const std::string& bytes, size_t length, SavedState& state) {
-  if (bytes.size() < length + kCountWidth) return "is too short";
-  const std::string countText = bytes.substr(length, kCountWidth);
-  const int32_t count = parseHex4(countText);
-  if (!isHex4(countText) || count > kMaxLabels) return "holds no valid label count";
-  std::vector<LabelRecord> records(static_cast<size_t>(count) + 1);
-  const size_t addressesAt = length + kCountWidth;
-  const size_t namesAt = addressesAt + kAddressWidth * records.size();
-  if (bytes.size() < undoSize(length, records.size())) return "is too short";
-  for (size_t i = 0; i < records.size(); ++i) {
-    bytes.copy(records[i].name.data(), kLabelNameLength, namesAt + kLabelNameLength * i);
-    if (i == static_cast<size_t>(count)) break;  // the empty record's address is not read
-    const std::string text = bytes.substr(addressesAt + kAddressWidth * i, kAddressWidth);
-    records[i].address = parseHex4(text);
-    if (!isHex4(text) || (i > 0 && records[i].address <= records[i - 1].address)) {
-      return "holds labels out of order";
-    }
-  }
-  state.classes = bytes.substr(0, length);
-  state.records = std::move(records);
-  return std::string();
-}
 
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
@@ -146,9 +98,18 @@ void spawnInteractive(Workspace& ws, BrowserState& state) {
     return;
   }
   pushSpawn(ws, ws.selectionStart, "S");
-  runTracer(ws);
+  state.stop = runTracer(ws).stop;
+  if (state.stop) return;  // Esc: the browser ends the run
   ws.undoAvailable = 1;
   state.undo = UndoNote{ws.selectionStart, 0};
+}
+
+std::string undoneMessage(const UndoNote& note) {
+  std::string message = note.spawnAddress < 0 ? std::string("Undone: analysis")
+                                              : "Undone: trace from $" + hex4(note.spawnAddress);
+  if (note.laterChanges == 1) message += ", and 1 later change";
+  if (note.laterChanges > 1) message += ", and " + std::to_string(note.laterChanges) + " later changes";
+  return message;
 }
 
 void analyseInteractive(Workspace& ws, BrowserState& state) {
@@ -162,24 +123,8 @@ void analyseInteractive(Workspace& ws, BrowserState& state) {
   }
   const AnalysisReport report = runAnalysis(ws);
   ws.undoAvailable = 1;
-  state.undo = UndoNote{};  // no trace start: "u" says the analysis was undone
+  state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);
-}
-
-std::string undoneMessage(const UndoNote& note) {
-  std::string message =
-      note.spawnAddress < 0 ? std::string("Undone: analysis") : "Undone: trace from $" + hex4(note.spawnAddress);
-  if (note.laterChanges == 1) message += ", and 1 later change";
-  if (note.laterChanges > 1) message += ", and " + std::to_string(note.laterChanges) + " later changes";
-  return message;
-}
-
-std::string undoneState(const Workspace& ws) {
-  // The record after the last label may keep the name of a deleted one,
-  // which an undo does not restore.
-  SavedState state = captureState(ws);
-  state.records.back().name = makeLabelName("");
-  return encodeUndo(state);
 }
 
 void undoSpawn(Workspace& ws, BrowserState& state) {

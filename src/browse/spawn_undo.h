@@ -3,17 +3,14 @@
 
 #include <string>
 
-#include "browse/browser.h"
-#include "browse/saved_state.h"
+#include "browse/browser_state.h"
 #include "core/workspace.h"
 
 namespace morva {
 
-// The undo file, in the current directory.
-inline constexpr char kUndoFileName[] = "undo.tmp";
-
 // Key "a": picks an address with the row cursor (or typed), saves the undo
-// file, queues the address and runs the tracer.
+// file, queues the address and runs the tracer.  Esc during the trace
+// leaves its stop in state.stop, for the browser to end the run.
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
 // Key "r": saves the undo file as a spawn does, then runs the analysis
@@ -29,24 +26,6 @@ void undoSpawn(Workspace& ws, BrowserState& state);
 
 // The row-48 message after an undo.
 std::string undoneMessage(const UndoNote& note);
-
-// What an undo restores, the classes of the loaded range and the labels, in
-// one piece that compares equal exactly when they are the same.
-std::string undoneState(const Workspace& ws);
-
-// The bytes of an undo file holding the state: L class bytes, hex4(count), hex4 of the addresses of records 0 to
-// count, the 16-character names of records 0 to count.
-std::string encodeUndo(const SavedState& state);
-
-// The largest undo file for a program of `length` bytes: the classes, the
-// count and all kLabelRecords addresses and names.
-size_t largestUndo(size_t length);
-
-// Reads an undo file's bytes for a program of `length` bytes into state.
-// Returns the reason it refuses them, to follow the file's name ("is too
-// short", "holds no valid label count", "holds labels out of order"), or ""
-// when it takes them.
-std::string decodeUndo(const std::string& bytes, size_t length, SavedState& state);
 
 // Saves the classes of the loaded range and the label table to the undo
 // file and keeps it locked in ws.undoFile.  Writes "." after the classes

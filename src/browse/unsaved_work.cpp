@@ -1,9 +1,9 @@
 #include "browse/unsaved_work.h"
 
-#include "browse/comment_file.h"
-#include "browse/project_file.h"
 #include "browse/prompt.h"
-#include "browse/saved_state.h"
+#include "project/comment_file.h"
+#include "project/project_file.h"
+#include "project/saved_state.h"
 
 namespace morva {
 

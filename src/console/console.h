@@ -43,6 +43,10 @@ struct TypedLine {
   std::string shown;
 };
 
+// Longest answer typing makes, in characters (a longer answer given to
+// edit is kept whole).
+constexpr size_t kMaxAnswerLength = 255;
+
 // What the console needs of a terminal.
 class Backend {
  public:

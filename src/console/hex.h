@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace morva {
 
@@ -29,6 +30,16 @@ inline std::string hex4(int32_t value) {
   std::string text(4, '0');
   putHex4(text.data(), value);
   return text;
+}
+
+// True for exactly four hexadecimal digits (either case).
+inline bool isHex4(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (const char ch : text) {
+    const bool digit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F');
+    if (!digit) return false;
+  }
+  return true;
 }
 
 }  // namespace morva

@@ -145,7 +145,6 @@ constexpr uint8_t kTypeProgram = 2;
 
 }  // namespace
 
-bool isD64Size(size_t size) { return tracksForSize(size) != 0; }
 
 namespace {
 

@@ -26,10 +26,6 @@ struct DiskImage {
   std::string damage;  // why the directory chain cannot be read (then no entries), or empty
 };
 
-// True for the four sizes of a D64 file: 35 or 40 tracks, each with or
-// without the error byte per sector.
-bool isD64Size(size_t size);
-
 // The largest of them: 40 tracks with error bytes.
 inline constexpr size_t kMaxD64Size = 197376;
 

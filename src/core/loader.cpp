@@ -22,14 +22,12 @@ bool pathExists(const std::string& name) {
   return !name.empty() && ::stat(name.c_str(), &info) == 0;
 }
 
-// Ends the run with a file error.  The message is made of names as typed
+// A file error, which ends the run.  The message is made of names as typed
 // (UTF-8) and shown in code page 437, as everything on screen.
-[[noreturn]] void loadError(Workspace& ws, const std::string& message) {
-  stopProgram(ws, utf8ToCp437(message), kExitFileError);
-}
+RunStop loadError(const std::string& message) { return RunStop{utf8ToCp437(message), kExitFileError}; }
 
-[[noreturn]] void fileError(Workspace& ws, const std::string& name, const std::string& reason) {
-  loadError(ws, "Cannot load program file \"" + name + "\": " + reason);
+RunStop fileError(const std::string& name, const std::string& reason) {
+  return loadError("Cannot load program file \"" + name + "\": " + reason);
 }
 
 }  // namespace
@@ -97,10 +95,6 @@ void loadFrom(Workspace& ws, long length, Read read) {
 }
 
 }  // namespace
-
-void loadProgram(Workspace& ws, std::FILE* file, long length) {
-  loadFrom(ws, length, [file](uint8_t* buffer, size_t n) { return std::fread(buffer, 1, n, file); });
-}
 
 void loadProgramBytes(Workspace& ws, const std::string& bytes) {
   size_t at = 0;
@@ -182,32 +176,29 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
 
 // Loads a file of the disk image: the one the name names, else the one the
 // user picks from the list (when `ask`).
-void loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& image, const DiskImage& disk,
-                  bool ask) {
+std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& image,
+                                    const DiskImage& disk, bool ask) {
   std::string bytes;
   std::string problem;
   if (name.named) {
-    if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) {
-      loadError(ws, problem);
-    }
+    if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) return loadError(problem);
     loadProgramBytes(ws, bytes);
-    return;
+    return std::nullopt;
   }
-  if (!ask) {
-    fileError(ws, name.path, "a disk image: name one of its files as " + name.shown + ":NAME");
-  }
+  if (!ask) return fileError(name.path, "a disk image: name one of its files as " + name.shown + ":NAME");
   const bool anyProgram = std::any_of(disk.entries.begin(), disk.entries.end(), isProgramEntry);
-  if (!anyProgram) fileError(ws, name.path, "the disk image holds no PRG file");
+  if (!anyProgram) return fileError(name.path, "the disk image holds no PRG file");
   const int index = askDiskFile(ws.console, disk);
-  if (index < 0) loadError(ws, "No file chosen from disk image \"" + name.path + "\"");
+  if (index < 0) return loadError("No file chosen from disk image \"" + name.path + "\"");
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
   if (!readDiskFile(image, disk, entry, bytes, problem)) {
-    loadError(ws, diskFileProblem(name.path, diskTypedName(entry.name), problem));
+    return loadError(diskFileProblem(name.path, diskTypedName(entry.name), problem));
   }
   // From here on the run names the file as IMAGE:NAME would (the export header).
   ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);
   ws.fileName = upperCase(ws.typedFileName);
   loadProgramBytes(ws, bytes);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -216,22 +207,20 @@ std::string typedProgramName(const Workspace& ws) {
   return ws.typedFileName.empty() ? ws.fileName : ws.typedFileName;
 }
 
-void openAndLoadProgram(Workspace& ws, bool ask) {
+std::optional<RunStop> openAndLoadProgram(Workspace& ws, bool ask) {
   const std::string typed = typedProgramName(ws);
-  if (typed.empty()) fileError(ws, typed, "no file name given");
+  if (typed.empty()) return fileError(typed, "no file name given");
   const ProgramName name = splitProgramName(typed);
 
   std::string bytes;
   DiskImage disk;
   bool isDisk = false;
   std::string problem;
-  if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) fileError(ws, name.path, problem);
-  if (isDisk) {
-    loadFromDisk(ws, name, bytes, disk, ask);
-    return;
-  }
-  if (name.named) fileError(ws, typed, "no such file, and " + name.path + " is no D64 disk image");
+  if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return fileError(name.path, problem);
+  if (isDisk) return loadFromDisk(ws, name, bytes, disk, ask);
+  if (name.named) return fileError(typed, "no such file, and " + name.path + " is no D64 disk image");
   loadProgramBytes(ws, bytes);
+  return std::nullopt;
 }
 
 bool readProgramFile(const std::string& typed, std::string& bytes, std::string& problem) {

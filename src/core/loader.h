@@ -1,7 +1,7 @@
 // Reading a C64 program file into the memory image.
 #pragma once
 
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +12,9 @@ namespace morva {
 // The largest program file MORVA reads (far more than the 64 KiB it can show).
 constexpr long kMaxProgramFileSize = 16L * 1024 * 1024;
 
-// Reads the open program file (whose length is `length`): sets startAddress
-// and endAddress, writes the report rows and the progress stars.
-void loadProgram(Workspace& ws, std::FILE* file, long length);
-// The same from the bytes of a file (a file taken from a disk image).
+// Loads the bytes of a program file (or of a file taken from a disk image):
+// sets startAddress and endAddress, writes the report rows and the progress
+// stars.
 void loadProgramBytes(Workspace& ws, const std::string& bytes);
 
 // The name to open for a name as typed: the typed name when such a file
@@ -36,7 +35,8 @@ std::string typedProgramName(const Workspace& ws);
 // Opens the program file for reading only (ws.typedFileName, or ws.fileName
 // when no typed form is kept), loads it and closes it.  A file that cannot be
 // opened or read, a directory, an empty name or a file larger than
-// kMaxProgramFileSize ends the program with kExitFileError; nothing is created.
+// kMaxProgramFileSize is not loaded: the result is the stop with
+// kExitFileError and the reason.  Nothing is created.
 //
 // A D64 disk image is not loaded itself but one of its PRG files: the one
 // that the form IMAGE:NAME names (used when no file has the whole name; the
@@ -45,8 +45,8 @@ std::string typedProgramName(const Workspace& ws);
 // any rest), else the one the user picks from the list
 // of its files (`ask`; without it the name is refused).  A name the disk
 // lacks, a file that is no PRG, a damaged sector chain or an empty answer
-// ends the program with kExitFileError.
-void openAndLoadProgram(Workspace& ws, bool ask = true);
+// gives the stop with kExitFileError as well.
+std::optional<RunStop> openAndLoadProgram(Workspace& ws, bool ask = true);
 
 // The bytes of the program file a name as typed gives, a file in a disk
 // image for IMAGE:NAME (a disk image named alone gives its own bytes); false

@@ -47,21 +47,13 @@ class LoaderTest : public ::testing::Test {
     return path;
   }
   void load(const Bytes& bytes) {
-    const std::string path = put("load.prg", bytes);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    loadProgram(*ws, f, static_cast<long>(bytes.size()));
-    std::fclose(f);
+    loadProgramBytes(*ws, std::string(bytes.begin(), bytes.end()));
   }
   void enterDir() { folder->enter(); }
-  // Expects openAndLoadProgram to stop the program with a file error.
-  ProgramStopped openFails(const std::string& typed) {
+  // Expects openAndLoadProgram to refuse the file with the stop of a file error.
+  RunStop openFails(const std::string& typed) {
     ws->typedFileName = typed;
-    try {
-      openAndLoadProgram(*ws);
-    } catch (const ProgramStopped& stop) {
-      return stop;
-    }
+    if (const std::optional<RunStop> stop = openAndLoadProgram(*ws)) return *stop;
     ADD_FAILURE() << "no stop for " << typed;
     return {};
   }
@@ -230,7 +222,7 @@ TEST_F(LoaderTest, ReadOnlyFileLoadsAndStaysAsItWas) {
 
 TEST_F(LoaderTest, MissingFileStopsWithItsNameAndReasonAndCreatesNothing) {
   enterDir();
-  const ProgramStopped stop = openFails("nothere.prg");
+  const RunStop stop = openFails("nothere.prg");
   EXPECT_EQ(stop.status, kExitFileError);
   EXPECT_NE(stop.message.find("nothere.prg"), std::string::npos) << stop.message;
   EXPECT_NE(stop.message.find("No such file or directory"), std::string::npos) << stop.message;
@@ -253,7 +245,7 @@ TEST_F(LoaderTest, UnusableNamesStopWithAFileError) {
   };
   for (const Case& c : cases) {
     const HangGuard guard;
-    const ProgramStopped stop = openFails(c.typed);
+    const RunStop stop = openFails(c.typed);
     EXPECT_EQ(stop.status, kExitFileError) << c.typed;
     EXPECT_NE(stop.message.find(c.reason), std::string::npos) << stop.message;
     EXPECT_NE(stop.message.find("\"" + c.typed + "\""), std::string::npos) << stop.message;
@@ -264,7 +256,7 @@ TEST_F(LoaderTest, UnusableNamesStopWithAFileError) {
 TEST_F(LoaderTest, FileAboveSixteenMebibytesIsRefused) {
   const std::string big = put("big.prg", {});
   fs::resize_file(big, static_cast<uintmax_t>(kMaxProgramFileSize) + 1);
-  const ProgramStopped stop = openFails(big);
+  const RunStop stop = openFails(big);
   EXPECT_EQ(stop.status, kExitFileError);
   EXPECT_NE(stop.message.find("16777217"), std::string::npos) << stop.message;
   EXPECT_EQ(ws->endAddress, 0);  // nothing was loaded

@@ -1,7 +1,5 @@
 #include "core/workspace.h"
 
-#include <cstdio>
-
 namespace morva {
 
 const std::string& className(int code) {

@@ -94,11 +94,11 @@ struct Workspace {
   int32_t startOption = kStartFromHeader;      // else the address given with +s
   int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
   int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
-  bool analyseOption = false;                  // +a: the analysis follows the first trace
   // The load address as the program file holds it: two bytes, fewer for a
   // file shorter than that (which then loads nothing, from $0000), none
   // with -h.  The export gives a one-byte file back from it.
   std::string programHeader;
+  bool analyseOption = false;                  // +a: the analysis follows the first trace
 
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
@@ -128,10 +128,6 @@ struct Workspace {
   int32_t secondRowAddress = 0;
   int32_t nextPageAddress = 0;
   int32_t lastRowLength = 0;
-
-  // NUL + scan-code letter: left, right, up, down, page up, page down, home, end.
-  std::array<std::string, 8> extendedKeys{kKeyLeft, kKeyRight,    kKeyUp,   kKeyDown,
-                                          kKeyPageUp, kKeyPageDown, kKeyHome, kKeyEnd};
 
   Console console;
 };
@@ -184,9 +180,10 @@ inline std::string_view trimmedNameView(const LabelRecord& record) {
   return std::string_view(record.name.data(), n);
 }
 
-// Ends the run from anywhere (tracer stop, file error, missing end flag ...):
-// the backend restores the terminal, shows the message on the normal screen
-// and exits with the status.  The scripted backend throws ProgramStopped.
+// Ends the run (the start-up or the browser with the RunStop of a step:
+// a file error, a missing end flag, Esc during a trace): the backend
+// restores the terminal, shows the message on the normal screen and exits
+// with the status.  The scripted backend throws ProgramStopped.
 [[noreturn]] void stopProgram(Workspace& ws, const std::string& message, int status);
 
 

@@ -72,8 +72,6 @@ TEST(Workspace, StartsEmpty) {
   EXPECT_EQ(ws->selectionEnd, -1);
   EXPECT_EQ(ws->labels.count, 0);
   EXPECT_EQ(ws->labels.records[3000].address, 65536);
-  EXPECT_EQ(ws->extendedKeys[2], kKeyUp);
-  EXPECT_EQ(ws->extendedKeys[7], std::string("\0O", 2));
 }
 
 TEST(ClassName, SixteenCharacterNames) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/loader.h"
 #include "entry/entry_points.h"
 
 namespace morva {
@@ -164,7 +163,7 @@ std::vector<std::string> commandWords(const std::string& line) {
   return words;
 }
 
-void parseCommandLine(Workspace& ws) {
+std::optional<RunStop> parseCommandLine(Workspace& ws) {
   Console& con = ws.console;
   ws.fileName.clear();
   ws.typedFileName.clear();
@@ -179,7 +178,7 @@ void parseCommandLine(Workspace& ws) {
 
   if (line == "-?") {
     writeUsage(con);
-    stopProgram(ws, "", kExitOk);
+    return RunStop{"", kExitOk};
   }
 
   // Switches are read lower-cased; a file name keeps the case it was typed in.
@@ -187,6 +186,7 @@ void parseCommandLine(Workspace& ws) {
   for (const std::string& word : commandWords(line)) handleWord(ws, lowerCase(word), word);
   con.writeLine();
   con.writeLine();
+  return std::nullopt;
 }
 
 }  // namespace morva

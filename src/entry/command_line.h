@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,8 @@
 namespace morva {
 
 // Reads ws.commandLine, sets the options, echoes the switches.  "-?" alone
-// shows the usage text and ends the program with status 0.
-void parseCommandLine(Workspace& ws);
+// shows the usage text instead, and the result is the stop with status 0.
+std::optional<RunStop> parseCommandLine(Workspace& ws);
 
 // The words of a command line: the runs of characters between blanks.
 std::vector<std::string> commandWords(const std::string& line);

@@ -11,6 +11,7 @@
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "case_names.h"
+#include "spawn_queue_reader.h"
 
 namespace morva {
 namespace {
@@ -185,13 +186,10 @@ TEST_F(CommandLineTest, EntrySwitchRenamesTheLabelAlreadyThere) {
 
 TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {
   ws->commandLine = "-?";  // no screen mode: the text goes to the terminal as it is
-  try {
-    parseCommandLine(*ws);
-    FAIL() << "the program went on";
-  } catch (const ProgramStopped& stop) {
-    EXPECT_EQ(stop.status, kExitOk);
-    EXPECT_EQ(stop.message, "");
-  }
+  const std::optional<RunStop> stop = parseCommandLine(*ws);
+  ASSERT_TRUE(stop.has_value()) << "the program went on";
+  EXPECT_EQ(stop->status, kExitOk);
+  EXPECT_EQ(stop->message, "");
   const std::vector<std::string> usage = {
       "USAGE",
       "-----",

@@ -11,6 +11,7 @@
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "case_names.h"
+#include "spawn_queue_reader.h"
 
 namespace morva {
 namespace {

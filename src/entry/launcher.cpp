@@ -27,22 +27,22 @@ void announceLine(Console& con, int32_t number) {
 
 }  // namespace
 
-void scanLauncher(Workspace& ws) {
-  Console& con = ws.console;
-  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.startAddress : ws.launcherOption;
-  addLabel(ws.labels, wrapAddress(s), "Launcher");
+namespace {
 
-  // First the end flag 00 00 00, marking the launcher as BASIC on the way.
+// Marks the launcher from s on as BASIC up to its end flag 00 00 00, with
+// the class runs drawn below the heading as they grow.  False when the
+// flag is not there before the end of the program.
+bool markToEndFlag(Workspace& ws, int32_t s) {
+  Console& con = ws.console;
   con.writeLine();
   con.writeLine("Scanning for end of BASIC launcher...");
   const int row = con.cursorRow();
-  bool found = false;
   // Past 64 KiB + 2 bytes every triple of the image has been looked at once.
   const int64_t last = std::min<int64_t>(ws.endAddress, int64_t{s} + kWalkLimit + 2);
   for (int64_t q = s; q <= last; ++q) {
     const int32_t p = static_cast<int32_t>(q & 0xFFFF);
     setClass(ws, p, kClassBasic);
-    found = readByte(ws, p - 2) == 0 && readByte(ws, p - 1) == 0 && readByte(ws, p) == 0;
+    const bool found = readByte(ws, p - 2) == 0 && readByte(ws, p - 1) == 0 && readByte(ws, p) == 0;
     // The class runs below the heading are drawn afresh as the BASIC run
     // grows: for every frame the terminal shows, and for the last byte.
     if (found || q == last || con.frameDue()) {
@@ -50,18 +50,15 @@ void scanLauncher(Workspace& ws) {
       showClassRanges(ws);
       con.flush();
     }
-    if (found) break;
+    if (found) return true;
   }
-  if (!found) {
-    const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
-    // The same notice as Esc during a trace, with the reason kept above it
-    // for the normal screen once the terminal is restored.
-    con.writeLine(error);
-    con.writeLine("STOP");
-    stopProgram(ws, error + "\nSTOP", kExitNoEndFlag);
-  }
+  return false;
+}
 
-  // Then the SYS commands: every SYS token followed by a decimal number is an entry point.
+// Every SYS token in the BASIC lines from s on that a decimal number
+// follows is an entry point.
+void addSysEntries(Workspace& ws, int32_t s) {
+  Console& con = ws.console;
   con.writeLine();
   con.writeLine("Scanning for SYS entry points...");
   const int32_t entriesBefore = ws.lastEntryIndex;
@@ -113,6 +110,24 @@ void scanLauncher(Workspace& ws) {
   if (ws.lastEntryIndex == entriesBefore) {
     con.writeLine("ERROR:  No SYS command found in BASIC segment.");
   }
+}
+
+}  // namespace
+
+std::optional<RunStop> scanLauncher(Workspace& ws) {
+  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.startAddress : ws.launcherOption;
+  addLabel(ws.labels, wrapAddress(s), "Launcher");
+  if (!markToEndFlag(ws, s)) {
+    Console& con = ws.console;
+    const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
+    // The same notice as Esc during a trace, with the reason kept above it
+    // for the normal screen once the terminal is restored.
+    con.writeLine(error);
+    con.writeLine("STOP");
+    return RunStop{error + "\nSTOP", kExitNoEndFlag};
+  }
+  addSysEntries(ws, s);
+  return std::nullopt;
 }
 
 }  // namespace morva

@@ -11,6 +11,7 @@
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "case_names.h"
+#include "spawn_queue_reader.h"
 
 namespace morva {
 namespace {
@@ -248,13 +249,10 @@ TEST_P(LauncherStopTest, MissingEndFlagStopsTheProgram) {
   place(0x0801, c.program);
   ws->launcherOption = c.launcherOption;
   const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";
-  try {
-    scanLauncher(*ws);
-    FAIL() << "the scan went on";
-  } catch (const ProgramStopped& stop) {
-    EXPECT_EQ(stop.status, kExitNoEndFlag);
-    EXPECT_EQ(stop.message, error + "\nSTOP");
-  }
+  const std::optional<RunStop> stop = scanLauncher(*ws);
+  ASSERT_TRUE(stop.has_value()) << "the scan went on";
+  EXPECT_EQ(stop->status, kExitNoEndFlag);
+  EXPECT_EQ(stop->message, error + "\nSTOP");
   // The error, then the same stop notice as Esc during a trace.
   const std::vector<std::string> shown = rows();
   ASSERT_GE(shown.size(), 2u);

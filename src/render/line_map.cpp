@@ -30,10 +30,4 @@ int32_t entryAddress(const std::string& lineMap, int32_t entry) {
   return parseHex4(entryText(lineMap, entry));
 }
 
-std::vector<std::string> lineMapEntries(const std::string& lineMap) {
-  std::vector<std::string> entries;
-  for (int32_t i = 0; i < entryCount(lineMap); ++i) entries.push_back(entryText(lineMap, i));
-  return entries;
-}
-
 }  // namespace morva

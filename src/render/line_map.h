@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace morva {
 
@@ -23,7 +22,5 @@ std::string entryText(const std::string& lineMap, int32_t entry);
 bool isSeparatorEntry(const std::string& lineMap, int32_t entry);
 // The address of a row entry (-1 outside the map).
 int32_t entryAddress(const std::string& lineMap, int32_t entry);
-// Every entry's four characters, in order.
-std::vector<std::string> lineMapEntries(const std::string& lineMap);
 
 }  // namespace morva

@@ -48,12 +48,4 @@ int32_t waitingAddressAt(const Workspace& ws, int32_t index) {
   return q.bytes[at] + 256 * q.bytes[at + 1];
 }
 
-std::vector<int32_t> waitingAddresses(const Workspace& ws) {
-  std::vector<int32_t> out;
-  const int32_t n = waitingSpawns(ws);
-  out.reserve(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; ++k) out.push_back(waitingAddressAt(ws, k));
-  return out;
-}
-
 }  // namespace morva

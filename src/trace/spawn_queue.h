@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/workspace.h"
 
@@ -13,8 +12,6 @@ namespace morva {
 void pushSpawn(Workspace& ws, int32_t address, const std::string& prefix);
 int32_t popSpawn(Workspace& ws);
 int32_t waitingSpawns(const Workspace& ws);
-// The waiting addresses in queue order, left in the queue.
-std::vector<int32_t> waitingAddresses(const Workspace& ws);
 // The waiting address at position index (0 is the next to be popped);
 // index must lie below waitingSpawns.
 int32_t waitingAddressAt(const Workspace& ws, int32_t index);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "trace/builtin_labels.h"
+#include "spawn_queue_reader.h"
 #include "trace/labels.h"
 
 namespace morva {

@@ -101,7 +101,9 @@ TraceCounters runTracer(Workspace& ws) {
       if (con.pollKey() == kKeyEsc) {
         showStatus(ws, display);
         con.writeLine("STOP");
-        stopProgram(ws, "STOP", kExitTraceStopped);
+        con.flush();
+        counters.stop = RunStop{"STOP", kExitTraceStopped};
+        return counters;
       }
     }
   }

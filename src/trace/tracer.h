@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/workspace.h"
 
@@ -13,6 +14,8 @@ struct TraceCounters {
   int32_t externalJumps = 0;
   int32_t brksEncountered = 0;
   int32_t lostTrails = 0;
+  // Set when Esc stopped the trace: the run ends with "STOP".
+  std::optional<RunStop> stop;
 };
 
 // What one trail step did.
@@ -33,7 +36,9 @@ StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc);
 TraceCounters traceQuietly(Workspace& ws);
 
 // Runs until the queue is empty, shows the summary and waits for a key.
-// Esc during the run stops the program ("STOP").  Returns the counters.
+// Returns the counters.  Esc during the run ends the trace at once with
+// "STOP" on the screen, the rest of the queue left as it is, and the
+// counters' stop set; the caller then ends the run with it.
 TraceCounters runTracer(Workspace& ws);
 
 }  // namespace morva

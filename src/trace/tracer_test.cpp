@@ -60,15 +60,12 @@ class TracerTest : public ::testing::Test {
     for (size_t k = 0; k < bytes.size(); ++k) writeByte(ws, start + static_cast<int32_t>(k), bytes[k]);
     for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
   }
-  // Runs the tracer, which must stop the program with "STOP".
+  // Runs the tracer, which must stop with "STOP".
   void runUntilStop() {
-    try {
-      runTracer(ws);
-      FAIL() << "the trace did not stop";
-    } catch (const ProgramStopped& stopped) {
-      EXPECT_EQ(stopped.message, "STOP");
-      EXPECT_EQ(stopped.status, kExitTraceStopped);
-    }
+    const TraceCounters counters = runTracer(ws);
+    ASSERT_TRUE(counters.stop.has_value()) << "the trace did not stop";
+    EXPECT_EQ(counters.stop->message, "STOP");
+    EXPECT_EQ(counters.stop->status, kExitTraceStopped);
   }
   std::string row(size_t frame, int r) const { return pageRow(backend.frames.at(frame).cells, r); }
   std::string screenRow(int r) const { return drawnRow(ws.console, r); }

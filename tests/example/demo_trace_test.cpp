@@ -2,7 +2,8 @@
 // and labels must be the ones examples/README.md tells the user to expect.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "trace/builtin_labels.h"
@@ -25,13 +26,9 @@ class DemoProgram : public ::testing::Test {
     backend.keepFrames = false;
     loadBuiltinLabels(ws);
     const std::string path = std::string(MORVA_SOURCE_DIR) + "/examples/demo.prg";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(file, nullptr) << path;
-    std::fseek(file, 0, SEEK_END);
-    const long length = std::ftell(file);
-    std::rewind(file);
-    loadProgram(ws, file, length);
-    std::fclose(file);
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << path;
+    loadProgramBytes(ws, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
     for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
   }
 

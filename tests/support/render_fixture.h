@@ -57,7 +57,9 @@ class RenderTest : public WorkspaceTest {
 
   // The LineMap split into its four-character entries.
   std::vector<std::string> entries() const {
-    return lineMapEntries(lineMap);
+    std::vector<std::string> all;
+    for (int32_t i = 0; i < entryCount(lineMap); ++i) all.push_back(entryText(lineMap, i));
+    return all;
   }
 
   void expectContent(int row, const std::vector<Segment>& segments) {

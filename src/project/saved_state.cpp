@@ -1,4 +1,4 @@
-#include "browse/saved_state.h"
+#include "project/saved_state.h"
 
 #include "trace/labels.h"
 

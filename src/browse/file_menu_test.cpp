@@ -1,7 +1,6 @@
-#include "browse/project_file.h"
+#include "browse/file_menu.h"
 
-#include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
 
 #include <sys/stat.h>
@@ -343,57 +342,106 @@ TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   EXPECT_TRUE(state() == saved);
 }
 
-// A project file for a 4-byte program: classes, count, records.
-std::string projectBytes(int32_t count, const std::vector<int32_t>& addresses) {
-  std::string bytes = "\x02\x02\x07\x07";
-  bytes += le32(count);
-  for (int32_t a : addresses) bytes += le32(a) + std::string(kLabelNameLength, 'N');
-  return bytes;
+class CommentFileTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    loadRange(0x1000, 0x100, kClassAsm);
+    label(0x1000, "main");
+  }
+  void menu(const std::vector<std::string>& keys) {
+    script(keys);
+    backend.typeAhead(" ");  // cuts a message's pause short
+    fileMenu(ws);
+    ws.console.pollKey();
+  }
+  // Row 48 still holds the menu and the answer: no message came.
+  bool quiet() const { return row(48).rfind("ASCII export Save LoadFilename: ", 0) == 0; }
+};
+
+TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
+  ws.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
+  menu({"s", "=work"});
+  EXPECT_TRUE(quiet());
+  const std::string bytes = fileBytes("work.mrc");
+  EXPECT_EQ(bytes, "1000 entry\n1010 caf\xC3\xA9\nFFD2 outside the program\n");
+  const CommentMap saved = ws.comments;
+
+  ws.comments = {{0x1020, "later"}};
+  menu({"l", "=work"});
+  EXPECT_TRUE(quiet());
+  EXPECT_EQ(ws.comments, saved);
+  menu({"s", "=again"});
+  EXPECT_EQ(fileBytes("again.mrc"), bytes);
+  // No comments: an empty file, which loads without a word.
+  ws.comments.clear();
+  menu({"s", "=none"});
+  EXPECT_EQ(fileBytes("none.mrc"), "");
+  ws.comments = saved;
+  menu({"l", "=none"});
+  EXPECT_TRUE(quiet());
+  EXPECT_TRUE(ws.comments.empty());
 }
 
-TEST(ProjectCodecTest, DecodeRefusesWithTheReason) {
-  const struct {
-    const char* name;
+TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
+  ws.comments = {{0x1000, "entry"}};
+  menu({"s", "=work"});
+  const std::array<ByteClass, kAddressSpace> classes = ws.classes;
+
+  struct Case {
+    const char* what;
     std::string bytes;
-    std::string reason;
-  } cases[] = {
-      {"no count", std::string("\x02\x02\x07\x07\x01", 5), "too short for this program"},
-      {"negative count", projectBytes(-1, {}), "label count -1 is out of range"},
-      {"count 3001", projectBytes(3001, {}), "label count 3001 is out of range"},
-      {"records missing", projectBytes(2, {0x1000, 0x2000}), "too short for this program"},
-      {"addresses falling", projectBytes(2, {0x2000, 0x1000, 0x10000}), "labels out of order"},
-      {"address twice", projectBytes(2, {0x1000, 0x1000, 0x10000}), "labels out of order"},
-      {"negative address", projectBytes(1, {-5, 0x10000}), "labels out of order"},
-      {"address 65536", projectBytes(1, {0x10000, 0x10000}), "labels out of order"},
-      {"accepted", projectBytes(2, {0x1000, 0x2000, 0x10000}), ""},
+    std::string message;
   };
-  for (const auto& c : cases) {
-    SavedState state;
-    bool longer = true;
-    EXPECT_EQ(decodeProject(c.bytes, 4, state, longer), c.reason) << c.name;
-    if (c.reason.empty()) {
-      EXPECT_FALSE(longer) << c.name;
-    }
+  const Case cases[] = {
+      {"damaged", "1000 entry\nxyz\n", "Project loaded without comments: work.mrc: line 2 is damaged"},
+      {"too long", "1000 entry\n1001 " + std::string(300, 'x') + "\n",
+       "Project loaded without comments: work.mrc: line 2 is too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    putFile("work.mrc", c.bytes);
+    ws.comments = {{0x1050, "kept?"}};
+    classify(0x1000, 0x10FF, kClassHexDump);
+    deleteLabel(ws.labels, findLabelByName(ws.labels, "main"));
+    menu({"l", "=work"});
+    EXPECT_EQ(row(48), c.message);
+    EXPECT_TRUE(ws.comments.empty());
+    EXPECT_TRUE(ws.classes == classes);  // the project itself is loaded
+    EXPECT_EQ(labelName(0x1000), "main");
   }
 }
 
-TEST(ProjectCodecTest, EncodeAndDecodeGiveTheStateBack) {
-  SavedState state;
-  state.classes = std::string("\x01\x02\x0F", 3);
-  state.records.resize(3);
-  state.records[0].address = 0x0801;
-  state.records[0].name = makeLabelName("START");
-  state.records[1].address = 0xC000;
-  state.records[1].name = makeLabelName("LOOP");
-  const std::string bytes = encodeProject(state);
-  SavedState back;
-  bool longer = true;
-  ASSERT_EQ(decodeProject(bytes + "x", 3, back, longer), "");
-  EXPECT_TRUE(longer);
-  EXPECT_EQ(back.classes, state.classes);
-  ASSERT_EQ(back.count(), 2);
-  EXPECT_EQ(back.records[1].address, 0xC000);
-  EXPECT_EQ(trimmedName(back.records[0]), "START");
+TEST_F(CommentFileTest, AProjectWithoutACommentFileLoadsWithoutAWord) {
+  menu({"s", "=work"});
+  std::filesystem::remove("work.mrc");
+  ws.comments = {{0x1050, "not in the project"}};
+  menu({"l", "=work"});
+  EXPECT_TRUE(quiet()) << row(48);
+  EXPECT_TRUE(ws.comments.empty());
+  // A link that leads nowhere is a file that exists and cannot be read.
+  std::filesystem::create_symlink("nowhere.mrc", "work.mrc");
+  menu({"l", "=work"});
+  EXPECT_EQ(row(48), "Project loaded without comments: work.mrc: No such file or directory");
+}
+
+TEST_F(CommentFileTest, AProjectThatFailsToLoadLeavesTheCommentsAlone) {
+  ws.comments = {{0x1000, "entry"}};
+  putFile("broken.mrc", "1000 other\n");
+  menu({"l", "=broken"});  // there is no broken.mrv
+  EXPECT_EQ(row(48), "Cannot load broken.mrv: No such file or directory");
+  EXPECT_EQ(ws.comments, (CommentMap{{0x1000, "entry"}}));
+}
+
+TEST_F(CommentFileTest, SavingReplacesTheFileWholeAndNamesAFailure) {
+  putFile("work.mrc", "old contents\n");
+  ws.comments = {{0x1000, "new"}};
+  menu({"s", "=work"});
+  EXPECT_EQ(fileBytes("work.mrc"), "1000 new\n");
+  std::filesystem::create_directory("dir.mrc");
+  menu({"s", "=dir"});
+  EXPECT_EQ(row(48).substr(0, 20), "Cannot save dir.mrc:");
+  EXPECT_TRUE(std::filesystem::is_directory("dir.mrc"));
 }
 
 }  // namespace

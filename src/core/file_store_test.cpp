@@ -1,11 +1,8 @@
-#include "browse/file_store.h"
+#include "core/file_store.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits.h>
 
 #include "hang_guard.h"

@@ -1,4 +1,4 @@
-#include "browse/file_store.h"
+#include "core/file_store.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,18 +1,16 @@
-// Key "f": saving and loading the classes and labels as a project file.
+// The project file: the classes and labels of the work, saved and loaded.
 #pragma once
 
 #include <string>
 
-#include "browse/saved_state.h"
 #include "core/workspace.h"
+#include "project/saved_state.h"
 
 namespace morva {
 
 // The project file: the class byte of every address of the loaded range,
 // the label count (signed 32-bit, little-endian), then records 0 to count,
 // each a signed 32-bit little-endian address and the 16 name characters.
-
-void fileMenu(Workspace& ws);
 
 // The bytes of a project file holding the state.
 std::string encodeProject(const SavedState& state);
@@ -27,18 +25,12 @@ size_t largestProject(size_t length);
 // them; then `longer` tells whether bytes follow the last record.
 std::string decodeProject(const std::string& bytes, size_t length, SavedState& state, bool& longer);
 
-// Writes the project file under `name` (extension included), replacing an
-// existing one whole.  A failure is shown on row 48 and gives false.
-bool saveProject(Workspace& ws, const std::string& name);
-
-// Reads and checks the whole file, then takes its classes and labels.  A
-// missing, short or damaged file, or one larger than largestProject (which
-// is never read), is refused on row 48, changing nothing, and gives false.
-// A file longer than the layout its label count gives is loaded with a
-// warning.
-bool loadProject(Workspace& ws, const std::string& name);
-// The same without the screen: the refusal or the warning in `message`
-// (the name as given), else an empty message.
+// Reads and checks the whole file `name` (extension included), then takes
+// its classes and labels.  A missing, short or damaged file, or one larger
+// than largestProject (which is never read), is refused, changing nothing:
+// false with the refusal in `message` (the name as given).  A file longer
+// than the layout its label count gives is loaded with a warning in
+// `message`; else the message is empty.
 bool loadProject(Workspace& ws, const std::string& name, std::string& message);
 
 }  // namespace morva

@@ -2,7 +2,6 @@
 // range and label records 0 to count, captured and applied as a whole.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -28,16 +28,10 @@ bool decodeComments(const std::string& bytes, CommentMap& comments, std::string&
 // The comment file of a project answer: "demo" gives "demo.mrc".
 std::string commentFileName(const std::string& answer);
 
-// Writes the workspace's comments to `name`, replacing the file whole.  A
-// failure is shown on row 48 and gives false.
-bool saveComments(Workspace& ws, const std::string& name);
-
 // Takes the comments of `name` in place of the workspace's.  Without such a
-// file the workspace has no comments, and nothing is said; a file that is
-// refused leaves the workspace without comments and says why on row 48.
-bool loadComments(Workspace& ws, const std::string& name);
-// The same without the screen: why the comments were not taken in
-// `message` (the name as given).
+// file the workspace has no comments and `message` stays empty; a file that
+// is refused leaves the workspace without comments: false with the reason
+// in `message` (the name as given).
 bool loadComments(Workspace& ws, const std::string& name, std::string& message);
 
 }  // namespace morva

@@ -2,7 +2,6 @@
 // project, its comments, the undo file and the exports.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>

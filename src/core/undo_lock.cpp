@@ -1,9 +1,8 @@
-#include "browse/undo_lock.h"
+#include "core/undo_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>

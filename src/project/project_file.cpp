@@ -1,16 +1,10 @@
-#include "browse/project_file.h"
+#include "project/project_file.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-#include "browse/export_menu.h"
-#include "browse/comment_file.h"
-#include "browse/file_store.h"
-#include "browse/prompt.h"
-#include "browse/unsaved_work.h"
-#include "console/cp437.h"
-#include "trace/labels.h"
+#include "core/regular_file.h"
 
 namespace morva {
 
@@ -72,15 +66,6 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
   return std::string();
 }
 
-bool saveProject(Workspace& ws, const std::string& name) {
-  std::string reason;
-  if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
-    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
-    return false;
-  }
-  return true;
-}
-
 bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
   message.clear();
   std::string bytes;
@@ -98,37 +83,6 @@ bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
   applyState(ws, state);
   if (longer) message = "Warning: " + name + " is longer than expected; it may belong to another program";
   return true;
-}
-
-bool loadProject(Workspace& ws, const std::string& name) {
-  std::string message;
-  const bool loaded = loadProject(ws, name, message);
-  if (!message.empty()) showMessage(ws, utf8ToCp437(message));
-  return loaded;
-}
-
-void fileMenu(Workspace& ws) {
-  Console& con = ws.console;
-  con.locate(kPromptRow, 1);
-  writeMenu(con, "[A]SCII export [S]ave [L]oad");
-
-  const std::string key = con.waitKey();
-  if (key == "a") return exportMenu(ws);
-  if (key != "s" && key != "l") return;
-  const std::string answer = con.readTypedLine("Filename: ").text;
-  if (answer.empty()) return;
-  const std::string name = answer + ".mrv";
-  // The comments go into a file of their own beside the project.
-  if (key == "s") {
-    // Neither file is written when one of them would take a read file's place.
-    const std::string refusal =
-        overwriteRefusal(ws, {{name, FileRole::kProject}, {commentFileName(answer), FileRole::kComments}});
-    if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
-    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
-  } else if (loadProject(ws, name)) {
-    loadComments(ws, commentFileName(answer));
-    markWorkSaved(ws);
-  }
 }
 
 }  // namespace morva

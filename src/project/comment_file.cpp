@@ -1,12 +1,11 @@
-#include "browse/comment_file.h"
+#include "project/comment_file.h"
 
 #include <filesystem>
 
-#include "browse/file_store.h"
-#include "browse/line_editor.h"
-#include "browse/prompt.h"
 #include "console/cp437.h"
 #include "console/visible_text.h"
+#include "core/input_files.h"
+#include "core/regular_file.h"
 
 namespace morva {
 
@@ -66,15 +65,6 @@ bool decodeComments(const std::string& bytes, CommentMap& comments, std::string&
 
 std::string commentFileName(const std::string& answer) { return answer + ".mrc"; }
 
-bool saveComments(Workspace& ws, const std::string& name) {
-  std::string reason;
-  if (!replaceFile(name, encodeComments(ws.comments), reason)) {
-    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
-    return false;
-  }
-  return true;
-}
-
 bool loadComments(Workspace& ws, const std::string& name, std::string& message) {
   message.clear();
   // A project saved without comments may have no comment file at all.
@@ -91,13 +81,6 @@ bool loadComments(Workspace& ws, const std::string& name, std::string& message) 
   const bool ok = read && decodeComments(bytes, comments, reason);
   ws.comments = std::move(comments);
   if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
-  return ok;
-}
-
-bool loadComments(Workspace& ws, const std::string& name) {
-  std::string message;
-  const bool ok = loadComments(ws, name, message);
-  if (!ok) showMessage(ws, utf8ToCp437(message));
   return ok;
 }
 

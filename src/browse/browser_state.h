@@ -1,0 +1,38 @@
+// What the browser and its commands share during a run: the page position,
+// the jumps to go back along, the last search, the cross references and
+// what "u" would take back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "browse/follow.h"
+#include "browse/search.h"
+#include "core/workspace.h"
+#include "trace/xrefs.h"
+
+namespace morva {
+
+// What "u" takes back, for its message: the address the last trace with
+// "a" started from, and how many commands since changed the classes or the
+// labels (each "c", each label created, edited or deleted, each import and
+// each project loaded counts once).
+struct UndoNote {
+  int32_t spawnAddress = -1;
+  int laterChanges = 0;
+};
+
+// The page position the browser and its commands share during a run.
+struct BrowserState {
+  int32_t topAddress = 0;
+  std::string lineMap;
+  BackList back;        // where the jumps came from
+  SearchState search;   // the last search, for "n"
+  XrefIndex xrefs;      // built when "x" first needs it after a change
+  UndoNote undo;        // set by a trace with "a"
+  // Set by a command that ends the run (Esc during the trace of "a").
+  std::optional<RunStop> stop;
+};
+
+}  // namespace morva

@@ -1,0 +1,67 @@
+#include "browse/file_menu.h"
+
+#include "browse/export_menu.h"
+#include "browse/prompt.h"
+#include "browse/unsaved_work.h"
+#include "console/cp437.h"
+#include "core/file_store.h"
+
+namespace morva {
+
+bool saveProject(Workspace& ws, const std::string& name) {
+  std::string reason;
+  if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
+    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
+    return false;
+  }
+  return true;
+}
+
+bool loadProject(Workspace& ws, const std::string& name) {
+  std::string message;
+  const bool loaded = loadProject(ws, name, message);
+  if (!message.empty()) showMessage(ws, utf8ToCp437(message));
+  return loaded;
+}
+
+bool saveComments(Workspace& ws, const std::string& name) {
+  std::string reason;
+  if (!replaceFile(name, encodeComments(ws.comments), reason)) {
+    showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
+    return false;
+  }
+  return true;
+}
+
+bool loadComments(Workspace& ws, const std::string& name) {
+  std::string message;
+  const bool ok = loadComments(ws, name, message);
+  if (!ok) showMessage(ws, utf8ToCp437(message));
+  return ok;
+}
+
+void fileMenu(Workspace& ws) {
+  Console& con = ws.console;
+  con.locate(kPromptRow, 1);
+  writeMenu(con, "[A]SCII export [S]ave [L]oad");
+
+  const std::string key = con.waitKey();
+  if (key == "a") return exportMenu(ws);
+  if (key != "s" && key != "l") return;
+  const std::string answer = con.readTypedLine("Filename: ").text;
+  if (answer.empty()) return;
+  const std::string name = answer + ".mrv";
+  // The comments go into a file of their own beside the project.
+  if (key == "s") {
+    // Neither file is written when one of them would take a read file's place.
+    const std::string refusal =
+        overwriteRefusal(ws, {{name, FileRole::kProject}, {commentFileName(answer), FileRole::kComments}});
+    if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
+    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
+  } else if (loadProject(ws, name)) {
+    loadComments(ws, commentFileName(answer));
+    markWorkSaved(ws);
+  }
+}
+
+}  // namespace morva
