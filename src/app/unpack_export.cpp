@@ -6,7 +6,7 @@
 #include "analyse/unpack.h"
 #include "app/export_run.h"
 #include "app/machine_run.h"
-#include "browse/file_store.h"
+#include "core/file_store.h"
 #include "console/visible_text.h"
 #include "export/export_format.h"
 

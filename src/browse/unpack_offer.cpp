@@ -1,7 +1,7 @@
 #include "browse/unpack_offer.h"
 
 #include "browse/export_menu.h"
-#include "browse/file_store.h"
+#include "core/file_store.h"
 #include "console/cp437.h"
 #include "core/loader.h"
 #include "export/export_format.h"
