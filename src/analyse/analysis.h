@@ -15,10 +15,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analyse/run_evidence.h"
+#include "analyse/unpack.h"
 #include "core/workspace.h"
 
 namespace morva {
@@ -50,6 +52,7 @@ struct AnalysisCounts {
 struct AnalysisReport {
   AnalysisCounts counts;
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
+  std::optional<UnpackedProgram> unpacked;  // the program a run unpacked (its line is among runLines)
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
   // G gaps), E entry points", the run's lines, then a line for each step
   // (each within 80 columns).

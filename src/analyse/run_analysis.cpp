@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyse/unpack.h"
 #include "machine/run.h"
 #include "trace/labels.h"
 
@@ -43,8 +44,18 @@ AnalysisReport analyseWorkspace(Workspace& ws) {
   const CodeMap map = makeCodeMap(ws);
   RunEvidence evidence;
   const RunProgram program{ws.memory.data(), ws.startAddress, ws.endAddress, std::string()};
-  for (const uint16_t entry : entries) addRun(evidence, runMachine(program, entry, RunOptions{}), map);
-  return analyseProgram(ws, &evidence);
+  std::optional<UnpackedProgram> unpacked;
+  for (const uint16_t entry : entries) {
+    UnpackRun run = runUnpacking(program, entry, RunOptions{});
+    addRun(evidence, run.record, map);
+    if (run.unpacked && !unpacked) {
+      evidence.report.push_back(unpackedLine(*run.unpacked));
+      unpacked = std::move(run.unpacked);
+    }
+  }
+  AnalysisReport report = analyseProgram(ws, &evidence);
+  report.unpacked = std::move(unpacked);
+  return report;
 }
 
 AnalysisReport runAnalysis(Workspace& ws) {
@@ -55,6 +66,7 @@ AnalysisReport runAnalysis(Workspace& ws) {
     for (const std::string& row : screenLines(line)) con.writeLine(row);
   }
   con.writeLine();
+  if (report.unpacked) return report;  // the caller asks what to do with it
   con.writeLine("Press any key...");
   con.waitKey();
   return report;

@@ -26,7 +26,8 @@ std::vector<uint16_t> analysisEntries(const Workspace& ws);
 AnalysisReport analyseWorkspace(Workspace& ws);
 
 // The same, then the report from the cursor on, "Press any key..." and a
-// wait for a key, which is consumed.
+// wait for a key, which is consumed.  When a run unpacked the program the
+// report ends without the wait: the caller asks what to do with it.
 AnalysisReport runAnalysis(Workspace& ws);
 
 }  // namespace morva

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/headless.h"
+#include "app/unpack_export.h"
 #include "app/machine_run.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
@@ -55,6 +56,7 @@ std::string usageText() {
          "                    [--labels=FILE]... [-o OUT] [--verify] [--timeout=S]\n"
          "                    [switches] PROGRAM.prg...\n"
          "       morva-export --run [--cycles=N] [--keys=TEXT] [--machine=c64|ram] ... PROGRAM.prg...\n"
+         "       morva-export --unpack[=FILE] [--cycles=N] [--keys=TEXT] ... PROGRAM.prg...\n"
          "\n"
          "Loads each program as MORVA does (launcher scan, entry points, trace) without\n"
          "a terminal and writes it in one format:\n" +
@@ -78,6 +80,10 @@ std::string usageText() {
          "  --keys=TEXT     the keys pressed, one a second (default: Return, Space, Y, N, 1,\n"
          "                  then A to Z, over and over)\n"
          "  --machine=M     c64 (default) or ram: every address RAM, no ROM, I/O or interrupts\n"
+         "  --unpack[=FILE] run each program until it starts the program it unpacked, write\n"
+         "                  that as a program file to FILE (default NAME-unpacked.prg in the\n"
+         "                  output folder) and export it, with its entry as -e$XXXX, instead\n"
+         "                  of the packed one; --cycles, --keys and --machine set the run\n"
          "  --help, --version\n"
          "\n"
          "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
@@ -96,6 +102,7 @@ std::string usageText() {
          "  3 BASIC launcher without its end flag   4 project file refused\n"
          "  5 program wraps past $FFFF (no source)   6 --verify found a difference\n"
          "  7 --verify: the assembler is missing, failed or did not finish in time\n"
+         "  8 --unpack: the program did not unpack within the budget (nothing written)\n"
          "  70 internal error   128+n ended by signal n (the temporary folder removed)\n";
 }
 
@@ -107,6 +114,8 @@ struct Options {
   bool verify = false;
   int timeoutSeconds = kAssembleTimeoutSeconds;
   RunChoice run;
+  bool unpack = false;
+  std::string unpackFile;  // --unpack=FILE; empty: NAME-unpacked.prg
   std::vector<std::string> switches;
   std::vector<std::string> programs;
 };
@@ -200,6 +209,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       options.timeoutSeconds = std::stoi(text);
     } else if (arg == "--run") {
       options.run.enabled = true;
+    } else if (arg == "--unpack" || arg.rfind("--unpack=", 0) == 0) {
+      options.unpack = true;
+      if (arg != "--unpack" && !value("--unpack", options.unpackFile)) return false;
     } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
       if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
     } else if (isSwitch(arg)) {
@@ -217,8 +229,12 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
     reason = "no program file given";
     return false;
   }
-  reason = runChoiceProblem(options.run);
+  if (!options.unpack) reason = runChoiceProblem(options.run);  // the run options set --unpack's run too
   if (!reason.empty()) return false;
+  if (!options.unpackFile.empty() && options.programs.size() > 1) {
+    reason = "--unpack=FILE takes one program (with several, each goes to NAME-unpacked.prg)";
+    return false;
+  }
   if (options.verify && options.format->dialect == nullptr) {
     reason = "--verify needs an assembler format (" + exportFormatNames(true, ", ", " or ") + ")";
     return false;
@@ -347,20 +363,23 @@ std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<s
   return std::string();
 }
 
-// Loads and traces the program as MORVA's start-up does; the status of a
-// start that failed (with its summary line), else kExportOk.
-int loadAndTrace(Workspace& ws, const Options& options, const std::string& program, std::ostream& err,
-                 std::string& summary) {
-  const HeadlessStart start = startHeadless(ws, joined(options.switches), program);
-  if (start.status != kExitOk) {
-    std::string message = start.message;
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    say(err, message);
-    summary = "not exported: " + message;
-    if (start.status == kExitFileError) return kExportFileError;
-    if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
-    return kExportInternalError;
-  }
+// A start-up that stopped: its message, and the program's status.
+int startStopped(const HeadlessStart& start, std::ostream& err, std::string& summary) {
+  std::string message = start.message;
+  std::replace(message.begin(), message.end(), '\n', ' ');
+  say(err, message);
+  summary = "not exported: " + message;
+  if (start.status == kExitFileError) return kExportFileError;
+  if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
+  return kExportInternalError;
+}
+
+// Loads and traces the program as MORVA's start-up does, with `switches`;
+// the status of a start that failed (with its summary line), else kExportOk.
+int loadAndTrace(Workspace& ws, const Options& options, const std::string& switches, const std::string& program,
+                 std::ostream& err, std::string& summary) {
+  const HeadlessStart start = startHeadless(ws, switches, program);
+  if (start.status != kExitOk) return startStopped(start, err, summary);
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
@@ -414,17 +433,37 @@ int writeExport(const std::string& text, const std::string& program, const std::
 }
 
 // Loads, exports and writes one program to `path` (empty: standard output),
-// and verifies it; returns its status and leaves its summary line.
-int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& program,
-              const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
+// and verifies it; returns its status and leaves its summary line.  With
+// --unpack the program is first run and the program it unpacks, written to
+// `unpackPath`, is the one loaded and exported.
+int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& given,
+              const std::string& path, const std::string& unpackPath, std::ostream& out, std::ostream& err,
+              std::string& summary) {
+  std::string program = given;
+  std::string switches = joined(options.switches);
+  std::string unpacked;  // the summary's "unpacked to FILE, "
+  if (options.unpack) {
+    auto packed = std::make_unique<Workspace>();
+    const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program);
+    if (start.status != kExitOk) return startStopped(start, err, summary);
+    const UnpackStep step =
+        unpackLoaded(*packed, start, program, options.switches, options.run.options, unpackPath, err);
+    if (step.status != kExportOk) {
+      summary = step.summary;
+      return step.status;
+    }
+    program = unpackPath;
+    switches = step.switches;
+    unpacked = step.summary + ", ";
+  }
   auto ws = std::make_unique<Workspace>();
-  int status = loadAndTrace(*ws, options, program, err, summary);
+  int status = loadAndTrace(*ws, options, switches, program, err, summary);
   if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, summary);
   if (status != kExportOk) return status;
 
   const ExportFormat& format = *options.format;
   const ExportInfo info = exportInfo(
-      program, joined(options.switches),
+      program, switches,
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
   std::string text;
   std::string reason;
@@ -435,7 +474,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   }
   status = writeExport(text, program, path, out, err, summary);
   if (status != kExportOk) return status;
-  summary = std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
+  summary = unpacked + std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
     status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
     summary += status == kExportOk ? ", verified" : ", verify failed";
@@ -490,12 +529,19 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
   // Every output is checked against every input before anything is written.
   const std::vector<InputFile> inputs = inputsOf(options);
   std::vector<std::string> paths;
+  std::vector<std::string> unpackPaths;  // with --unpack: where each unpacked program goes
   std::vector<std::string> refusals;
   std::map<std::string, std::string> written;  // output path: the program it came from
   for (const std::string& program : options.programs) {
     paths.push_back(outputPath(options, program, several));
     refusals.push_back(outputRefusal(inputs, written, paths.back()));
     if (refusals.back().empty() && !paths.back().empty()) written.emplace(paths.back(), program);
+    unpackPaths.emplace_back();
+    if (!options.unpack) continue;
+    unpackPaths.back() = options.unpackFile.empty() ? defaultUnpackedPath(program, options.output, several)
+                                                    : options.unpackFile;
+    if (refusals.back().empty()) refusals.back() = outputRefusal(inputs, written, unpackPaths.back());
+    if (refusals.back().empty()) written.emplace(unpackPaths.back(), program);
   }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
@@ -509,7 +555,7 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
       say(err, program + ": " + summary);
       status = kExportFileError;
     } else {
-      status = exportOne(options, labelSources, program, paths[i], out, err, summary);
+      status = exportOne(options, labelSources, program, paths[i], unpackPaths[i], out, err, summary);
     }
     worst = std::max(worst, status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line

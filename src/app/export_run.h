@@ -19,6 +19,7 @@ enum ExportStatus : int {
   kExportCannotWrite = 5,    // the program wraps past $FFFF: no assembler source
   kExportVerifyFailed = 6,   // --verify: the assembled bytes differ from the program file
   kExportAssemblerFailed = 7,// --verify: the assembler is missing, refused the source or did not finish in time
+  kExportNotUnpacked = 8,    // --unpack: the program did not unpack within the run's budget
   kExportInternalError = 70,
   kExportSignalBase = 128,   // + n: ended by signal n while --verify ran
 };

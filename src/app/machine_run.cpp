@@ -27,8 +27,8 @@ bool parseCycles(const std::string& text, uint64_t& cycles) {
 
 std::string hexAddress(uint16_t address) { return std::string("$").append(hex4(address)); }
 
-// The disk image a program came from (IMAGE:NAME), for LOAD; empty for a
-// program file of its own.
+}  // namespace
+
 std::string diskImageOf(const std::string& program) {
   const std::string path = programFilePath(program);
   std::string bytes;
@@ -39,8 +39,6 @@ std::string diskImageOf(const std::string& program) {
   }
   return bytes;
 }
-
-}  // namespace
 
 std::string_view runOptionName(const std::string& arg) {
   for (const std::string_view name : kRunOptionNames) {

@@ -44,6 +44,10 @@ std::string printedText(const std::string& petscii);
 // text and the screen as 25 rows of 40 characters.
 std::string runReport(const RunRecord& record, MachineKind machine);
 
+// The disk image a program came from (IMAGE:NAME), for LOAD; empty for a
+// program file of its own.
+std::string diskImageOf(const std::string& program);
+
 // Runs the loaded program from each entry point on a fresh machine and
 // writes each run's report to `err`.
 void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,

@@ -3,6 +3,7 @@
 #include "analyse/run_analysis.h"
 #include "browse/browser.h"
 #include "browse/help.h"
+#include "browse/unpack_offer.h"
 #include "trace/builtin_labels.h"
 #include "entry/command_line.h"
 #include "core/loader.h"
@@ -108,6 +109,24 @@ bool findEntryPoints(Workspace& ws, bool ask) {
   return true;
 }
 
+void startOnNextProgram(Workspace& ws) {
+  const std::string program = std::move(ws.nextProgram);
+  ws.nextProgram.clear();
+  // The program left stays a file this run read: nothing is saved over it.
+  rememberInput(ws, FileRole::kProgram, programFilePath(typedProgramName(ws)));
+  std::string line = "-e$" + hex4(wrapAddress(ws.nextEntry)) + " +a";
+  if (ws.verbosity != 0) line += " -v" + std::to_string(ws.verbosity);
+  // The name goes on the command line where it reads back as one word
+  // that is no switch, and is shown with the flags then.
+  const bool asWord = program.find(' ') == std::string::npos && program[0] != '+' && program[0] != '-';
+  ws.commandLine = asWord ? line + " " + program : line;
+  ws.comments.clear();
+  ws.console.clearScreen();
+  prepareTablesAndSwitches(ws);
+  ws.typedFileName = program;
+  ws.fileName = upperCase(program);
+}
+
 int runMorva(Workspace& ws) {
   Console& con = ws.console;
 
@@ -121,21 +140,27 @@ int runMorva(Workspace& ws) {
     ws.typedFileName = con.readTypedLine("Filename: ").text;
     ws.fileName = upperCase(ws.typedFileName);
   }
-  loadAndClassify(ws, true);
-  findEntryPoints(ws, true);
-  con.writeLine();
+  for (;;) {
+    loadAndClassify(ws, true);
+    findEntryPoints(ws, true);
+    con.writeLine();
 
-  if (ws.verbosity >= 2) {
-    con.writeLine("Press any key...");
-    con.waitKey();
-    con.clearScreen();
+    if (ws.verbosity >= 2) {
+      con.writeLine("Press any key...");
+      con.waitKey();
+      con.clearScreen();
+    }
+    // From here on there is work that Ctrl-C must not throw away unasked.
+    if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
+    stopOn(ws, runTracer(ws).stop);
+    if (ws.analyseOption) {
+      const AnalysisReport report = runAnalysis(ws);
+      if (report.unpacked) offerUnpacked(ws, *report.unpacked);
+    }
+    if (ws.nextProgram.empty()) runBrowser(ws);
+    if (ws.nextProgram.empty()) return kExitOk;
+    startOnNextProgram(ws);
   }
-  // From here on there is work that Ctrl-C must not throw away unasked.
-  if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
-  stopOn(ws, runTracer(ws).stop);
-  if (ws.analyseOption) runAnalysis(ws);
-  runBrowser(ws);
-  return kExitOk;
 }
 
 }  // namespace morva

@@ -30,6 +30,12 @@ void loadAndClassify(Workspace& ws, bool ask);
 // and the result is false.
 bool findEntryPoints(Workspace& ws, bool ask);
 
+// After the user chose to go on with an unpacked program (ws.nextProgram):
+// the workspace as after a start on that file with "-e$XXXX +a" (and the
+// verbosity kept), the screen cleared; the program left stays a file this
+// run read.
+void startOnNextProgram(Workspace& ws);
+
 // Runs MORVA on the workspace whose console is attached to a backend and
 // whose commandLine is set.  Returns the exit status of a normal end.
 int runMorva(Workspace& ws);

@@ -47,6 +47,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
     }
     browserCommand(ws, state, key);
     if (state.stop) stopProgram(ws, state.stop->message, state.stop->status);
+    if (!ws.nextProgram.empty()) return;  // MORVA goes on with the unpacked program
     if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
   }
 }

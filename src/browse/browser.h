@@ -12,6 +12,7 @@ namespace morva {
 // Up and page up step back this many rows in all (page up: one drawing).
 constexpr int kPageUpSteps = 49;
 
+// The listing until Esc leaves it, or until a command set ws.nextProgram.
 void runBrowser(Workspace& ws);
 // The same, on a state the caller keeps (tests read the page position).
 // It starts the page at startAddress with no selection.

@@ -12,14 +12,12 @@
 
 namespace morva {
 
-namespace {
-
-// Whether anything has the name: a file, a folder, a link (also one that
-// leads nowhere yet).
 bool fileExists(const std::string& name) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
 }
+
+namespace {
 
 // "NAME exists: replace? (y/n)" on row 48: true for "y" only, every other
 // key (n, Esc ...) keeps the file.

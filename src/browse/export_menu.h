@@ -13,6 +13,10 @@ namespace morva {
 // cancels; a failure is shown on row 48 with its reason.
 void exportMenu(Workspace& ws);
 
+// Whether anything has the name: a file, a folder, a link (also one that
+// leads nowhere yet).
+bool fileExists(const std::string& name);
+
 // The switches of the command line, without the program file's name.
 std::string switchesOf(const Workspace& ws);
 

@@ -8,6 +8,7 @@
 #include "analyse/run_analysis.h"
 #include "browse/prompt.h"
 #include "browse/selection.h"
+#include "browse/unpack_offer.h"
 #include "core/file_store.h"
 #include "core/undo_lock.h"
 #include "project/undo_file.h"
@@ -120,9 +121,10 @@ void analyseInteractive(Workspace& ws, BrowserState& state) {
     showMessage(ws, reason + "; nothing analysed");
     return;
   }
-  runAnalysis(ws);
+  const AnalysisReport report = runAnalysis(ws);
   ws.undoAvailable = 1;
   state.undo = UndoNote{-1, 0};
+  if (report.unpacked) offerUnpacked(ws, *report.unpacked);
 }
 
 void undoSpawn(Workspace& ws, BrowserState& state) {

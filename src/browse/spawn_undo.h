@@ -14,7 +14,9 @@ namespace morva {
 void spawnInteractive(Workspace& ws, BrowserState& state);
 
 // Key "r": saves the undo file as a spawn does, then runs the analysis
-// with its report; "u" takes it back as it takes back a spawn.
+// with its report; "u" takes it back as it takes back a spawn.  When the
+// run unpacked the program, offers to go on with the unpacked program
+// (browse/unpack_offer).
 void analyseInteractive(Workspace& ws, BrowserState& state);
 
 // Key "u": restores the classes and labels saved before the last spawn,

@@ -115,6 +115,10 @@ struct Workspace {
   std::vector<InputFile> inputFiles;
   int32_t lastEntryIndex = -1;
   SpawnQueue spawnQueue;
+  // Set when the user goes on with the program that the analysis's run
+  // unpacked: MORVA starts again on that file, with its entry as -e gives one.
+  std::string nextProgram;
+  int32_t nextEntry = -1;
 
   int32_t selectionStart = -1;
   int32_t selectionEnd = -1;

@@ -43,12 +43,15 @@ struct WatchView {
   uint8_t* seen;       // the record's flags, which the watcher may clear
 };
 
-// Sees every instruction start that falls outside [from, to); it may move
+// Sees every instruction start that falls outside [from, to), and inside
+// it those whose address has one of the record's flags in `alsoFlagged`
+// (kSeenWritten: code written since the flag was last cleared); it may move
 // the region, and ask the run to stop (StopReason::kWatched).  A run without
 // a watcher pays nothing for the hook.
 struct RegionWatcher {
   uint32_t from = 0;
   uint32_t to = 0x10000;
+  uint8_t alsoFlagged = 0;
   virtual bool enter(uint16_t pc, const WatchView& machine) = 0;
 
  protected:

@@ -42,7 +42,7 @@ void runLoop(Board& board, Watcher watcher) {
     }
     if constexpr (Watcher::kActive) {
       RegionWatcher& w = watcher.watcher;
-      if (pc < w.from || pc >= w.to) {
+      if (pc < w.from || pc >= w.to || (board.seen[pc] & w.alsoFlagged) != 0) {
         const WatchView view{c, board.bus.clock, board.ram, board.seen};
         if (w.enter(pc, view)) return board.stop(StopReason::kWatched, pc);
       }

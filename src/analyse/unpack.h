@@ -1,0 +1,90 @@
+// Unpacking: a packed program is a small unpacker and compressed bytes;
+// run, it writes the real program into memory and starts it.  A run
+// watched by an UnpackWatcher finds that program without knowing the
+// packer:
+//   - a written region is an unbroken run of addresses that the run wrote
+//     since the last stage began (or since it started);
+//   - execution entering a written region of at least kLeastUnpackedBytes
+//     from outside it begins a stage: its entry is the address entered, its
+//     bytes the region's memory at that moment, and what was written before
+//     is forgotten, so that the next stage is told by its own writes;
+//   - the unpacked program is the last stage the run began (a program
+//     packed twice ends in the innermost one).
+// Smaller written regions (an unpacker copied to the stack page, zero page
+// or high memory, a patched jump) are entered without beginning a stage.
+// Where the rule meets a program that goes on writing and entering code:
+//   - bytes written into or beside a stage after its entry are the
+//     program's own work: the stage keeps the range and the bytes it had
+//     when it was entered;
+//   - when execution comes back to the code of an earlier stage (code
+//     that was not written since, inside that stage and outside the later
+//     ones), the later stages were routines the program made for itself
+//     (code generated and called, a block copied and run): the earlier
+//     stage is the unpacked program, and from then on the program counts as
+//     settled, no further stage begins;
+//   - a program that never settles ends with the last stage begun when
+//     the run stops (the budget spent, or any other stop).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/run.h"
+
+namespace morva {
+
+// A written region shorter than this is a routine moved out of the way,
+// not a program.
+constexpr uint32_t kLeastUnpackedBytes = 256;
+
+// A program a run unpacked.
+struct UnpackedProgram {
+  uint16_t entry = 0;  // where execution entered it
+  uint16_t first = 0;  // its range, both ends included
+  uint16_t last = 0;
+  std::vector<uint8_t> bytes;  // the range's memory at the moment of entry
+  uint64_t cycles = 0;         // the run's clock at that moment
+};
+
+// Watches a run's instruction starts for the stages above.  At each stage
+// it takes the written flags (and the executed flags beside them) out of
+// the record; restoreWritten gives them back when the run is over, with
+// every address executed after a write marked so, as an unwatched run
+// would have it.
+struct UnpackWatcher final : RegionWatcher {
+  std::vector<UnpackedProgram> stages;  // begun, first to last
+  bool settled = false;                 // execution came back to an earlier stage
+  std::vector<uint8_t> cleared;         // the flags taken away, by address
+
+  bool enter(uint16_t pc, const WatchView& machine) override;
+  void forgetWrites(uint8_t* seen);
+  void watchUnwrittenCode(uint16_t pc);
+  void restoreWritten(std::vector<uint8_t>& seen) const;
+  // The unpacked program: the last stage, if any began.
+  const UnpackedProgram* unpacked() const { return stages.empty() ? nullptr : &stages.back(); }
+};
+
+// A run watched for unpacking, its record whole (written flags included).
+struct UnpackRun {
+  RunRecord record;
+  std::optional<UnpackedProgram> unpacked;
+};
+
+UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptions& options);
+
+// "unpacked: entry $080D, $0801-$097F (383 bytes) after 412345 cycles"
+std::string unpackedLine(const UnpackedProgram& program);
+
+// "not unpacked: 20000000 cycles, stopped at $1234: budget spent"
+std::string notUnpackedLine(const RunRecord& record);
+
+// The unpacked program as a program file: its first address (low, high),
+// then its bytes.
+std::string unpackedFileBytes(const UnpackedProgram& program);
+
+// "NAME-unpacked.prg" for the program file NAME.prg (or NAME).
+std::string unpackedFileName(const std::string& programStem);
+
+}  // namespace morva
