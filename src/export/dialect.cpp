@@ -1,5 +1,6 @@
 #include "export/dialect.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morva {
@@ -36,12 +37,14 @@ constexpr std::string_view kAcmeReserved[] = {
 // below defines the two linker symbols.
 constexpr std::string_view kCa65Reserved[] = {"z", "f", "__stackstart__", "__stacksize__"};
 
+// The two lists in one, sorted for a binary search.
 template <size_t N, size_t M>
 constexpr std::array<std::string_view, N + M> joined(const std::string_view (&first)[N],
                                                      const std::string_view (&second)[M]) {
   std::array<std::string_view, N + M> out{};
   for (size_t i = 0; i < N; ++i) out[i] = first[i];
   for (size_t i = 0; i < M; ++i) out[N + i] = second[i];
+  std::sort(out.begin(), out.end());
   return out;
 }
 

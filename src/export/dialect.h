@@ -33,7 +33,7 @@ struct Dialect {
   // Label names: the assembler ignores their case (so "Loop" and "LOOP"
   // are one name), takes a name that begins with "_" as a label of its own
   // (64tass makes it a local label of the one before), and the names it
-  // reads as something else.
+  // reads as something else (in lower case, sorted).
   bool namesIgnoreCase;
   bool underscoreFirst;
   std::span<const std::string_view> reservedNames;

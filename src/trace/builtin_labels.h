@@ -1,6 +1,8 @@
 // Names of the C64's ROM routines, I/O registers and system variables.
 #pragma once
 
+#include <span>
+
 #include "core/workspace.h"
 
 namespace morva {
@@ -12,6 +14,11 @@ struct BuiltinLabel {
 
 extern const BuiltinLabel kBuiltinLabels[528];
 
+// Puts the built-in labels into the table; an address that has a label
+// keeps it, and the first name of an address listed twice stays.
 void loadBuiltinLabels(Workspace& ws);
+
+// The records loadBuiltinLabels puts into an empty table, in address order.
+std::span<const LabelRecord> builtinLabelRecords();
 
 }  // namespace morva
