@@ -336,7 +336,9 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
               const std::string& path, std::ostream& out, std::ostream& err, std::string& summary) {
   const ExportFormat& format = *options.format;
   const std::string switches = joined(options.switches);
-  auto ws = std::make_unique<Workspace>();
+  // Default-initialised: every member has its initialiser, and the 200 KB
+  // are not zeroed a second time before them.
+  auto ws = std::make_unique_for_overwrite<Workspace>();
   const HeadlessStart start = startHeadless(*ws, switches, program);
   if (start.status != kExitOk) {
     std::string message = start.message;
