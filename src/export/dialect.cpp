@@ -52,7 +52,7 @@ constexpr auto k64tassNames = joined(kCommonReserved, k64tassReserved);
 constexpr auto kAcmeNames = joined(kCommonReserved, kAcmeReserved);
 constexpr auto kCa65Names = joined(kCommonReserved, kCa65Reserved);
 
-// The linker configuration of "cl65 -t none" gives its memory area a size
+// The linker configuration of "ld65 -t none" gives its memory area a size
 // of __STACKSTART__ - __STACKSIZE__ - $1000, too small for a large program;
 // these values make it wrap round to the whole address range.
 constexpr std::string_view kCa65Preamble =
@@ -60,25 +60,37 @@ constexpr std::string_view kCa65Preamble =
     "        .export __STACKSIZE__: absolute = $F000\n";
 
 const Dialect k64tass{
-    "64tass", "asm", "64tass", "64tass",
+    "64tass", "asm", "64tass",
     "64tass --quiet -o OUT FILE", "64tass --quiet --nostart -o OUT FILE",
     "* = ", "", "", ".byte", ".word", ".text", "",
     "", "@w ", "", "",
     true, false, k64tassNames};
 
 const Dialect kAcme{
-    "acme", "a", "acme", "acme",
+    "acme", "a", "acme",
     "acme --format cbm -o OUT FILE", "acme --format plain -o OUT FILE",
     "* = ", "", "", "!byte", "!word", "!text", "",
     "+2", "", "+1", "",
     false, true, kAcmeNames};
 
+// ca65 and ld65 one after the other rather than cl65, which would also
+// read cc65's whole library for the target (none.lib) to link nothing of it.
 const Dialect kCa65{
-    "ca65", "s", "cc65", "cl65",
-    "cl65 -t none -o OUT FILE", "cl65 -t none -o OUT FILE",
+    "ca65", "s", "cc65",
+    "ca65 -o OBJECT FILE && ld65 -t none -o OUT OBJECT", "ca65 -o OBJECT FILE && ld65 -t none -o OUT OBJECT",
     ".org ", ".word", kCa65Preamble, ".byte", ".word", ".byte", ":",
     "", "a:", "", "z:",
     false, true, kCa65Names};
+
+// The object file ca65 writes for FILE: its name with ".o" for its
+// extension, or after it where that would be FILE itself.
+std::string objectName(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string object = (hasExtension ? file.substr(0, dot) : file) + ".o";
+  return object == file ? file + ".o" : object;
+}
 
 }  // namespace
 
@@ -91,10 +103,25 @@ std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, c
     size_t to = command.find(' ', from);
     if (to == std::string_view::npos) to = command.size();
     const std::string_view word = command.substr(from, to - from);
-    words.push_back(word == "OUT" ? out : word == "FILE" ? file : std::string(word));
+    words.push_back(word == "OUT"      ? out
+                    : word == "FILE"   ? file
+                    : word == "OBJECT" ? objectName(file)
+                                       : std::string(word));
     from = to + 1;
   }
   return words;
+}
+
+std::vector<std::vector<std::string>> commandSteps(const std::vector<std::string>& words) {
+  std::vector<std::vector<std::string>> steps(1);
+  for (const std::string& word : words) {
+    if (word == kStepSeparator) {
+      steps.emplace_back();
+    } else {
+      steps.back().push_back(word);
+    }
+  }
+  return steps;
 }
 
 const Dialect& dialect64tass() { return k64tass; }
