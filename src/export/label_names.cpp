@@ -23,14 +23,14 @@ char lowerChar(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch -
 // 3001) at most 11.
 struct NameKey {
   std::array<char, kLabelNameLength> text{};
-  size_t size = 0;
+  uint8_t size = 0;
 
   std::string_view view() const { return std::string_view(text.data(), size); }
 };
 
 NameKey keyOf(std::string_view name, bool lower) {
   NameKey key;
-  key.size = std::min(name.size(), key.text.size());
+  key.size = static_cast<uint8_t>(std::min(name.size(), key.text.size()));
   for (size_t k = 0; k < key.size; ++k) key.text[k] = lower ? lowerChar(name[k]) : name[k];
   return key;
 }
@@ -69,26 +69,27 @@ bool isValidName(std::string_view name, const Dialect& dialect, const ReservedNa
   return !reserved.has(name);
 }
 
-// The names taken so far: open addressing in a table at least twice the
-// size of the names it will hold, so that a probe ends soon.
+// The names taken so far, and open addressing over them in a table at
+// least twice their number, so that a probe ends soon.
 class TakenNames {
  public:
   explicit TakenNames(size_t most) {
     size_t size = 16;
     while (size < 2 * most) size *= 2;
     slots_.resize(size);
+    names_.reserve(most);
   }
 
   // False when the name was taken already.
   bool take(const NameKey& key) {
     const size_t mask = slots_.size() - 1;
     for (size_t i = hashOf(key.view()) & mask;; i = (i + 1) & mask) {
-      NameKey& slot = slots_[i];
-      if (slot.size == 0) {
-        slot = key;
+      if (slots_[i] == 0) {
+        names_.push_back(key);
+        slots_[i] = static_cast<uint16_t>(names_.size());
         return true;
       }
-      if (slot.view() == key.view()) return false;
+      if (names_[slots_[i] - 1u].view() == key.view()) return false;
     }
   }
 
@@ -99,7 +100,8 @@ class TakenNames {
     return hash;
   }
 
-  std::vector<NameKey> slots_;  // size 0: empty (no name taken is empty)
+  std::vector<NameKey> names_;
+  std::vector<uint16_t> slots_;  // 0: empty, else 1 + the place in names_ (at most 3001 names)
 };
 
 }  // namespace
