@@ -7,9 +7,11 @@
 
 namespace morva {
 
+// The characters themselves, not pointers to them: the table is plain
+// constant data, with nothing to relocate when the program starts.
 struct BuiltinLabel {
-  const char* name;
-  const char* address;  // four hex digits
+  char name[14];    // at most 13 characters
+  char address[5];  // four hex digits
 };
 
 extern const BuiltinLabel kBuiltinLabels[528];
