@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -83,7 +84,7 @@ class TakenNames {
   // False when the name was taken already.
   bool take(const NameKey& key) {
     const size_t mask = slots_.size() - 1;
-    for (size_t i = hashOf(key.view()) & mask;; i = (i + 1) & mask) {
+    for (size_t i = hashOf(key) & mask;; i = (i + 1) & mask) {
       if (slots_[i] == 0) {
         names_.push_back(key);
         slots_[i] = static_cast<uint16_t>(names_.size());
@@ -94,10 +95,14 @@ class TakenNames {
   }
 
  private:
-  static size_t hashOf(std::string_view text) {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (char ch : text) hash = (hash ^ static_cast<uint8_t>(ch)) * 16777619u;
-    return hash;
+  // The key's 16 bytes (zero after the name) as two words, mixed.
+  static size_t hashOf(const NameKey& key) {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, key.text.data(), sizeof low);
+    std::memcpy(&high, key.text.data() + sizeof low, sizeof high);
+    const uint64_t mixed = (low * 0x9E3779B97F4A7C15u) ^ (high * 0xC2B2AE3D27D4EB4Fu);
+    return static_cast<size_t>(mixed ^ (mixed >> 29));
   }
 
   std::vector<NameKey> names_;
@@ -125,7 +130,7 @@ std::vector<ExportName> exportNames(const LabelTable& labels, const Dialect& dia
     if (nextBuiltin > 0 && builtins[nextBuiltin - 1].address >= record.address) nextBuiltin = 0;
     while (nextBuiltin < builtins.size() && builtins[nextBuiltin].address < record.address) ++nextBuiltin;
     names[i].builtin = nextBuiltin < builtins.size() && builtins[nextBuiltin].address == record.address &&
-                       trimmedNameView(builtins[nextBuiltin]) == stored;
+                       builtins[nextBuiltin].name == record.name;
     names[i].original = stored;
     if (isValidName(stored, dialect, reserved) && taken.take(keyOf(stored, dialect.namesIgnoreCase))) {
       names[i].name = names[i].original;
