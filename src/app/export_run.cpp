@@ -70,7 +70,9 @@ std::string usageText() {
          "  -o OUT          write to OUT instead of standard output; with several programs\n"
          "                  OUT is a folder and each file is named after its program\n"
          "                  (" + extensions + ")\n" +
-         "  --verify        assemble the source with its assembler and compare the bytes\n"
+         "  --verify        assemble the source with its assembler and compare the bytes:\n"
+         "                  64tass, acme, or ca65 and then ld65 -t none (the command is\n"
+         "                  in the source's first lines)\n"
          "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
          "  --run           also run each program on an emulated C64 from each entry point\n"
          "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
@@ -443,7 +445,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   std::string switches = joined(options.switches);
   std::string unpacked;  // the summary's "unpacked to FILE, "
   if (options.unpack) {
-    auto packed = std::make_unique<Workspace>();
+    auto packed = std::make_unique_for_overwrite<Workspace>();
     const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program);
     if (start.status != kExitOk) return startStopped(start, err, summary);
     const UnpackStep step =
@@ -456,7 +458,9 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     switches = step.switches;
     unpacked = step.summary + ", ";
   }
-  auto ws = std::make_unique<Workspace>();
+  // Default-initialised: every member has its initialiser, and the 200 KB
+  // are not zeroed a second time before them.
+  auto ws = std::make_unique_for_overwrite<Workspace>();
   int status = loadAndTrace(*ws, options, switches, program, err, summary);
   if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, summary);
   if (status != kExportOk) return status;

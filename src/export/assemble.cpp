@@ -96,12 +96,14 @@ void killGroup(pid_t pid) {
   }
 }
 
+using Clock = std::chrono::steady_clock;
+
 // Runs the command (words, no shell) in `folder` with its output to `log`
-// and its input from /dev/null, in a process group of its own, for at most
-// timeoutSeconds.  Expects the end signals and SIGCHLD held (SignalsHeld);
-// the command runs with the mask `childMask`.
+// and its input from /dev/null, in a process group of its own, until
+// `deadline` at most.  Expects the end signals and SIGCHLD held
+// (SignalsHeld); the command runs with the mask `childMask`.
 RunEnd runIn(const fs::path& folder, const std::vector<std::string>& words, const fs::path& log,
-             int timeoutSeconds, const sigset_t& childMask) {
+             Clock::time_point deadline, const sigset_t& childMask) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -118,8 +120,6 @@ RunEnd runIn(const fs::path& folder, const std::vector<std::string>& words, cons
     _exit(127);
   }
   setpgid(pid, pid);  // here too, so that the group exists before any kill
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
   sigset_t waited = endSignals();
   sigaddset(&waited, SIGCHLD);
   for (;;) {
@@ -154,10 +154,14 @@ bool readFile(const fs::path& path, std::string& bytes) {
 AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const std::string& source,
                                std::string& output, std::string& reason, int timeoutSeconds, int* stopSignal) {
   output.clear();
-  if (findProgram(dialect.program).empty()) {
-    reason = std::string(dialect.program) + " is not installed (Debian package " +
-             std::string(dialect.package) + ": apt-get install " + std::string(dialect.package) + ")";
-    return AssembleOutcome::kMissing;
+  const std::string file = "source." + std::string(dialect.extension);
+  const std::vector<std::vector<std::string>> steps = commandSteps(commandWords(dialect, headerless, "out.bin", file));
+  for (const std::vector<std::string>& step : steps) {
+    if (findProgram(step[0]).empty()) {
+      reason = step[0] + " is not installed (Debian package " + std::string(dialect.package) +
+               ": apt-get install " + std::string(dialect.package) + ")";
+      return AssembleOutcome::kMissing;
+    }
   }
   // From before the folder is made until it is gone.
   const SignalsHeld held;
@@ -169,7 +173,6 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
     return AssembleOutcome::kFailed;
   }
   const fs::path folder = folderName;
-  const std::string file = "source." + std::string(dialect.extension);
   AssembleOutcome outcome = AssembleOutcome::kDone;
   {
     std::ofstream out(folder / file, std::ios::binary);
@@ -179,20 +182,24 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
       outcome = AssembleOutcome::kFailed;
     }
   }
-  if (outcome == AssembleOutcome::kDone) {
-    const RunEnd end =
-        runIn(folder, commandWords(dialect, headerless, "out.bin", file), folder / "log", timeoutSeconds, held.before());
+  // The steps one after the other, all within the one time limit.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+  for (size_t i = 0; i < steps.size() && outcome == AssembleOutcome::kDone; ++i) {
+    const std::string& program = steps[i][0];
+    const RunEnd end = runIn(folder, steps[i], folder / "log", deadline, held.before());
     std::string log;
     readFile(folder / "log", log);
     signal = end.signal;
-    if (end.timedOut) {
-      reason = std::string(dialect.program) + " did not finish in " + std::to_string(timeoutSeconds) + " s";
+    if (end.signal != 0) {
+      outcome = AssembleOutcome::kStopped;
+    } else if (end.timedOut) {
+      reason = program + " did not finish in " + std::to_string(timeoutSeconds) + " s";
       outcome = AssembleOutcome::kTimedOut;
     } else if (end.status != 0) {
-      reason = std::string(dialect.program) + " refused the source:\n" + log;
+      reason = program + " refused the source:\n" + log;
       outcome = AssembleOutcome::kFailed;
-    } else if (!readFile(folder / "out.bin", output)) {
-      reason = std::string(dialect.program) + " wrote no output";
+    } else if (i + 1 == steps.size() && !readFile(folder / "out.bin", output)) {
+      reason = program + " wrote no output";
       outcome = AssembleOutcome::kFailed;
     }
   }

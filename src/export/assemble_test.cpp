@@ -143,7 +143,51 @@ TEST(AssembleSourceTest, AMissingAssemblerNamesItsPackage) {
   const AssembleOutcome outcome = assembleSource(dialectCa65(), false, "", output, reason);
   setenv("PATH", saved.c_str(), 1);
   EXPECT_EQ(outcome, AssembleOutcome::kMissing);
-  EXPECT_EQ(reason, "cl65 is not installed (Debian package cc65: apt-get install cc65)");
+  EXPECT_EQ(reason, "ca65 is not installed (Debian package cc65: apt-get install cc65)");
+}
+
+// ca65's source is assembled and then linked: each step must be there, the
+// linker gets the object the assembler wrote, and the one time limit holds
+// for both.  Fake programs first on the PATH stand for them.
+TEST(AssembleSourceTest, TheCa65SourceIsAssembledThenLinked) {
+  const struct {
+    const char* what;
+    const char* linker;  // the body of a fake ld65, or nullptr for none
+    AssembleOutcome outcome;
+    const char* reason;
+    const char* output;
+  } cases[] = {
+      {"linked", "test -f source.o && echo \"$*\" > out.bin", AssembleOutcome::kDone, "",
+       "-t none -o out.bin source.o\n"},
+      {"no linker", nullptr, AssembleOutcome::kMissing,
+       "ld65 is not installed (Debian package cc65: apt-get install cc65)", ""},
+      {"refused", "echo unresolved; exit 1", AssembleOutcome::kFailed, "ld65 refused the source:\nunresolved\n", ""},
+      {"hangs", "sleep 30 & wait", AssembleOutcome::kTimedOut, "ld65 did not finish in 1 s", ""},
+  };
+  const HangGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder bin("fake-bin");
+    const TempFolder temporary("fake-tmp");
+    putFile(bin / "ca65", "#!/bin/sh\ntest \"$1 $3\" = \"-o source.s\" && touch \"$2\"\n");
+    ASSERT_EQ(::chmod((bin / "ca65").c_str(), 0755), 0);
+    if (c.linker != nullptr) {
+      putFile(bin / "ld65", std::string("#!/bin/sh\n") + c.linker + "\n");
+      ASSERT_EQ(::chmod((bin / "ld65").c_str(), 0755), 0);
+    }
+    // Nothing else on the PATH (the real ld65 is in /usr/bin) but what the fakes use.
+    for (const char* tool : {"touch", "sleep"}) {
+      std::filesystem::create_symlink(std::filesystem::path("/bin") / tool, bin / tool);
+    }
+    const ScopedVariable path("PATH", bin.path().string());
+    const ScopedVariable tmpdir("TMPDIR", temporary.path().string());
+    std::string output;
+    std::string reason;
+    EXPECT_EQ(assembleSource(dialectCa65(), false, "        nop\n", output, reason, 1), c.outcome);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(output, c.output);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+  }
 }
 
 TEST(AssembleSourceTest, ARefusedSourceGivesTheAssemblersMessage) {

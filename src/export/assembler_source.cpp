@@ -47,7 +47,7 @@ struct SourceBuilder {
   std::vector<bool> used;
   std::vector<SourceLine> lines;
   std::string text;  // the statements and comments of all lines
-  std::vector<int16_t> labelAt;  // label index by address, -1 for none
+  LabelIndex labelAt;  // label index by address, -1 for none
   // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
   int32_t hiResFrom = 0;
   int32_t hiResTo = 0;

@@ -210,7 +210,7 @@ TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   EXPECT_EQ(head[1], "; program file demo.prg: load address $0801, 1 bytes after its two-byte load address");
   EXPECT_EQ(head[2], "; switches: +b");
   EXPECT_EQ(head[3], "; assemble: 64tass --quiet -o demo-out.prg demo.asm");
-  EXPECT_EQ(lines(source(dialectCa65()))[3], "; assemble: cl65 -t none -o demo-out.prg demo.asm");
+  EXPECT_EQ(lines(source(dialectCa65()))[3], "; assemble: ca65 -o demo.o demo.asm && ld65 -t none -o demo-out.prg demo.o");
   EXPECT_NE(source(dialectCa65()).find("        .word $0801\n        .org $0801\n"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 #include "export/dialect.h"
 
+#include <algorithm>
 #include <array>
 
 namespace morva {
@@ -36,12 +37,14 @@ constexpr std::string_view kAcmeReserved[] = {
 // below defines the two linker symbols.
 constexpr std::string_view kCa65Reserved[] = {"z", "f", "__stackstart__", "__stacksize__"};
 
+// The two lists in one, sorted for a binary search.
 template <size_t N, size_t M>
 constexpr std::array<std::string_view, N + M> joined(const std::string_view (&first)[N],
                                                      const std::string_view (&second)[M]) {
   std::array<std::string_view, N + M> out{};
   for (size_t i = 0; i < N; ++i) out[i] = first[i];
   for (size_t i = 0; i < M; ++i) out[N + i] = second[i];
+  std::sort(out.begin(), out.end());
   return out;
 }
 
@@ -49,7 +52,7 @@ constexpr auto k64tassNames = joined(kCommonReserved, k64tassReserved);
 constexpr auto kAcmeNames = joined(kCommonReserved, kAcmeReserved);
 constexpr auto kCa65Names = joined(kCommonReserved, kCa65Reserved);
 
-// The linker configuration of "cl65 -t none" gives its memory area a size
+// The linker configuration of "ld65 -t none" gives its memory area a size
 // of __STACKSTART__ - __STACKSIZE__ - $1000, too small for a large program;
 // these values make it wrap round to the whole address range.
 constexpr std::string_view kCa65Preamble =
@@ -60,7 +63,6 @@ const Dialect k64tass{
     .name = "64tass",
     .extension = "asm",
     .package = "64tass",
-    .program = "64tass",
     .command = "64tass --quiet -o OUT FILE",
     .headerlessCommand = "64tass --quiet --nostart -o OUT FILE",
     .origin = "* = ",
@@ -83,7 +85,6 @@ const Dialect kAcme{
     .name = "acme",
     .extension = "a",
     .package = "acme",
-    .program = "acme",
     .command = "acme --format cbm -o OUT FILE",
     .headerlessCommand = "acme --format plain -o OUT FILE",
     .origin = "* = ",
@@ -102,13 +103,14 @@ const Dialect kAcme{
     .reservedNames = kAcmeNames,
 };
 
+// ca65 and ld65 one after the other rather than cl65, which would also
+// read cc65's whole library for the target (none.lib) to link nothing of it.
 const Dialect kCa65{
     .name = "ca65",
     .extension = "s",
     .package = "cc65",
-    .program = "cl65",
-    .command = "cl65 -t none -o OUT FILE",
-    .headerlessCommand = "cl65 -t none -o OUT FILE",
+    .command = "ca65 -o OBJECT FILE && ld65 -t none -o OUT OBJECT",
+    .headerlessCommand = "ca65 -o OBJECT FILE && ld65 -t none -o OUT OBJECT",
     .origin = ".org ",
     .headerWord = ".word",
     .preamble = kCa65Preamble,
@@ -125,6 +127,16 @@ const Dialect kCa65{
     .reservedNames = kCa65Names,
 };
 
+// The object file ca65 writes for FILE: its name with ".o" for its
+// extension, or after it where that would be FILE itself.
+std::string objectName(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const size_t dot = file.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string object = (hasExtension ? file.substr(0, dot) : file) + ".o";
+  return object == file ? file + ".o" : object;
+}
+
 }  // namespace
 
 std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, const std::string& out,
@@ -136,10 +148,25 @@ std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, c
     size_t to = command.find(' ', from);
     if (to == std::string_view::npos) to = command.size();
     const std::string_view word = command.substr(from, to - from);
-    words.push_back(word == "OUT" ? out : word == "FILE" ? file : std::string(word));
+    words.push_back(word == "OUT"      ? out
+                    : word == "FILE"   ? file
+                    : word == "OBJECT" ? objectName(file)
+                                       : std::string(word));
     from = to + 1;
   }
   return words;
+}
+
+std::vector<std::vector<std::string>> commandSteps(const std::vector<std::string>& words) {
+  std::vector<std::vector<std::string>> steps(1);
+  for (const std::string& word : words) {
+    if (word == kStepSeparator) {
+      steps.emplace_back();
+    } else {
+      steps.back().push_back(word);
+    }
+  }
+  return steps;
 }
 
 const Dialect& dialect64tass() { return k64tass; }

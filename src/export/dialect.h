@@ -11,9 +11,10 @@ namespace morva {
 struct Dialect {
   std::string_view name;       // as --format names it: "64tass", "acme", "ca65"
   std::string_view extension;  // of the source file, without the dot
-  std::string_view package;    // the Debian package that holds the assembler
-  std::string_view program;    // the assembler's program name
-  // The command that assembles FILE into OUT, with and without the load address.
+  std::string_view package;    // the Debian package that holds the assembler (and linker)
+  // The command that assembles FILE into OUT, with and without the load
+  // address: words apart by blanks, steps apart by "&&" as in a shell;
+  // OBJECT stands for FILE with ".o" for its extension.
   std::string_view command;
   std::string_view headerlessCommand;
   std::string_view origin;         // before the address: "* = " or ".org "
@@ -33,16 +34,23 @@ struct Dialect {
   // Label names: the assembler ignores their case (so "Loop" and "LOOP"
   // are one name), takes a name that begins with "_" as a label of its own
   // (64tass makes it a local label of the one before), and the names it
-  // reads as something else.
+  // reads as something else (in lower case, sorted).
   bool namesIgnoreCase;
   bool underscoreFirst;
   std::span<const std::string_view> reservedNames;
 };
 
 // The words of the dialect's command (the headerless one for a program
-// loaded without a header), with OUT and FILE in their places.
+// loaded without a header), with OUT, FILE and OBJECT in their places.
 std::vector<std::string> commandWords(const Dialect& dialect, bool headerless, const std::string& out,
                                       const std::string& file);
+
+// The word between two steps of a command.
+inline constexpr char kStepSeparator[] = "&&";
+
+// A command's words as the programs it runs one after the other, each
+// with its arguments.
+std::vector<std::vector<std::string>> commandSteps(const std::vector<std::string>& words);
 
 const Dialect& dialect64tass();
 const Dialect& dialectAcme();

@@ -111,7 +111,7 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
   // The content of a row is its bytes: the source writes the comments itself.
   if (!whole) scratch->comments.clear();
   // The label of every address, looked up once.
-  const std::vector<int16_t> labelAt = whole ? labelIndexByAddress(ws.labels) : std::vector<int16_t>();
+  const LabelIndex labelAt = whole ? labelIndexByAddress(ws.labels) : LabelIndex();
 
   PageState state;
   state.address = ws.startAddress;

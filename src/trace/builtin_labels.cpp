@@ -1,5 +1,10 @@
 #include "trace/builtin_labels.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
+
 #include "trace/labels.h"
 
 namespace morva {
@@ -7,7 +12,7 @@ namespace morva {
 // Names of the C64's KERNAL entries, I/O registers, BASIC ROM routines and
 // system variables, in the order they are loaded.  Three addresses appear
 // twice ($0007, $0041, $A8A0); the first name of each stays.
-const BuiltinLabel kBuiltinLabels[528] = {
+constexpr BuiltinLabel kBuiltinLabels[528] = {
     // KERNAL jump table
     {"kACPTR", "FFA5"}, {"kCHKIN", "FFC6"}, {"kCHKOUT", "FFC9"}, {"kCHRIN", "FFCF"},
     {"kCHROUT", "FFD2"}, {"kCIOUT", "FFA8"}, {"kCINT", "FF81"}, {"kCLALL", "FFE7"},
@@ -148,10 +153,58 @@ const BuiltinLabel kBuiltinLabels[528] = {
     {"lTBUFFR", "033C"}, {"lVICSCN", "0400"}, {"lSPNTRN", "07F8"},
 };
 
+namespace {
+
+constexpr int32_t hexDigits(const char* digits) {
+  int32_t value = 0;
+  for (const char* p = digits; *p != '\0'; ++p) {
+    const char ch = *p;
+    value = value * 16 + (ch <= '9' ? ch - '0' : ch <= 'F' ? ch - 'A' + 10 : ch - 'a' + 10);
+  }
+  return value;
+}
+
+// The records loadBuiltinLabels leaves in an empty table, made when the
+// program is compiled: in address order, the first name of an address.
+struct BuiltinRecords {
+  std::array<LabelRecord, std::size(kBuiltinLabels)> records{};
+  size_t count = 0;
+};
+
+constexpr BuiltinRecords builtinRecords() {
+  std::array<std::pair<int32_t, size_t>, std::size(kBuiltinLabels)> order{};  // address, place in the list
+  for (size_t i = 0; i < order.size(); ++i) order[i] = {hexDigits(kBuiltinLabels[i].address), i};
+  std::sort(order.begin(), order.end());
+  BuiltinRecords out;
+  for (const auto& [address, place] : order) {
+    if (out.count > 0 && out.records[out.count - 1].address == address) continue;
+    LabelRecord& record = out.records[out.count++];
+    record.address = address;
+    record.name.fill(' ');
+    for (size_t k = 0; kBuiltinLabels[place].name[k] != '\0' && k < record.name.size(); ++k) {
+      record.name[k] = kBuiltinLabels[place].name[k];
+    }
+  }
+  return out;
+}
+
+constexpr BuiltinRecords kBuiltinRecords = builtinRecords();
+
+}  // namespace
+
 void loadBuiltinLabels(Workspace& ws) {
+  if (labelCount(ws.labels) == 0) {
+    std::copy_n(kBuiltinRecords.records.begin(), kBuiltinRecords.count, ws.labels.records.begin());
+    ws.labels.count = static_cast<int32_t>(kBuiltinRecords.count);
+    return;
+  }
   for (const BuiltinLabel& label : kBuiltinLabels) {
     addLabel(ws.labels, parseHex4(label.address), label.name);
   }
+}
+
+std::span<const LabelRecord> builtinLabelRecords() {
+  return std::span<const LabelRecord>(kBuiltinRecords.records.data(), kBuiltinRecords.count);
 }
 
 }  // namespace morva

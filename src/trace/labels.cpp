@@ -19,15 +19,37 @@ int32_t labelCount(const LabelTable& table) {
   return table.count > kMaxLabels ? kMaxLabels : table.count;
 }
 
-std::vector<int16_t> labelIndexByAddress(const LabelTable& table) {
-  std::vector<int16_t> index(kAddressSpace, -1);
+LabelIndex::LabelIndex(const LabelTable& table) {
   const int32_t count = labelCount(table);
-  for (int32_t i = 0; i < count; ++i) {
+  bool inOrder = true;  // every address within 0 to 65535 and above the one before
+  for (int32_t i = 0; i < count && inOrder; ++i) {
     const int32_t address = table.records[static_cast<size_t>(i)].address;
-    if (address >= 0 && address < kAddressSpace) index[static_cast<size_t>(address)] = static_cast<int16_t>(i);
+    inOrder = address >= 0 && address < kAddressSpace &&
+              (i == 0 || address > table.records[static_cast<size_t>(i) - 1].address);
   }
-  return index;
+  if (!inOrder) {
+    byAddress_.assign(kAddressSpace, -1);
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t address = table.records[static_cast<size_t>(i)].address;
+      if (address >= 0 && address < kAddressSpace) byAddress_[static_cast<size_t>(address)] = static_cast<int16_t>(i);
+    }
+    return;
+  }
+  // In order, a record's number is the count of labels below its address.
+  bits_.assign(kAddressSpace / 64, 0);
+  before_.assign(kAddressSpace / 64, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    const auto address = static_cast<uint32_t>(table.records[static_cast<size_t>(i)].address);
+    bits_[address / 64] |= uint64_t{1} << (address % 64);
+  }
+  int running = 0;
+  for (size_t w = 0; w < bits_.size(); ++w) {
+    before_[w] = static_cast<uint16_t>(running);
+    running += std::popcount(bits_[w]);
+  }
 }
+
+LabelIndex labelIndexByAddress(const LabelTable& table) { return LabelIndex(table); }
 
 bool addLabel(LabelTable& table, int32_t address, const std::string& name) {
   const int32_t count = labelCount(table);

@@ -1,6 +1,7 @@
 // The label table: at most 3000 labels (record 3000 stays empty), sorted by address, one per address.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,8 +16,28 @@ namespace morva {
 int32_t labelCount(const LabelTable& table);
 
 // The record of every address 0 to 65535 that has a label, else -1: for
-// walks that look up every row's label.
-std::vector<int16_t> labelIndexByAddress(const LabelTable& table);
+// walks that look up every row's label.  The table in order (as it always
+// is) takes a bit per address and the number of labels below every 64
+// addresses, 10 KB; one out of order a record number per address.
+class LabelIndex {
+ public:
+  LabelIndex() = default;  // no label anywhere
+  explicit LabelIndex(const LabelTable& table);
+  int16_t operator[](size_t address) const {
+    if (!byAddress_.empty()) return byAddress_[address];
+    if (bits_.empty()) return -1;
+    const uint64_t word = bits_[address / 64];
+    const uint64_t bit = uint64_t{1} << (address % 64);
+    if ((word & bit) == 0) return -1;
+    return static_cast<int16_t>(before_[address / 64] + std::popcount(word & (bit - 1)));
+  }
+
+ private:
+  std::vector<uint64_t> bits_;      // a bit per address: it has a label
+  std::vector<uint16_t> before_;    // the labels below each word of bits_
+  std::vector<int16_t> byAddress_;  // for a table out of order
+};
+LabelIndex labelIndexByAddress(const LabelTable& table);
 
 // Adds a label (empty name: "L" + four hex digits).  An address that already
 // has a label keeps it.  Returns false when the table is full and the label

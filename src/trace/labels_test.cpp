@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace morva {
 namespace {
@@ -121,6 +122,51 @@ TEST_F(LabelTableTest, FindByAddressAgreesWithAScanForEverySize) {
       ASSERT_EQ(findLabelByAddress(t, address), expected) << "size " << n << " address " << address;
     }
   }
+}
+
+// The index answers as a scan of the records does, for every address:
+// tables in order (labels at both ends of the address space, 64 in a row
+// filling one word of its bits, a full table) and tables out of order,
+// where the last record of an address wins and one outside the address
+// space is in no answer.
+TEST_F(LabelTableTest, IndexByAddressAgreesWithAScanOfTheRecords) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> addresses;  // of records 0, 1, ... as they stand
+  } cases[] = {
+      {"empty", {}},
+      {"both ends", {0x0000, 0x003F, 0x0040, 0xFFC0, 0xFFFF}},
+      {"a whole word", [] {
+         std::vector<int32_t> v;
+         for (int32_t a = 0x1000; a < 0x1040; ++a) v.push_back(a);
+         v.push_back(0x1041);
+         return v;
+       }()},
+      {"full", [] {
+         std::vector<int32_t> v;
+         for (int32_t k = 0; k < kMaxLabels; ++k) v.push_back(k * 21 + 3);
+         return v;
+       }()},
+      {"out of order", {0x2000, 0x1000, 0x3000}},
+      {"twice", {0x1000, 0x2000, 0x2000}},
+      {"outside", {-1, 0x1000, 0x10000, 0x0800}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clearLabels(t);
+    for (size_t i = 0; i < c.addresses.size(); ++i) t.records[i].address = c.addresses[i];
+    t.count = static_cast<int32_t>(c.addresses.size());
+    std::vector<int16_t> expected(kAddressSpace, -1);
+    for (size_t i = 0; i < c.addresses.size(); ++i) {
+      const int32_t a = c.addresses[i];
+      if (a >= 0 && a < kAddressSpace) expected[static_cast<size_t>(a)] = static_cast<int16_t>(i);
+    }
+    const LabelIndex index = labelIndexByAddress(t);
+    for (size_t address = 0; address < kAddressSpace; ++address) {
+      ASSERT_EQ(index[address], expected[address]) << address;
+    }
+  }
+  EXPECT_EQ(LabelIndex()[0x1234], -1);
 }
 
 TEST_F(LabelTableTest, FullTableDropsNewLabelsAndTouchesNothingElse) {

@@ -171,7 +171,7 @@ run 3 noend.prg; has err "STOP"
 NOPATH=1 run 7 --verify "$DEMO"
 has err "64tass is not installed (Debian package 64tass: apt-get install 64tass)"
 NOPATH=1 run 7 --verify --format=ca65 "$DEMO"
-has err "cl65 is not installed (Debian package cc65"
+has err "ca65 is not installed (Debian package cc65"
 
 # Standard output that cannot be written (a full disk) is an error, whatever
 # was to go there; without anything for standard output, it does not matter.

@@ -5,7 +5,7 @@
 #
 # Usage: tests/export/morva_export_verify.sh path/to/morva-export [source-dir]
 . "$(dirname "$0")/lib.sh"
-for tool in 64tass acme cl65 python3; do
+for tool in 64tass acme ca65 ld65 cl65 python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "SKIP: $tool is not installed"
     exit 77
