@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char ch : ws.fileName) check(!(ch >= 'a' && ch <= 'z'), "file name in upper case");
   check(ws.fileName.size() == ws.typedFileName.size(), "upper-cased name keeps its length");
   for (int32_t a : waitingAddresses(ws)) check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
-  checkLabelTable(ws.labels);
+  checkLabelTable(ws.program.labels);
   return 0;
 }

@@ -194,7 +194,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
   std::string reason;
   int signal = 0;
   const AssembleOutcome outcome =
-      assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+      assembleSource(dialect, assemblesWithoutHeader(ws.program), source, assembled, reason, timeoutSeconds, &signal);
   if (outcome == AssembleOutcome::kStopped) {
     err << "morva-export: --verify: " << reason << "; the temporary folder is removed\n";
     return kExportSignalBase + signal;
@@ -208,9 +208,9 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
     err << "morva-export: --verify: cannot read " << programFile << ": " << reason << "\n";
     return kExportFileError;
   }
-  if (loadedWithoutHeader(ws)) expected.resize(std::min(expected.size(), loadedLength(ws)));
+  if (ws.program.loadedWithoutHeader) expected.resize(std::min(expected.size(), loadedLength(ws)));
   std::string report;
-  const bool same = compareAssembled(expected, assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2, report);
+  const bool same = compareAssembled(expected, assembled, ws.program.startAddress, ws.program.loadedWithoutHeader ? 0 : 2, report);
   err << report << "\n";
   return same ? kExportOk : kExportVerifyFailed;
 }
@@ -340,7 +340,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
     if (!loadComments(*ws, projectCommentFile(options.project), message)) err << "morva-export: " << message << "\n";
   }
   for (const LabelSource& source : labelSources) {
-    err << "morva-export: " << importSummary(applyLabelFile(ws->labels, source.parsed), source.path) << "\n";
+    err << "morva-export: " << importSummary(applyLabelFile(ws->program.labels, source.parsed), source.path) << "\n";
   }
 
   const ExportInfo info = exportInfo(
@@ -349,7 +349,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
 
   std::string text;
   std::string reason;
-  if (!exportProgram(*ws, format, info, text, reason)) {
+  if (!exportProgram(ws->program, format, info, text, reason)) {
     err << "morva-export: " << program << ": " << reason << "\n";
     summary = "not exported: " + reason;
     return kExportCannotWrite;

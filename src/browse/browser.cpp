@@ -21,8 +21,8 @@ namespace {
 
 // Up (one row) and page up (kPageUpSteps rows, drawn once).
 void moveUp(Workspace& ws, BrowserState& state, int rows) {
-  state.topAddress = stepBackRows(ws, state.topAddress, rows);
-  if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+  state.topAddress = stepBackRows(ws.program, state.topAddress, rows);
+  if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
 }
 
 }  // namespace
@@ -92,15 +92,15 @@ void carryOut(Workspace& ws, BrowserState& state, const std::string& key) {
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
   // A new trace starts its own count; "u" ends it.
   const bool counted = ws.undoAvailable != 0 && key != "a" && key != "u";
-  const std::string before = counted ? undoneState(ws) : std::string();
+  const std::string before = counted ? undoneState(ws.program) : std::string();
   carryOut(ws, state, key);
-  if (counted && ws.undoAvailable != 0 && undoneState(ws) != before) ++state.undo.laterChanges;
+  if (counted && ws.undoAvailable != 0 && undoneState(ws.program) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {
   ws.selectionStart = -1;
   ws.selectionEnd = -1;
-  state.topAddress = ws.startAddress;
+  state.topAddress = ws.program.startAddress;
   markWorkSaved(ws);
   // The backend asks too when it would end the run by itself.
   Backend* backend = ws.console.backend();
@@ -119,7 +119,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
       continue;  // the key that answered the question is not carried out
     }
     browserCommand(ws, state, key);
-    if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+    if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
   }
 }
 

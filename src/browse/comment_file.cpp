@@ -60,7 +60,7 @@ std::string commentFileName(const std::string& answer) { return answer + ".mrc";
 
 bool saveComments(Workspace& ws, const std::string& name) {
   std::string reason;
-  if (!replaceFile(name, encodeComments(ws.comments), reason)) {
+  if (!replaceFile(name, encodeComments(ws.program.comments), reason)) {
     showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
     return false;
   }
@@ -75,7 +75,7 @@ bool loadComments(Workspace& ws, const std::string& name, std::string& message) 
   const bool read = readWholeFile(name, kLargestCommentFile, bytes, reason);
   if (read) rememberInput(ws, FileRole::kComments, name);
   const bool ok = read && decodeComments(bytes, comments, reason);
-  ws.comments = std::move(comments);
+  ws.program.comments = std::move(comments);
   if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
   return ok;
 }

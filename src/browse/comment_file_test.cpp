@@ -75,33 +75,33 @@ TEST(CommentCodingTest, DamagedFilesAreRefusedWhole) {
 }
 
 TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
-  ws.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
+  ws.program.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
   menu({"s", "=work"});
   EXPECT_TRUE(quiet());
   const std::string bytes = fileBytes("work.mrc");
   EXPECT_EQ(bytes, "1000 entry\n1010 caf\xC3\xA9\nFFD2 outside the program\n");
-  const CommentMap saved = ws.comments;
+  const CommentMap saved = ws.program.comments;
 
-  ws.comments = {{0x1020, "later"}};
+  ws.program.comments = {{0x1020, "later"}};
   menu({"l", "=work"});
   EXPECT_TRUE(quiet());
-  EXPECT_EQ(ws.comments, saved);
+  EXPECT_EQ(ws.program.comments, saved);
   menu({"s", "=again"});
   EXPECT_EQ(fileBytes("again.mrc"), bytes);
   // No comments: an empty file, which loads without a word.
-  ws.comments.clear();
+  ws.program.comments.clear();
   menu({"s", "=none"});
   EXPECT_EQ(fileBytes("none.mrc"), "");
-  ws.comments = saved;
+  ws.program.comments = saved;
   menu({"l", "=none"});
   EXPECT_TRUE(quiet());
-  EXPECT_TRUE(ws.comments.empty());
+  EXPECT_TRUE(ws.program.comments.empty());
 }
 
 TEST_F(CommentFileTest, AMissingOrDamagedCommentFileLoadsTheProjectWithoutComments) {
-  ws.comments = {{0x1000, "entry"}};
+  ws.program.comments = {{0x1000, "entry"}};
   menu({"s", "=work"});
-  const std::array<ByteClass, kAddressSpace> classes = ws.classes;
+  const std::array<ByteClass, kAddressSpace> classes = ws.program.classes;
 
   struct Case {
     const char* what;
@@ -117,28 +117,28 @@ TEST_F(CommentFileTest, AMissingOrDamagedCommentFileLoadsTheProjectWithoutCommen
     SCOPED_TRACE(c.what);
     std::filesystem::remove("work.mrc");
     if (c.present) putFile("work.mrc", c.bytes);
-    ws.comments = {{0x1050, "kept?"}};
+    ws.program.comments = {{0x1050, "kept?"}};
     classify(0x1000, 0x10FF, kClassHexDump);
-    deleteLabel(ws.labels, findLabelByName(ws.labels, "main"));
+    deleteLabel(ws.program.labels, findLabelByName(ws.program.labels, "main"));
     menu({"l", "=work"});
     EXPECT_EQ(row(48), c.message);
-    EXPECT_TRUE(ws.comments.empty());
-    EXPECT_TRUE(ws.classes == classes);  // the project itself is loaded
+    EXPECT_TRUE(ws.program.comments.empty());
+    EXPECT_TRUE(ws.program.classes == classes);  // the project itself is loaded
     EXPECT_EQ(labelName(0x1000), "main");
   }
 }
 
 TEST_F(CommentFileTest, AProjectThatFailsToLoadLeavesTheCommentsAlone) {
-  ws.comments = {{0x1000, "entry"}};
+  ws.program.comments = {{0x1000, "entry"}};
   putFile("broken.mrc", "1000 other\n");
   menu({"l", "=broken"});  // there is no broken.mrv
   EXPECT_EQ(row(48), "Cannot load broken.mrv: No such file or directory");
-  EXPECT_EQ(ws.comments, (CommentMap{{0x1000, "entry"}}));
+  EXPECT_EQ(ws.program.comments, (CommentMap{{0x1000, "entry"}}));
 }
 
 TEST_F(CommentFileTest, SavingReplacesTheFileWholeAndNamesAFailure) {
   putFile("work.mrc", "old contents\n");
-  ws.comments = {{0x1000, "new"}};
+  ws.program.comments = {{0x1000, "new"}};
   menu({"s", "=work"});
   EXPECT_EQ(fileBytes("work.mrc"), "1000 new\n");
   std::filesystem::create_directory("dir.mrc");

@@ -74,7 +74,7 @@ std::string decodeProject(const std::string& bytes, size_t length, SavedState& s
 
 bool saveProject(Workspace& ws, const std::string& name) {
   std::string reason;
-  if (!replaceFile(name, encodeProject(captureState(ws)), reason)) {
+  if (!replaceFile(name, encodeProject(captureState(ws.program)), reason)) {
     showMessage(ws, writeFailureText("Cannot save ", utf8ToCp437(name), reason));
     return false;
   }
@@ -95,7 +95,7 @@ bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
     message = "Cannot load " + name + ": " + reason;
     return false;
   }
-  applyState(ws, state);
+  applyState(ws.program, state);
   if (longer) message = "Warning: " + name + " is longer than expected; it may belong to another program";
   return true;
 }

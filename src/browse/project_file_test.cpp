@@ -27,20 +27,20 @@ class ProjectTest : public BrowseTest {
     BrowseTest::SetUp();
     loadSixHundredLabels();
     classify(0x080D, 0x0820, kClassAsm);
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
   }
   std::string state() const {
-    std::string s(reinterpret_cast<const char*>(ws.classes.data()), ws.classes.size());
-    s += le32(ws.labels.count);
+    std::string s(reinterpret_cast<const char*>(ws.program.classes.data()), ws.program.classes.size());
+    s += le32(ws.program.labels.count);
     for (int32_t i = 0; i < kLabelRecords; ++i) {
-      const LabelRecord& r = ws.labels.records[static_cast<size_t>(i)];
+      const LabelRecord& r = ws.program.labels.records[static_cast<size_t>(i)];
       s += le32(r.address);
-      if (i < ws.labels.count) s.append(r.name.data(), r.name.size());
+      if (i < ws.program.labels.count) s.append(r.name.data(), r.name.size());
     }
     return s;
   }
   void menu(const std::vector<std::string>& keys) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script(keys);
     fileMenu(ws);
     EXPECT_EQ(backend.keysLeft(), 0u);
@@ -69,20 +69,20 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
   EXPECT_EQ(colours(48, 22), "F777777777777F7777F777");
 
   classify(0x0801, 0x0A00, kClassSprite);
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0900, "only");
   menu({"l", "=demo"});
   EXPECT_TRUE(state() == saved);
 
   // Fewer labels in the file than in the table: only the loaded ones remain.
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0900, "only");
   ASSERT_TRUE(saveProject(ws, "small.mrv"));
   menu({"l", "=demo"});
   ASSERT_TRUE(loadProject(ws, "small.mrv"));
-  EXPECT_EQ(ws.labels.count, 1);
+  EXPECT_EQ(ws.program.labels.count, 1);
   EXPECT_EQ(labelName(0x1000), "<none>");
-  EXPECT_EQ(ws.labels.records[1].address, kEmptyLabelAddress);
+  EXPECT_EQ(ws.program.labels.records[1].address, kEmptyLabelAddress);
 }
 
 TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
@@ -123,13 +123,13 @@ TEST_F(ProjectTest, DamagedFilesChangeNothing) {
       {"address above 65535", true, with(516 + 599 * 20, le32(0x10000)), "Cannot load bad.mrv: labels out of order"},
   };
   classify(0x0900, 0x09FF, kClassWordDump);
-  deleteLabel(ws.labels, 0);
+  deleteLabel(ws.program.labels, 0);
   const std::string before = state();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("bad.mrv");
     if (c.present) putFile("bad.mrv", c.bytes);
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     EXPECT_FALSE(loadProject(ws, "bad.mrv"));
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(state() == before);
@@ -177,7 +177,7 @@ TEST_F(ProjectTest, NoFileOrTooLargeIsRefusedAtOnce) {
       putFile("bad.mrv", good);
       std::filesystem::resize_file("bad.mrv", c.size);
     }
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     EXPECT_FALSE(loadProject(ws, "bad.mrv"));
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(state() == before);
@@ -295,13 +295,13 @@ TEST_F(ProjectTest, TheLoadedProjectMayBeSavedOverItself) {
 }
 
 TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   for (int32_t i = 0; i < kMaxLabels; ++i) label(i * 3, "");
-  ASSERT_EQ(ws.labels.count, kMaxLabels);
+  ASSERT_EQ(ws.program.labels.count, kMaxLabels);
   const std::string saved = state();
   ASSERT_TRUE(saveProject(ws, "full.mrv"));
   EXPECT_EQ(fileBytes("full.mrv").size(), 512u + 4 + 20 * (kMaxLabels + 1));
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   ASSERT_TRUE(loadProject(ws, "full.mrv"));
   EXPECT_TRUE(state() == saved);
 }
@@ -325,7 +325,7 @@ TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   }
 
   classify(0x0801, 0x0A00, kClassCharacter);
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0805, "other");
   label(0x2000, "second");
   const std::string before = state();
@@ -333,7 +333,7 @@ TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   for (size_t length : {size_t{0}, size_t{1}, size_t{511}, size_t{512}, records - 1, records, records + 4,
                         records + 19, records + 20 * 300 + 7, whole.size() - 20, whole.size() - 1}) {
     putFile("cut.mrv", whole.substr(0, length));
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     ASSERT_FALSE(loadProject(ws, "cut.mrv")) << "loaded at length " << length;
     ASSERT_EQ(row(48), "Cannot load cut.mrv: too short for this program") << "length " << length;
     ASSERT_TRUE(state() == before) << "changed by a file cut at length " << length;

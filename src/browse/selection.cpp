@@ -93,8 +93,8 @@ void cursorUp(Workspace& ws, BrowserState& state, RowCursor& cursor) {
   do {
     --cursor.cursorEntry;
     if (cursor.cursorEntry < 0) {
-      state.topAddress = stepBack(ws, state.topAddress);
-      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      state.topAddress = stepBack(ws.program, state.topAddress);
+      if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
       cursor.cursorEntry = 0;
     }
@@ -108,7 +108,7 @@ void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margi
     ++cursor.cursorEntry;
     if ((cursor.cursorEntry + 1 + margin) > entryCount(state.lineMap)) {
       state.topAddress = rowBelowTop(ws, state);
-      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
       cursor.cursorEntry = lastEntry(state.lineMap);
     }

@@ -67,7 +67,7 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
   const std::string name = kUndoFileName;
-  const SavedState state = captureState(ws);
+  const SavedState state = captureState(ws.program);
   con.write(".");
   // A link of that name leading to the program file is never followed.
   reason = overwriteRefusal(ws, {{name, FileRole::kOutput}});
@@ -121,7 +121,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     reason = "Cannot undo: " + name + " " + why;
     return false;
   }
-  applyState(ws, state);
+  applyState(ws.program, state);
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = 0;
@@ -156,10 +156,10 @@ std::string undoneMessage(const UndoNote& note) {
   return message;
 }
 
-std::string undoneState(const Workspace& ws) {
+std::string undoneState(const Program& program) {
   // The record after the last label may keep the name of a deleted one,
   // which an undo does not restore.
-  SavedState state = captureState(ws);
+  SavedState state = captureState(program);
   state.records.back().name = makeLabelName("");
   return encodeUndo(state);
 }

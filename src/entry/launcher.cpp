@@ -29,8 +29,8 @@ void announceLine(Console& con, int32_t number) {
 
 void scanLauncher(Workspace& ws) {
   Console& con = ws.console;
-  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.startAddress : ws.launcherOption;
-  addLabel(ws.labels, wrapAddress(s), "Launcher");
+  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.program.startAddress : ws.launcherOption;
+  addLabel(ws.program.labels, wrapAddress(s), "Launcher");
 
   // First the end flag 00 00 00, marking the launcher as BASIC on the way.
   con.writeLine();
@@ -38,7 +38,7 @@ void scanLauncher(Workspace& ws) {
   const int row = con.cursorRow();
   bool found = false;
   // Past 64 KiB + 2 bytes every triple of the image has been looked at once.
-  const int64_t last = std::min<int64_t>(ws.endAddress, int64_t{s} + kWalkLimit + 2);
+  const int64_t last = std::min<int64_t>(ws.program.endAddress, int64_t{s} + kWalkLimit + 2);
   for (int64_t q = s; q <= last; ++q) {
     const int32_t p = static_cast<int32_t>(q & 0xFFFF);
     setClass(ws, p, kClassBasic);

@@ -40,7 +40,7 @@ struct SourceLine {
 
 // Everything one export keeps while it walks the listing.
 struct SourceBuilder {
-  const Workspace& ws;
+  const Program& program;
   const Dialect& dialect;
   std::vector<ExportName> names;
   std::vector<bool> used;
@@ -99,7 +99,7 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
     b.text += b.dialect.byteDirective;
     for (int32_t i = 0; i < n; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexByte(readByte(b.ws, at + i)).view();
+      b.text += hexByte(readByte(b.program, at + i)).view();
     }
     endStatement(b, at == from ? comment : std::string_view());
   }
@@ -109,12 +109,12 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
 // and nothing appended, when it cannot be written as an instruction at all
 // (no mnemonic, a branch out of the address space).
 bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
-  const int opcode = readByte(b.ws, address);
+  const int opcode = readByte(b.program, address);
   if (!instructionOf(opcode).documented) return false;
   const std::string_view mnemonic = mnemonicOf(opcode);
   const OperandShape& shape = operandShapeOf(opcode);
-  const int byte = readByte(b.ws, address + 1);
-  const int32_t word = readWord(b.ws, address + 1);
+  const int byte = readByte(b.program, address + 1);
+  const int32_t word = readWord(b.program, address + 1);
 
   std::string_view value;
   HexText number;
@@ -170,18 +170,18 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
 
 void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
   const int32_t a = row.address;
-  const int32_t length = instructionLength(readByte(b.ws, a));
+  const int32_t length = instructionLength(readByte(b.program, a));
   // The operand bytes must be code of this program, or the instruction
   // would claim bytes that another row writes.
   bool whole = next - a == length;
-  for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.ws, a + k) == kClassAsm;
+  for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.program, a + k) == kClassAsm;
   if (whole) {
     beginLine(b, a);
     if (instructionStatement(b, a, true, b.text)) return endStatement(b, std::string_view());
     b.lines.pop_back();
   }
   std::string shown;
-  if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.ws, a)));
+  if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.program, a)));
   addBytes(b, a, next - a, shown);
 }
 
@@ -190,7 +190,7 @@ void addBinaryRow(SourceBuilder& b, int32_t a, int32_t next) {
   b.text += b.dialect.byteDirective;
   for (int32_t p = a; p < next; ++p) {
     b.text += p == a ? " %" : ",%";
-    const int value = readByte(b.ws, p);
+    const int value = readByte(b.program, p);
     for (int bit = 7; bit >= 0; --bit) b.text += (value >> bit) & 1 ? '1' : '0';
   }
   endStatement(b, std::string_view());
@@ -203,7 +203,7 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
     b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexWord(readWord(b.ws, a + 2 * i)).view();
+      b.text += hexWord(readWord(b.program, a + 2 * i)).view();
     }
     endStatement(b, std::string_view());
   }
@@ -220,7 +220,7 @@ void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
   bool anyText = false;
   bool inString = false;
   for (int32_t p = a; p < next; ++p) {
-    const int t = readByte(b.ws, p);
+    const int t = readByte(b.program, p);
     if (plainCharacter(t)) {
       if (!inString) items += items.empty() ? "\"" : ",\"";
       items += static_cast<char>(t);
@@ -246,7 +246,7 @@ void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
 // several listing rows, so the rows of a run are gathered first.
 void flushHiRes(SourceBuilder& b) {
   if (b.hiResFrom >= b.hiResTo) return;
-  const int32_t base = classRunStart(b.ws, b.hiResFrom, b.hiResClass);
+  const int32_t base = classRunStart(b.program, b.hiResFrom, b.hiResClass);
   for (int32_t at = b.hiResFrom; at < b.hiResTo;) {
     const int32_t cellEnd = base + ((at - base) / kCellBytes + 1) * kCellBytes;
     const int32_t n = std::min(cellEnd, b.hiResTo) - at;
@@ -297,7 +297,7 @@ void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
 }
 
 void addRow(SourceBuilder& b, const ListingRow& row) {
-  const int32_t next = std::min(row.next, b.ws.endAddress + 1);
+  const int32_t next = std::min(row.next, b.program.endAddress + 1);
   const size_t first = b.lines.size();
   addRowLines(b, row, next);
   if (row.separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
@@ -345,78 +345,76 @@ void endLine(std::string& out, size_t lineBegin) {
 }
 
 // The program file's length, as the loaded range gives it (with a header).
-int64_t programFileLength(const Workspace& ws) { return int64_t{ws.endAddress} - ws.startAddress + 3; }
+int64_t programFileLength(const Program& program) { return int64_t{program.endAddress} - program.startAddress + 3; }
 
 // The bytes of a program file without any program byte: its load address,
 // or the one byte or none of a file too short for one.
-std::string programFileWithoutProgram(const Workspace& ws) {
-  const int64_t length = programFileLength(ws);
-  if (length >= 2) return {static_cast<char>(ws.startAddress & 0xFF), static_cast<char>((ws.startAddress >> 8) & 0xFF)};
-  return ws.programHeader.substr(0, static_cast<size_t>(std::max<int64_t>(length, 0)));
+std::string programFileWithoutProgram(const Program& program) {
+  const int64_t length = programFileLength(program);
+  if (length >= 2) return {static_cast<char>(program.startAddress & 0xFF), static_cast<char>((program.startAddress >> 8) & 0xFF)};
+  return program.programHeader.substr(0, static_cast<size_t>(std::max<int64_t>(length, 0)));
 }
 
 // What the source's second line tells of the program file, after its name.
-std::string programFileNote(const Workspace& ws) {
-  const std::string bytes = std::to_string(loadedLength(ws)) + " bytes ";
-  if (loadedWithoutHeader(ws)) {
-    return "load address $" + hex4(ws.startAddress) + ", " + bytes +
+std::string programFileNote(const Program& program) {
+  const std::string bytes = std::to_string(loadedLength(program)) + " bytes ";
+  if (program.loadedWithoutHeader) {
+    return "load address $" + hex4(program.startAddress) + ", " + bytes +
            "loaded without a header (the file's last two bytes are not part of it)";
   }
-  const int64_t length = programFileLength(ws);
+  const int64_t length = programFileLength(program);
   if (length < 2) return std::to_string(length) + (length == 1 ? " byte" : " bytes") + ", too short for a load address";
-  if (loadedLength(ws) == 0) return "load address $" + hex4(ws.startAddress) + " and no byte after it";
-  return "load address $" + hex4(ws.startAddress) + ", " + bytes + "after its two-byte load address";
+  if (loadedLength(program) == 0) return "load address $" + hex4(program.startAddress) + " and no byte after it";
+  return "load address $" + hex4(program.startAddress) + ", " + bytes + "after its two-byte load address";
 }
 
 }  // namespace
 
-bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
+bool assemblesWithoutHeader(const Program& program) { return program.loadedWithoutHeader || loadedLength(program) == 0; }
 
-bool assemblesWithoutHeader(const Workspace& ws) { return loadedWithoutHeader(ws) || loadedLength(ws) == 0; }
-
-std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
+std::string assembleCommand(const Program& program, const Dialect& dialect, const ExportInfo& info) {
   std::string command;
-  for (const std::string& word : commandWords(dialect, assemblesWithoutHeader(ws), info.outputFile, info.sourceFile)) {
+  for (const std::string& word : commandWords(dialect, assemblesWithoutHeader(program), info.outputFile, info.sourceFile)) {
     if (!command.empty()) command += ' ';
     command += word;
   }
   return command;
 }
 
-bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
+bool assemblerSource(const Program& program, const Dialect& dialect, const ExportInfo& info,
                      std::string& source, std::string& reason) {
-  if (ws.endAddress >= kAddressSpace) {
-    reason = "the program runs from $" + hex4(ws.startAddress) + " past $FFFF (to $" +
-             hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
+  if (program.endAddress >= kAddressSpace) {
+    reason = "the program runs from $" + hex4(program.startAddress) + " past $FFFF (to $" +
+             hex4(program.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
+  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
-  b.labelAt = labelIndexByAddress(ws.labels);
-  const size_t programBytes = loadedLength(ws);
+  b.labelAt = labelIndexByAddress(program.labels);
+  const size_t programBytes = loadedLength(program);
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);
-  walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
+  walkListing(program, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
   flushHiRes(b);
 
   std::vector<bool> lineStart(kAddressSpace, false);
   for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
   auto defined = [&](size_t i) { return !b.names[i].builtin || b.used[i]; };
   auto isLineLabel = [&](size_t i) {
-    const int32_t a = ws.labels.records[i].address;
-    return a >= ws.startAddress && a <= ws.endAddress && lineStart[static_cast<size_t>(a)];
+    const int32_t a = program.labels.records[i].address;
+    return a >= program.startAddress && a <= program.endAddress && lineStart[static_cast<size_t>(a)];
   };
 
-  const bool headerless = loadedWithoutHeader(ws);
+  const bool headerless = program.loadedWithoutHeader;
   // A file without program bytes: its 0 to 2 bytes as data.
-  const bool fileAsData = !headerless && assemblesWithoutHeader(ws);
+  const bool fileAsData = !headerless && assemblesWithoutHeader(program);
   std::string& out = source;
   out.clear();
   out += "; " + info.sourceFile + ": " + info.programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
-  out += "; program file " + info.programFile + ": " + programFileNote(ws) + "\n";
+  out += "; program file " + info.programFile + ": " + programFileNote(program) + "\n";
   out += "; switches: " + (info.switches.empty() ? std::string("(none)") : info.switches) + "\n";
-  out += "; assemble: " + assembleCommand(ws, dialect, info) + "\n";
+  out += "; assemble: " + assembleCommand(program, dialect, info) + "\n";
   out += headerless   ? "; gives the loaded bytes, byte for byte\n"
          : fileAsData ? "; gives the program file byte for byte, its bytes written as data\n"
                       : "; gives the program file, load address included, byte for byte\n";
@@ -429,7 +427,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
     if (!anyEquate) out += "; labels outside the program or inside a row\n";
     anyEquate = true;
     // Two digits below $100: ACME takes four digits as a 16-bit value.
-    const int32_t address = ws.labels.records[i].address;
+    const int32_t address = program.labels.records[i].address;
     const HexText value = address >= 0x100 ? hexWord(address) : hexByte(address);
     appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kCommentColumn - 1) +
                         renamedNote(b.names[i]));
@@ -437,13 +435,13 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   if (anyEquate) out += "\n";
 
   const std::string indent(kStatementColumn, ' ');
-  if (!assemblesWithoutHeader(ws) && !dialect.headerWord.empty()) {
-    out += indent + std::string(dialect.headerWord) + " $" + hex4(ws.startAddress) + "\n";
+  if (!assemblesWithoutHeader(program) && !dialect.headerWord.empty()) {
+    out += indent + std::string(dialect.headerWord) + " $" + hex4(program.startAddress) + "\n";
   }
-  out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
-  if (fileAsData && programFileLength(ws) > 0) {
+  out += indent + std::string(dialect.origin) + "$" + hex4(program.startAddress) + "\n";
+  if (fileAsData && programFileLength(program) > 0) {
     std::string bytes;
-    for (const char byte : programFileWithoutProgram(ws)) {
+    for (const char byte : programFileWithoutProgram(program)) {
       bytes += std::string(bytes.empty() ? "" : ",") + "$" + hex2(static_cast<uint8_t>(byte));
     }
     appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kCommentColumn - 1) +
@@ -454,7 +452,7 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
   // The user's comments of the bytes a line holds follow its address
   // comment, whatever the class: one at the line's own address as it is,
   // others with their address.
-  auto note = ws.comments.lower_bound(ws.startAddress);
+  auto note = program.comments.lower_bound(program.startAddress);
   const std::string_view text = b.text;
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
@@ -483,8 +481,8 @@ bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportIn
       out += ' ';
       out += comment;
     }
-    const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : ws.endAddress + 1;
-    for (; note != ws.comments.end() && note->first < lineEnd; ++note) {
+    const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : program.endAddress + 1;
+    for (; note != program.comments.end() && note->first < lineEnd; ++note) {
       if (note->first < line.address) continue;
       out += note->first == line.address ? " ; " : " ; $" + hex4(note->first) + ": ";
       out += cleanComment(note->second);

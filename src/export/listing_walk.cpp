@@ -99,27 +99,25 @@ std::string rowContent(const ListingRow& row) {
   return content;
 }
 
-void walkListing(const Workspace& ws, RowText text, const std::function<void(const ListingRow&)>& visit) {
-  if (ws.endAddress < ws.startAddress) return;
-  auto scratch = std::make_unique<Workspace>(ws);
-  scratch->console = Console{};  // no backend: nothing reaches the terminal
-  scratch->selectionStart = -1;
-  scratch->selectionEnd = -1;
+void walkListing(const Program& program, RowText text, const std::function<void(const ListingRow&)>& visit) {
+  if (program.endAddress < program.startAddress) return;
+  auto scratch = std::make_unique<Workspace>();  // no backend: nothing reaches the terminal
+  scratch->program = program;
   Console& con = scratch->console;
   con.clearScreen();
   const bool whole = text == RowText::kWhole;
   // The label of every address, looked up once.
-  const std::vector<int16_t> labelAt = whole ? labelIndexByAddress(ws.labels) : std::vector<int16_t>();
+  const std::vector<int16_t> labelAt = whole ? labelIndexByAddress(program.labels) : std::vector<int16_t>();
 
   PageState state;
-  state.address = ws.startAddress;
-  state.prevClass = readClass(ws, ws.startAddress);
+  state.address = program.startAddress;
+  state.prevClass = readClass(program, program.startAddress);
   ListingRow row;
   row.screen = &con;
 
-  while (state.address <= ws.endAddress) {
+  while (state.address <= program.endAddress) {
     const int32_t a = state.address;
-    const int rowClass = readClass(ws, a);
+    const int rowClass = readClass(program, a);
     row.address = a;
     row.rowClass = rowClass;
     row.separatorBefore = rowClass != state.prevClass || state.flowBreak;
@@ -129,7 +127,7 @@ void walkListing(const Workspace& ws, RowText text, const std::function<void(con
 
     row.drawn = whole || rowClass != kClassAsm;
     if (!row.drawn) {
-      state.address = asmRowEnd(ws, a, state.flowBreak);
+      state.address = asmRowEnd(program, a, state.flowBreak);
       row.next = state.address;
       visit(row);
       continue;

@@ -40,6 +40,6 @@ std::string rowContent(const ListingRow& row);
 // Draws every row from startAddress up to the row that holds endAddress on
 // a private copy of the workspace (the caller's screen stays as it is) and
 // hands each to visit, in order.
-void walkListing(const Workspace& ws, RowText text, const std::function<void(const ListingRow&)>& visit);
+void walkListing(const Program& program, RowText text, const std::function<void(const ListingRow&)>& visit);
 
 }  // namespace morva

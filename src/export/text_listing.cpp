@@ -6,10 +6,10 @@
 
 namespace morva {
 
-std::string textListing(const Workspace& ws) {
+std::string textListing(const Program& program) {
   std::string out;
-  out.reserve(loadedLength(ws) * 20);
-  walkListing(ws, RowText::kWhole, [&](const ListingRow& row) {
+  out.reserve(loadedLength(program) * 20);
+  walkListing(program, RowText::kWhole, [&](const ListingRow& row) {
     if (row.separatorBefore) out += '\n';
     appendRowLines(row, out);
   });

@@ -23,7 +23,7 @@ void writeOperandAddress(Workspace& ws, int32_t value, int32_t index) {
   Console& con = ws.console;
   if (index >= 0 && index < kLabelRecords) {
     con.setColor(kColourLabel);
-    con.write(trimmedNameView(ws.labels.records[static_cast<size_t>(index)]));
+    con.write(trimmedNameView(ws.program.labels.records[static_cast<size_t>(index)]));
   } else {
     char digits[4];
     putHex4(digits, value);
@@ -39,7 +39,7 @@ void writeAddressNote(Workspace& ws, int32_t value, int32_t index) {
   char note[7] = {' ', '(', 0, 0, 0, 0, ')'};
   putHex4(note + 2, value);
   const std::string_view digits(note + 2, 4);
-  const LabelRecord& record = ws.labels.records[static_cast<size_t>(index)];
+  const LabelRecord& record = ws.program.labels.records[static_cast<size_t>(index)];
   // Branch targets are named "L" + the address; repeating it adds nothing.
   const std::string_view name(record.name.data(), record.name.size());
   const bool branchName = name.substr(0, 1) == "L" && name.substr(1, 4) == digits &&
@@ -53,11 +53,11 @@ void writeAddressNote(Workspace& ws, int32_t value, int32_t index) {
 }  // namespace
 
 void operandAddress(Workspace& ws, int32_t value) {
-  writeOperandAddress(ws, value, findLabelByAddress(ws.labels, value));
+  writeOperandAddress(ws, value, findLabelByAddress(ws.program.labels, value));
 }
 
 void addressNote(Workspace& ws, int32_t value) {
-  writeAddressNote(ws, value, findLabelByAddress(ws.labels, value));
+  writeAddressNote(ws, value, findLabelByAddress(ws.program.labels, value));
 }
 
 void quotedChar(Workspace& ws, int b) {
@@ -94,7 +94,7 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
                                                                  : byte;
     // An address operand's label is looked up once, for the operand and its note.
     const bool named = namesAddress(shape.field);
-    const int32_t label = named ? findLabelByAddress(ws.labels, value) : -1;
+    const int32_t label = named ? findLabelByAddress(ws.program.labels, value) : -1;
     if (named) {
       writeOperandAddress(ws, value, label);
     } else {
@@ -109,13 +109,13 @@ int32_t writeInstruction(Workspace& ws, PageState& state, int32_t address) {
   }
 
   bool flowBreak = false;
-  const int32_t end = asmRowEnd(ws, address, flowBreak);
+  const int32_t end = asmRowEnd(ws.program, address, flowBreak);
   if (flowBreak) state.flowBreak = true;
   return end;
 }
 
-int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak) {
-  const InstructionRow& row = instructionOf(readByte(ws, address));
+int32_t asmRowEnd(const Program& program, int32_t address, bool& flowBreak) {
+  const InstructionRow& row = instructionOf(readByte(program, address));
   flowBreak = row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
   return address + row.length;
 }

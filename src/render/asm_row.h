@@ -22,7 +22,7 @@ void quotedChar(Workspace& ws, int b);
 // The address after the instruction's row at `address`, and whether the
 // flow of control breaks after it (rts, rti, jmp): what drawAsmRow
 // returns and sets, without drawing.
-int32_t asmRowEnd(const Workspace& ws, int32_t address, bool& flowBreak);
+int32_t asmRowEnd(const Program& program, int32_t address, bool& flowBreak);
 
 // Writes the instruction at `address` from the cursor on, without ending
 // the row, and returns the address after it.  Sets state.flowBreak after

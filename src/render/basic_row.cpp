@@ -87,7 +87,7 @@ int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address) {
   const int32_t first = a + 4;
   int32_t last = first;
   while (readByte(ws, last + 1) != 0 && readClass(ws, last + 1) == kClassBasic &&
-         last + 1 <= ws.endAddress) {
+         last + 1 <= ws.program.endAddress) {
     ++last;
   }
 

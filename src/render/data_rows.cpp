@@ -20,7 +20,7 @@ int32_t runLength(const Workspace& ws, int32_t address, int c, int32_t limit) {
 // As runLength, and never past endAddress.
 int32_t runLengthInProgram(const Workspace& ws, int32_t address, int c, int32_t limit) {
   int32_t n = 0;
-  while (n < limit && address + n <= ws.endAddress && readClass(ws, address + n) == c) ++n;
+  while (n < limit && address + n <= ws.program.endAddress && readClass(ws, address + n) == c) ++n;
   return n;
 }
 
@@ -51,11 +51,11 @@ namespace {
 // True when the `width` class bytes before `s` all hold the code, read
 // straight from the map where they lie side by side in it.
 template <int32_t width>
-bool blockBeforeIs(const Workspace& ws, int32_t s, uint64_t eight) {
-  if (s - width < ws.startAddress) return false;
+bool blockBeforeIs(const Program& program, int32_t s, uint64_t eight) {
+  if (s - width < program.startAddress) return false;
   const uint16_t from = wrapAddress(s - width);
   if (from > kAddressSpace - width) return false;
-  const uint8_t* bytes = &ws.classes[from];
+  const uint8_t* bytes = &program.classes[from];
   uint64_t diff = 0;
   for (int32_t i = 0; i < width; i += 8) {
     uint64_t word;
@@ -67,17 +67,17 @@ bool blockBeforeIs(const Workspace& ws, int32_t s, uint64_t eight) {
 
 }  // namespace
 
-int32_t classRunStart(const Workspace& ws, int32_t address, int c) {
+int32_t classRunStart(const Program& program, int32_t address, int c) {
   // A hi-res bitmap is 8000 bytes long and a page up walks it 49 times, so
   // the walk goes 256, 64 and then 8 bytes at a time where it can.
   const uint8_t code = static_cast<uint8_t>(c);
   uint64_t eight;
   std::memset(&eight, code, sizeof eight);
   int32_t s = address;
-  while (blockBeforeIs<256>(ws, s, eight)) s -= 256;
-  while (blockBeforeIs<64>(ws, s, eight)) s -= 64;
-  while (blockBeforeIs<8>(ws, s, eight)) s -= 8;
-  while (s > ws.startAddress && readClass(ws, s - 1) == code) --s;
+  while (blockBeforeIs<256>(program, s, eight)) s -= 256;
+  while (blockBeforeIs<64>(program, s, eight)) s -= 64;
+  while (blockBeforeIs<8>(program, s, eight)) s -= 8;
+  while (s > program.startAddress && readClass(program, s - 1) == code) --s;
   return s;
 }
 
@@ -138,7 +138,7 @@ int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
   const int c = readClass(ws, address);
   int32_t p = address;
   while (p <= address + kDumpRowBytes - 1) {
-    if (p > ws.endAddress || readClass(ws, p) != c) break;
+    if (p > ws.program.endAddress || readClass(ws, p) != c) break;
     if (readClass(ws, p + 1) == c) {
       con.write(hex4(readWord(ws, p)) + " ");
       p += 2;
@@ -182,7 +182,7 @@ int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
 
   // Strips are counted from the start of the run.
   if (!state.stripSet) {
-    int32_t s = classRunStart(ws, a, c);
+    int32_t s = classRunStart(ws.program, a, c);
     if (s + kCellBytes - 1 < a) s += kStripBytes * ((a - s) / kStripBytes);
     state.stripBase = s;
     state.stripSet = true;

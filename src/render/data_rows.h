@@ -34,7 +34,7 @@ std::string multiColorRow(int b);
 
 // First address of the unbroken run of class c that ends at `address`,
 // never below startAddress.
-int32_t classRunStart(const Workspace& ws, int32_t address, int c);
+int32_t classRunStart(const Program& program, int32_t address, int c);
 
 // Each writes the row at `address`, ends it and returns the address after it.
 int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour);    // classes 3, 5

@@ -19,7 +19,7 @@ void writeLabelName(Console& con, const LabelRecord& record) {
 }  // namespace
 
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
-  writeRowStart(ws, address, highlighted, findLabelByAddress(ws.labels, address));
+  writeRowStart(ws, address, highlighted, findLabelByAddress(ws.program.labels, address));
 }
 
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label) {
@@ -31,7 +31,7 @@ void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t lab
   con.setColor(kColourText);
   con.write(": ");
   if (label >= 0 && label < kLabelRecords) {
-    writeLabelName(con, ws.labels.records[static_cast<size_t>(label)]);
+    writeLabelName(con, ws.program.labels.records[static_cast<size_t>(label)]);
   }
   con.tabTo(kRowContentColumn);
   con.setColor(kColourText);
@@ -108,7 +108,7 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
 
     state.address = drawRowContent(ws, state, a);
 
-    if (state.address > ws.endAddress) break;
+    if (state.address > ws.program.endAddress) break;
     if (firstRow) {
       ws.secondRowAddress = state.address;
       firstRow = false;
@@ -116,7 +116,7 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
     ++state.rowCount;
   }
 
-  if (state.address > ws.endAddress) {
+  if (state.address > ws.program.endAddress) {
     ws.nextPageAddress = top;
     ws.lastRowLength = state.address - state.rowAddress;
   } else {

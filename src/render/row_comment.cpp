@@ -12,8 +12,8 @@ constexpr char kCut[] = "...";
 }  // namespace
 
 void writeRowComment(Workspace& ws, int32_t address) {
-  const auto found = ws.comments.find(wrapAddress(address));
-  if (found == ws.comments.end()) return;
+  const auto found = ws.program.comments.find(wrapAddress(address));
+  if (found == ws.program.comments.end()) return;
   Console& con = ws.console;
   const int column = con.cursorColumn() + 1 > kCommentColumn ? con.cursorColumn() + 1 : kCommentColumn;
   const size_t room = static_cast<size_t>(kColumns - column + 1);

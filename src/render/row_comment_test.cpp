@@ -10,7 +10,7 @@ class RowCommentTest : public RenderTest {
   // lda #$00 / sta $D020 / nop from $1000, one comment at $1002.
   void loadCode(const std::string& comment) {
     load(0x1000, {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0xEA}, kClassAsm);
-    ws.comments[0x1002] = comment;
+    ws.program.comments[0x1002] = comment;
   }
   std::string columns(int row, int from) const {
     const std::string t = text(row);
@@ -51,7 +51,7 @@ TEST_F(RowCommentTest, FollowsALongRowAfterOneBlank) {
   load(0x1000, {0x8D, 0x20, 0xD0, 0xEA}, kClassAsm);
   label(0xD020, "vBorderColourReg");
   label(0x1000, "SetTheBorderNow1");
-  ws.comments[0x1000] = "black";
+  ws.program.comments[0x1000] = "black";
   draw(0x1000);
   const std::string row = text(1);
   ASSERT_EQ(row.substr(22), "sta $vBorderColourReg (D020) ; black");
@@ -62,8 +62,8 @@ TEST_F(RowCommentTest, FollowsALongRowAfterOneBlank) {
 TEST_F(RowCommentTest, OnlyAsmRowsShowComments) {
   load(0x1000, {0xA9, 0x00}, kClassHexDump);
   place(0x1002, {0xEA}, kClassAsciiDump);
-  ws.comments[0x1000] = "a table";
-  ws.comments[0x1002] = "a text";
+  ws.program.comments[0x1000] = "a table";
+  ws.program.comments[0x1002] = "a text";
   draw(0x1000);
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(text(row).find(';'), std::string::npos) << row;
 }

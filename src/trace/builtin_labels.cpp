@@ -150,7 +150,7 @@ const BuiltinLabel kBuiltinLabels[528] = {
 
 void loadBuiltinLabels(Workspace& ws) {
   for (const BuiltinLabel& label : kBuiltinLabels) {
-    addLabel(ws.labels, parseHex4(label.address), label.name);
+    addLabel(ws.program.labels, parseHex4(label.address), label.name);
   }
 }
 
