@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "render/asm_row.h"
+#include "render/page.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -85,12 +86,13 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
   const int32_t address = ws.program.labels.records[static_cast<size_t>(index)].address;
   if (address < ws.program.startAddress || address > ws.program.endAddress) {
     beginMessage(con);
-    con.write("Label '");
-    operandAddress(ws, address);
-    con.setColor(kColourText);
-    con.write("'");
-    addressNote(ws, address);
-    con.write("is outside program");
+    SpanText text;
+    addSpan(text, "Label '", kColourText);
+    operandAddress(ws.program, text, address);
+    addSpan(text, "'", kColourText);
+    addressNote(ws.program, text, address);
+    addSpan(text, "is outside program", kColourText);
+    writeSpans(con, text);
     endMessage(con);
     return result;
   }

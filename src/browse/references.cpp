@@ -38,8 +38,9 @@ struct ListView {
 void drawEntry(Workspace& ws, const XrefEntry& entry, bool underCursor) {
   Console& con = ws.console;
   writeRowStart(ws, entry.from, underCursor);
-  PageState scratch;
-  writeInstruction(ws, scratch, entry.from);
+  Row row;
+  asmRow(ws.program, entry.from, row);
+  writeSpans(con, row.text);
   con.tabTo(kKindColumn);
   con.setColor(underCursor ? kColourSelected : kColourText);
   con.write(std::string(xrefKindName(entry.kind)));

@@ -17,7 +17,7 @@ namespace morva {
 namespace {
 
 constexpr size_t kStatementColumn = 8;   // indent of every statement
-constexpr size_t kCommentColumn = 40;    // where the address comment starts
+constexpr size_t kSourceCommentColumn = 40;    // where the address comment starts
 constexpr int32_t kDataPerLine = 16;     // bytes of one line of byte data
 constexpr int32_t kCellBytes = 8;        // one 8x8 cell of a hi-res bitmap
 
@@ -429,7 +429,7 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
     // Two digits below $100: ACME takes four digits as a 16-bit value.
     const int32_t address = program.labels.records[i].address;
     const HexText value = address >= 0x100 ? hexWord(address) : hexByte(address);
-    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kCommentColumn - 1) +
+    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kSourceCommentColumn - 1) +
                         renamedNote(b.names[i]));
   }
   if (anyEquate) out += "\n";
@@ -444,7 +444,7 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
     for (const char byte : programFileWithoutProgram(program)) {
       bytes += std::string(bytes.empty() ? "" : ",") + "$" + hex2(static_cast<uint8_t>(byte));
     }
-    appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kCommentColumn - 1) +
+    appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kSourceCommentColumn - 1) +
                         "; the program file's bytes");
   }
 
@@ -474,7 +474,7 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
     out += indent;
     out += statement;
     const size_t width = out.size() - begin;
-    out.append(width < kCommentColumn - 1 ? kCommentColumn - 1 - width : 1, ' ');
+    out.append(width < kSourceCommentColumn - 1 ? kSourceCommentColumn - 1 - width : 1, ' ');
     out += "; ";
     out += hexWord(line.address).view();
     if (!comment.empty()) {

@@ -114,6 +114,7 @@ void walkListing(const Program& program, RowText text, const std::function<void(
   state.prevClass = readClass(program, program.startAddress);
   ListingRow row;
   row.screen = &con;
+  Row content;
 
   while (state.address <= program.endAddress) {
     const int32_t a = state.address;
@@ -136,12 +137,15 @@ void walkListing(const Program& program, RowText text, const std::function<void(
       con.clearScreen();
     }
     row.firstLine = con.cursorRow();
+    makeRow(program, state.strip, a, content);
     if (whole) {
       writeRowStart(*scratch, a, false, labelAt[wrapAddress(a)]);
     } else {
       con.tabTo(kRowContentColumn);
     }
-    state.address = drawRowContent(*scratch, state, a);
+    paintRow(con, content);
+    state.flowBreak = content.flowBreak;
+    state.address = content.next;
     row.next = state.address;
     row.lastLine = con.cursorColumn() == 1 ? con.cursorRow() - 1 : con.cursorRow();
     if (row.lastLine < row.firstLine) row.lastLine = row.firstLine;

@@ -105,11 +105,10 @@ TEST_P(BasicWrapTest, CountsASecondScreenRowEndingBeforeColumn24) {
   line.push_back(0x00);
   load(0x0801, line, kClassBasic);
   ws.program.endAddress += 8;
-  ws.console.locate(1, 23);
-  PageState state;
-  const int32_t next = drawBasicRow(ws, state, 0x0801);
-  EXPECT_EQ(state.rowCount, GetParam().added);
-  EXPECT_EQ(next, 0x0801 + static_cast<int32_t>(line.size()));
+  Row row;
+  basicRow(ws.program, 0x0801, row);
+  EXPECT_EQ(row.extraRows, GetParam().added);
+  EXPECT_EQ(row.next, 0x0801 + static_cast<int32_t>(line.size()));
 }
 
 // The text starts on column 32; 49 letters end on column 80.

@@ -1,8 +1,5 @@
 #include "render/page.h"
 
-#include "render/asm_row.h"
-#include "render/basic_row.h"
-#include "render/data_rows.h"
 #include "render/line_map.h"
 #include "trace/labels.h"
 
@@ -37,35 +34,25 @@ void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t lab
   con.setColor(kColourText);
 }
 
-int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address) {
-  switch (readClass(ws, address)) {
-    case kClassBasic:
-      return drawBasicRow(ws, state, address);
-    case kClassAsm:
-      return drawAsmRow(ws, state, address);
-    case kClassSprite:
-      return drawSpriteRow(ws, address, false);
-    case kClassMultiSprite:
-      return drawSpriteRow(ws, address, true);
-    case kClassCharacter:
-      return drawCharacterRow(ws, address, false);
-    case kClassMultiCharacter:
-      return drawCharacterRow(ws, address, true);
-    case kClassHexDump:
-      return drawHexDumpRow(ws, address);
-    case kClassAsciiDump:
-      return drawAsciiDumpRow(ws, address);
-    case kClassWordDump:
-    case kClass16BitDump:
-      return drawWordDumpRow(ws, address);
-    case kClass32BitDump:
-      return drawLongDumpRow(ws, address);
-    case kClassHiRes:
-    case kClassMultiHiRes:
-      return drawHiResRow(ws, state, address);
-    default:  // 8-Bit Dump, Unknown, and codes that name no class here
-      return drawByteDumpRow(ws, address);
+void writeSpans(Console& con, const SpanText& text) {
+  for (size_t i = 0; i < text.spans.size(); ++i) {
+    con.setColor(text.spans[i].colour);
+    con.write(spanGlyphs(text, i));
   }
+}
+
+void paintRow(Console& con, const Row& row) {
+  const int top = con.cursorRow();
+  std::string comment;
+  const int lines = layoutRow(row, kListingLastRow - top, comment,
+                              [&con, top](int line, int column, std::string_view glyphs, int colour) {
+                                con.locate(top + line, column);
+                                con.setColor(colour);
+                                con.write(glyphs);
+                              });
+  con.locate(top + lines, 1);
+  // A BASIC row leaves its text colour set, as a prompt after the page shows.
+  con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
 }
 
 void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
@@ -84,6 +71,7 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
   state.rowAddress = top;
   state.prevClass = readClass(ws, top);
   bool firstRow = true;
+  Row row;
 
   while (state.rowCount <= kPageRowCount - 1) {
     // A BASIC line that wraps without being counted can fill the listing
@@ -103,10 +91,14 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
 
     const int32_t a = state.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
-    writeRowStart(ws, a, selected);
+    makeRow(ws.program, state.strip, a, row);
+    row.label = findLabelByAddress(ws.program.labels, a);
+    writeRowStart(ws, a, selected, row.label);
     appendRowEntry(lineMap, a);
-
-    state.address = drawRowContent(ws, state, a);
+    paintRow(con, row);
+    state.flowBreak = row.flowBreak;
+    state.rowCount += row.extraRows;
+    state.address = row.next;
 
     if (state.address > ws.program.endAddress) break;
     if (firstRow) {

@@ -1,7 +1,6 @@
 #include "render/row_comment.h"
 
-#include <string>
-
+#include "console/console.h"
 #include "console/cp437.h"
 
 namespace morva {
@@ -11,22 +10,19 @@ constexpr char kCommentMark[] = "; ";
 constexpr char kCut[] = "...";
 }  // namespace
 
-void writeRowComment(Workspace& ws, int32_t address) {
-  const auto found = ws.program.comments.find(wrapAddress(address));
-  if (found == ws.program.comments.end()) return;
-  Console& con = ws.console;
-  const int column = con.cursorColumn() + 1 > kCommentColumn ? con.cursorColumn() + 1 : kCommentColumn;
-  const size_t room = static_cast<size_t>(kColumns - column + 1);
-  std::string text = kCommentMark + utf8ToCp437(found->second);
-  if (text.size() > room) {
+bool placeComment(const std::string& comment, int column, int& at, std::string& shown) {
+  at = column + 1 > kCommentColumn ? column + 1 : kCommentColumn;
+  if (at > kColumns) at = kColumns;
+  const size_t room = static_cast<size_t>(kColumns - at + 1);
+  shown = kCommentMark;
+  shown += utf8ToCp437(comment);
+  if (shown.size() > room) {
     const size_t keep = room > sizeof kCut - 1 ? room - (sizeof kCut - 1) : 0;
-    if (keep <= sizeof kCommentMark - 1) return;  // not even one character fits
-    text = text.substr(0, keep) + kCut;
+    if (keep <= sizeof kCommentMark - 1) return false;  // not even one character fits
+    shown.resize(keep);
+    shown += kCut;
   }
-  con.locateColumn(column);
-  con.setColor(kColourComment);
-  con.write(text);
-  con.setColor(kColourText);
+  return true;
 }
 
 }  // namespace morva

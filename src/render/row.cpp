@@ -1,0 +1,73 @@
+#include "render/row.h"
+
+#include "render/asm_row.h"
+#include "render/basic_row.h"
+#include "render/data_rows.h"
+
+namespace morva {
+
+void addItem(SpanText& text, std::string_view glyphs, int colour) {
+  if (glyphs.empty()) return;
+  text.glyphs += glyphs;
+  text.spans.push_back(Span{static_cast<uint32_t>(text.glyphs.size()), static_cast<uint8_t>(colour)});
+}
+
+void addSpan(SpanText& text, std::string_view glyphs, int colour) {
+  if (glyphs.empty()) return;
+  text.glyphs += glyphs;
+  if (!text.spans.empty() && text.spans.back().colour == colour) {
+    text.spans.back().end = static_cast<uint32_t>(text.glyphs.size());
+    return;
+  }
+  text.spans.push_back(Span{static_cast<uint32_t>(text.glyphs.size()), static_cast<uint8_t>(colour)});
+}
+
+void clearText(SpanText& text) {
+  text.glyphs.clear();
+  text.spans.clear();
+}
+
+void makeRow(const Program& program, HiResStrip& strip, int32_t address, Row& row) {
+  row.address = address;
+  row.next = address;
+  row.rowClass = readClass(program, address);
+  row.flowBreak = false;
+  row.extraRows = 0;
+  row.linkSpans = 0;
+  row.comment = nullptr;
+  clearText(row.text);
+  switch (row.rowClass) {
+    case kClassBasic:
+      return basicRow(program, address, row);
+    case kClassAsm: {
+      asmRow(program, address, row);
+      const auto found = program.comments.find(wrapAddress(address));
+      if (found != program.comments.end()) row.comment = &found->second;
+      return;
+    }
+    case kClassSprite:
+      return spriteRow(program, address, false, row);
+    case kClassMultiSprite:
+      return spriteRow(program, address, true, row);
+    case kClassCharacter:
+      return characterRow(program, address, false, row);
+    case kClassMultiCharacter:
+      return characterRow(program, address, true, row);
+    case kClassHexDump:
+      return hexDumpRow(program, address, row);
+    case kClassAsciiDump:
+      return asciiDumpRow(program, address, row);
+    case kClassWordDump:
+    case kClass16BitDump:
+      return wordDumpRow(program, address, row);
+    case kClass32BitDump:
+      return longDumpRow(program, address, row);
+    case kClassHiRes:
+    case kClassMultiHiRes:
+      return hiResRow(program, strip, address, row);
+    default:  // 8-Bit Dump, Unknown, and codes that name no class here
+      return byteDumpRow(program, address, row);
+  }
+}
+
+}  // namespace morva

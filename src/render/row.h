@@ -1,0 +1,132 @@
+// One listing row as a value: what a row format makes of the program's
+// bytes at an address, what drawPage paints and what the exporters format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/colours.h"
+#include "console/console.h"
+#include "core/program.h"
+#include "render/row_comment.h"
+
+namespace morva {
+
+// The column where a row's content begins, after the address (columns 1
+// to 4), ": " and the label's name (columns 7 to 22).
+constexpr int kRowContentColumn = 23;
+
+// A piece of text in one colour: glyphs[end of the span before .. end).
+struct Span {
+  uint32_t end = 0;
+  uint8_t colour = kColourText;  // a role of console/colours.h
+};
+
+// Text in colours, code page 437.  The screen writes each span as one
+// piece: one that does not fit into the rest of a screen row moves to the
+// next row whole (what lets a BASIC line wrap between its items).
+struct SpanText {
+  std::string glyphs;
+  std::vector<Span> spans;
+};
+
+// A span of its own, moved whole to the next screen row when it does not fit.
+void addItem(SpanText& text, std::string_view glyphs, int colour);
+// Text of a row that never wraps: joins the span before when that has the
+// same colour.
+void addSpan(SpanText& text, std::string_view glyphs, int colour);
+// The glyphs of span i.
+inline std::string_view spanGlyphs(const SpanText& text, size_t i) {
+  const uint32_t begin = i == 0 ? 0 : text.spans[i - 1].end;
+  return std::string_view(text.glyphs).substr(begin, text.spans[i].end - begin);
+}
+void clearText(SpanText& text);
+
+struct Row {
+  int32_t address = 0;   // the row's first byte
+  int32_t next = 0;      // the address after the row (may lie past endAddress)
+  int rowClass = 0;      // the class of the first byte, which chose the format
+  int32_t label = -1;    // the record of the label at address, -1 for none
+  bool flowBreak = false;  // after rts, rti and jmp: an empty row follows
+  // Screen rows the page counts beyond the first: a BASIC line that ran
+  // onto a second screen row and ended there before column 24 counts as two.
+  int extraRows = 0;
+  // BASIC: the first spans show the link "(hhhh)", which says nothing the
+  // bytes do not say.
+  size_t linkSpans = 0;
+  SpanText text;  // the content, from column 23 on
+  const std::string* comment = nullptr;  // the user's comment shown at the row's end (UTF-8)
+};
+
+// Where the state of a hi-res strip goes from one row to the next: the
+// strips of a bitmap are counted from the first byte of its class run.
+struct HiResStrip {
+  bool set = false;  // base holds the strip being listed
+  int32_t base = 0;  // its first address
+};
+
+// The row at `address`, made by the format of its class.  row.label is
+// left for the caller, who knows how it looks labels up.
+void makeRow(const Program& program, HiResStrip& strip, int32_t address, Row& row);
+
+// A place on the screen relative to a row's first screen row (line 0).
+struct RowPosition {
+  int line = 0;
+  int column = kRowContentColumn;
+};
+
+// A lastLine for a layout that nothing cuts short.
+constexpr int kUnlimitedLines = 1 << 30;
+
+// Lays spans [from, to) of text out from `at` as the screen writes them,
+// handing each piece that lands on one screen row to piece(line, column,
+// glyphs, colour).  A span that would reach below `lastLine` is left out,
+// and so is everything after it (`clipped` is set).  Returns where the
+// cursor stands after the last piece.
+template <typename Piece>
+RowPosition layoutSpans(const SpanText& text, size_t from, size_t to, RowPosition at, int lastLine,
+                        bool& clipped, Piece&& piece) {
+  for (size_t i = from; i < to && !clipped; ++i) {
+    std::string_view glyphs = spanGlyphs(text, i);
+    if (glyphs.empty()) continue;
+    const int length = static_cast<int>(glyphs.size());
+    const bool sameLine = at.column == 1 || at.column + length - 1 <= kColumns;
+    const int firstLine = sameLine ? at.line : at.line + 1;
+    if (firstLine + (length - 1) / kColumns > lastLine) {
+      clipped = true;
+      break;
+    }
+    if (!sameLine) at = RowPosition{at.line + 1, 1};
+    while (!glyphs.empty()) {
+      const size_t room = static_cast<size_t>(kColumns - at.column + 1);
+      const std::string_view part = glyphs.substr(0, room);
+      piece(at.line, at.column, part, text.spans[i].colour);
+      glyphs.remove_prefix(part.size());
+      at.column += static_cast<int>(part.size());
+      if (at.column > kColumns) at = RowPosition{at.line + 1, 1};
+    }
+  }
+  return at;
+}
+
+// Lays the whole row out from column 23 of its first screen row: the
+// content (none of it below `lastLine`), the comment, and the end of the
+// row.  Returns the screen rows it takes: the cursor stands on column 1 of
+// the row below them afterwards.
+template <typename Piece>
+int layoutRow(const Row& row, int lastLine, std::string& commentBuffer, Piece&& piece) {
+  bool clipped = false;
+  RowPosition at = layoutSpans(row.text, 0, row.text.spans.size(), RowPosition{}, lastLine, clipped, piece);
+  int commentColumn = 0;
+  if (row.comment != nullptr && placeComment(*row.comment, at.column, commentColumn, commentBuffer)) {
+    piece(at.line, commentColumn, std::string_view(commentBuffer), kColourComment);
+  }
+  // The row ends with a line break; a comment up to column 80 has made it
+  // already.
+  return at.line + 1;
+}
+
+}  // namespace morva
