@@ -63,26 +63,28 @@ void basicRow(const Program& program, int32_t address, Row& row) {
 
   for (int32_t p = first; p <= last; ++p) {
     const int t = readByte(program, p);
-    const char glyph = static_cast<char>(t);
     if (t == 255) {
-      const char pi = static_cast<char>(kPiGlyph);
-      addItem(text, std::string_view(&pi, 1), kColourBasic);
+      addFlowing(text, static_cast<char>(kPiGlyph), kColourBasic);
     } else if (t >= 128 && t <= 128 + kBasicTokenCount - 1) {
       addItem(text, BasicTokenTable[static_cast<size_t>(t - 128)], kColourKeyword);
     } else if (t < 32) {
-      addItem(text, "{", kColourBasic);
-      addItem(text, hex2(t), kColourBasic);
-      addItem(text, "}", kColourBasic);
+      char digits[2];
+      putHex2(digits, t);
+      addFlowing(text, '{', kColourBasic);
+      addItem(text, std::string_view(digits, sizeof digits), kColourBasic);
+      addFlowing(text, '}', kColourBasic);
     } else {
-      addItem(text, std::string_view(&glyph, 1), kColourBasic);
+      addFlowing(text, static_cast<char>(t), kColourBasic);
     }
   }
 
   // The line ran onto a second screen row.
-  bool clipped = false;
-  const RowPosition end = layoutSpans(text, 0, text.spans.size(), RowPosition{}, kUnlimitedLines, clipped,
-                                      [](int, int, std::string_view, int) {});
-  if (end.column < kSecondRowColumn) row.extraRows = 1;
+  if (text.glyphs.size() >= static_cast<size_t>(kColumns - kRowContentColumn + 1)) {
+    bool clipped = false;
+    const RowPosition end = layoutSpans(text, 0, text.spans.size(), RowPosition{}, kUnlimitedLines, clipped,
+                                        [](int, int, std::string_view, int) {});
+    if (end.column < kSecondRowColumn) row.extraRows = 1;
+  }
 
   const int32_t after = last + 1;
   if (readClass(program, after) != kClassBasic) {

@@ -1,5 +1,8 @@
 #include "render/page.h"
 
+#include <array>
+#include <span>
+
 #include "render/line_map.h"
 #include "trace/labels.h"
 
@@ -21,12 +24,18 @@ void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
 
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label) {
   Console& con = ws.console;
-  con.setColor(highlighted ? kColourSelected : kColourText);
-  char digits[4];
-  putHex4(digits, address);
-  con.write(std::string_view(digits, sizeof digits));
-  con.setColor(kColourText);
-  con.write(": ");
+  // "hhhh: ", the address in its own colour when highlighted.
+  char frame[6] = {0, 0, 0, 0, ':', ' '};
+  putHex4(frame, address);
+  if (highlighted) {
+    con.setColor(kColourSelected);
+    con.write(std::string_view(frame, 4));
+    con.setColor(kColourText);
+    con.write(std::string_view(frame + 4, 2));
+  } else {
+    con.setColor(kColourText);
+    con.write(std::string_view(frame, sizeof frame));
+  }
   if (label >= 0 && label < kLabelRecords) {
     writeLabelName(con, ws.program.labels.records[static_cast<size_t>(label)]);
   }
@@ -44,6 +53,27 @@ void writeSpans(Console& con, const SpanText& text) {
 void paintRow(Console& con, const Row& row) {
   const int top = con.cursorRow();
   std::string comment;
+  // Most rows end well inside their screen row: their spans stand one
+  // after the other from column 23, written in one piece.
+  constexpr size_t kRoom = kColumns - kRowContentColumn + 1;
+  if (row.text.glyphs.size() < kRoom) {
+    std::array<Cell, kRoom> cells;
+    const char* glyphs = row.text.glyphs.data();
+    uint32_t at = 0;
+    for (const Span& span : row.text.spans) {
+      for (; at < span.end; ++at) cells[at] = Cell{static_cast<uint8_t>(glyphs[at]), span.colour};
+    }
+    con.writeCells(std::span<const Cell>(cells.data(), at));
+    int commentColumn = 0;
+    if (row.comment != nullptr && placeComment(*row.comment, con.cursorColumn(), commentColumn, comment)) {
+      con.locateColumn(commentColumn);
+      con.setColor(kColourComment);
+      con.write(comment);
+    }
+    con.locate(top + 1, 1);
+    con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
+    return;
+  }
   const int lines = layoutRow(row, kListingLastRow - top, comment,
                               [&con, top](int line, int column, std::string_view glyphs, int colour) {
                                 con.locate(top + line, column);

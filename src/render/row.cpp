@@ -6,22 +6,6 @@
 
 namespace morva {
 
-void addItem(SpanText& text, std::string_view glyphs, int colour) {
-  if (glyphs.empty()) return;
-  text.glyphs += glyphs;
-  text.spans.push_back(Span{static_cast<uint32_t>(text.glyphs.size()), static_cast<uint8_t>(colour)});
-}
-
-void addSpan(SpanText& text, std::string_view glyphs, int colour) {
-  if (glyphs.empty()) return;
-  text.glyphs += glyphs;
-  if (!text.spans.empty() && text.spans.back().colour == colour) {
-    text.spans.back().end = static_cast<uint32_t>(text.glyphs.size());
-    return;
-  }
-  text.spans.push_back(Span{static_cast<uint32_t>(text.glyphs.size()), static_cast<uint8_t>(colour)});
-}
-
 void clearText(SpanText& text) {
   text.glyphs.clear();
   text.spans.clear();

@@ -23,25 +23,61 @@ constexpr int kRowContentColumn = 23;
 struct Span {
   uint32_t end = 0;
   uint8_t colour = kColourText;  // a role of console/colours.h
+  // Its glyphs stand each alone, as one-glyph items do: the span runs on
+  // to the next screen row at any glyph.
+  bool flows = false;
 };
 
 // Text in colours, code page 437.  The screen writes each span as one
 // piece: one that does not fit into the rest of a screen row moves to the
-// next row whole (what lets a BASIC line wrap between its items).
+// next row whole (what lets a BASIC line wrap between its items), unless
+// it flows.
 struct SpanText {
-  std::string glyphs;
+  std::vector<char> glyphs;
   std::vector<Span> spans;
 };
 
+// All the glyphs, span after span.
+inline std::string_view glyphText(const SpanText& text) {
+  return std::string_view(text.glyphs.data(), text.glyphs.size());
+}
+
+// Appends the glyphs of a span, which are few: one by one is faster than
+// a copy of their run.
+inline void appendGlyphs(SpanText& text, std::string_view glyphs) {
+  for (const char glyph : glyphs) text.glyphs.push_back(glyph);
+}
+// Appends glyphs in `colour`, as a span of their own or (join) to the span
+// before when it has that colour and flows the same way.
+inline void appendSpan(SpanText& text, std::string_view glyphs, int colour, bool flows, bool join) {
+  if (glyphs.empty()) return;
+  appendGlyphs(text, glyphs);
+  const auto end = static_cast<uint32_t>(text.glyphs.size());
+  if (join && !text.spans.empty() && text.spans.back().colour == colour && text.spans.back().flows == flows) {
+    text.spans.back().end = end;
+    return;
+  }
+  text.spans.push_back(Span{end, static_cast<uint8_t>(colour), flows});
+}
+
 // A span of its own, moved whole to the next screen row when it does not fit.
-void addItem(SpanText& text, std::string_view glyphs, int colour);
+inline void addItem(SpanText& text, std::string_view glyphs, int colour) {
+  appendSpan(text, glyphs, colour, false, false);
+}
+// One glyph that stands alone: joins the span before when that flows in
+// the same colour.
+inline void addFlowing(SpanText& text, char glyph, int colour) {
+  appendSpan(text, std::string_view(&glyph, 1), colour, true, true);
+}
 // Text of a row that never wraps: joins the span before when that has the
 // same colour.
-void addSpan(SpanText& text, std::string_view glyphs, int colour);
+inline void addSpan(SpanText& text, std::string_view glyphs, int colour) {
+  appendSpan(text, glyphs, colour, false, true);
+}
 // The glyphs of span i.
 inline std::string_view spanGlyphs(const SpanText& text, size_t i) {
   const uint32_t begin = i == 0 ? 0 : text.spans[i - 1].end;
-  return std::string_view(text.glyphs).substr(begin, text.spans[i].end - begin);
+  return glyphText(text).substr(begin, text.spans[i].end - begin);
 }
 void clearText(SpanText& text);
 
@@ -93,14 +129,19 @@ RowPosition layoutSpans(const SpanText& text, size_t from, size_t to, RowPositio
     std::string_view glyphs = spanGlyphs(text, i);
     if (glyphs.empty()) continue;
     const int length = static_cast<int>(glyphs.size());
-    const bool sameLine = at.column == 1 || at.column + length - 1 <= kColumns;
+    const bool flows = text.spans[i].flows;
+    const bool sameLine = flows || at.column == 1 || at.column + length - 1 <= kColumns;
     const int firstLine = sameLine ? at.line : at.line + 1;
-    if (firstLine + (length - 1) / kColumns > lastLine) {
+    if (!flows && firstLine + (length - 1) / kColumns > lastLine) {
       clipped = true;
       break;
     }
     if (!sameLine) at = RowPosition{at.line + 1, 1};
     while (!glyphs.empty()) {
+      if (at.line > lastLine) {  // a flowing span reached below the last line
+        clipped = true;
+        break;
+      }
       const size_t room = static_cast<size_t>(kColumns - at.column + 1);
       const std::string_view part = glyphs.substr(0, room);
       piece(at.line, at.column, part, text.spans[i].colour);

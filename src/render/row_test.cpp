@@ -75,14 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"jmp", 3}, {" $", 7}, {"1000", 2}}, 3, true},
         RowCase{"return breaks the flow", {0x60}, kClassAsm, {{"rts", 3}}, 1, true},
         RowCase{"undefined opcode", {0x02}, kClassAsm, {{"xxx", 3}}, 1},
-        // Each keyword, sign and digit is a span of its own: a long line
-        // wraps between them.
+        // Each keyword and number is a span of its own, and the characters
+        // between them flow: a long line wraps between keywords and at any
+        // character.
         RowCase{"BASIC line", basicLine({0x9E, 0x32, 0x30}), kClassBasic,
-                {{"(", 4}, {"1008", 7}, {")", 4}, {"10", 7}, {" ", 7}, {"SYS", 12}, {"2", 4}, {"0", 4}},
+                {{"(", 4}, {"1008", 7}, {")", 4}, {"10", 7}, {" ", 7}, {"SYS", 12}, {"20", 4}},
                 8, false, 3},
         RowCase{"BASIC control byte and pi", basicLine({0x05, 0xFF}), kClassBasic,
-                {{"(", 4}, {"1007", 7}, {")", 4}, {"10", 7}, {" ", 7}, {"{", 4}, {"05", 4}, {"}", 4},
-                 {"\xE3", 4}},
+                {{"(", 4}, {"1007", 7}, {")", 4}, {"10", 7}, {" ", 7}, {"{", 4}, {"05", 4}, {"}\xE3", 4}},
                 7, false, 3},
         RowCase{"end of the BASIC program", {0x00, 0x00}, kClassBasic,
                 {{"(", 4}, {"0000", 7}, {")", 4}, {"<End of BASIC program>", 4}}, 2, false, 3},
@@ -113,11 +113,15 @@ TEST(SpanTextTest, ItemsStandAloneAndSpansOfOneColourJoin) {
   addSpan(text, "ab", kColourText);
   addSpan(text, "cd", kColourText);  // joins the span before
   addItem(text, "e", kColourText);   // stays a span of its own
-  EXPECT_EQ(text.glyphs, "(abcde");
+  addFlowing(text, 'f', kColourText);
+  addFlowing(text, 'g', kColourText);  // joins the flowing span before
+  addSpan(text, "h", kColourText);     // a span that flows takes no other
+  EXPECT_EQ(glyphText(text), "(abcdefgh");
   const std::vector<Segment> got = spansOf(text);
-  ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[0].text + "|" + got[1].text + "|" + got[2].text, "(|abcd|e");
-  EXPECT_EQ(colourDigits(got), "477777");
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].text + "|" + got[1].text + "|" + got[2].text + "|" + got[3].text + "|" + got[4].text,
+            "(|abcd|e|fg|h");
+  EXPECT_EQ(colourDigits(got), "477777777");
 }
 
 using RowExtrasTest = RenderTest;
@@ -151,7 +155,7 @@ TEST_F(RowExtrasTest, AnAsmRowCarriesItsComment) {
 // writes them from column 23.
 struct LayoutCase {
   const char* what;
-  std::vector<int> items;  // lengths of the spans
+  std::vector<int> items;  // lengths of the spans; negative: a span that flows
   int lastLine;
   std::string pieces;  // "line:column:length" for each piece
   int lines;           // screen rows the row takes
@@ -162,7 +166,10 @@ class RowLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(RowLayoutTest, PiecesLandWhereTheScreenWritesThem) {
   const LayoutCase& c = GetParam();
   Row row;
-  for (int length : c.items) addItem(row.text, std::string(static_cast<size_t>(length), 'x'), kColourText);
+  for (int length : c.items) {
+    if (length > 0) addItem(row.text, std::string(static_cast<size_t>(length), 'x'), kColourText);
+    for (int i = length; i < 0; ++i) addFlowing(row.text, 'x', kColourText);
+  }
   std::string pieces;
   std::string comment;
   const int lines = layoutRow(row, c.lastLine, comment, [&](int line, int column, std::string_view glyphs, int) {
@@ -180,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"an item that does not fit moves whole", {57, 2}, 47, "0:23:57 1:1:2", 2},
                       LayoutCase{"a text longer than the rest of the row", {100}, 47, "1:1:80 2:1:20", 3},
                       LayoutCase{"nothing below the last line", {57, 2, 1}, 0, "0:23:57", 1},
+                      LayoutCase{"a flowing span runs on at the row's end", {57, -5}, 47, "0:23:57 0:80:1 1:1:4", 2},
+                      LayoutCase{"a flowing span stops at the last line", {57, -5, 3}, 0, "0:23:57 0:80:1", 2},
                       LayoutCase{"an empty row", {}, 47, "", 1}),
     NamedBy<&LayoutCase::what>());
 
