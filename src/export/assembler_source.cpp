@@ -3,10 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
+#include "console/hex.h"
+#include "core/version.h"
 #include "export/label_names.h"
 #include "export/listing_walk.h"
-#include "console/cp437.h"
-#include "core/version.h"
 #include "render/comment_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
@@ -16,10 +17,9 @@ namespace morva {
 
 namespace {
 
-constexpr size_t kStatementColumn = 8;   // indent of every statement
-constexpr size_t kSourceCommentColumn = 40;    // where the address comment starts
-constexpr int32_t kDataPerLine = 16;     // bytes of one line of byte data
-constexpr int32_t kCellBytes = 8;        // one 8x8 cell of a hi-res bitmap
+constexpr size_t kStatementColumn = 8;       // indent of every statement
+constexpr size_t kSourceCommentColumn = 40;  // where the address comment starts
+constexpr int32_t kDataPerLine = 16;         // bytes of one line of byte data
 
 // How an operand stands around its value, by addressing mode.
 // A direct zero-page or absolute operand, which an assembler may also
@@ -168,7 +168,7 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   return true;
 }
 
-void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addAsmRow(SourceBuilder& b, const Row& row, int32_t next) {
   const int32_t a = row.address;
   const int32_t length = instructionLength(readByte(b.program, a));
   // The operand bytes must be code of this program, or the instruction
@@ -256,7 +256,7 @@ void flushHiRes(SourceBuilder& b) {
   b.hiResFrom = b.hiResTo = 0;
 }
 
-void addHiResRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addHiResRow(SourceBuilder& b, const Row& row, int32_t next) {
   if (b.hiResFrom >= b.hiResTo || row.address != b.hiResTo || row.rowClass != b.hiResClass) {
     flushHiRes(b);
     b.hiResFrom = row.address;
@@ -265,14 +265,16 @@ void addHiResRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
   b.hiResTo = next;
 }
 
-void addBasicRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
-  std::string shown = rowContent(row);
-  // The link in brackets says nothing the bytes do not say.
-  if (shown.size() >= 6 && shown[0] == '(' && shown[5] == ')') shown = shown.substr(6);
+void addBasicRow(SourceBuilder& b, const Row& row, int32_t next) {
+  // The line as the listing shows it, without the link in brackets, which
+  // says nothing the bytes do not say.
+  const size_t from = row.linkSpans == 0 ? 0 : row.text.spans[row.linkSpans - 1].end;
+  std::string shown(glyphText(row.text).substr(from));
+  shown.erase(shown.find_last_not_of(' ') + 1);
   addBytes(b, row.address, next - row.address, "; " + cp437TextToUtf8(shown));
 }
 
-void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addRowLines(SourceBuilder& b, const Row& row, int32_t next) {
   if (row.rowClass != kClassHiRes && row.rowClass != kClassMultiHiRes) flushHiRes(b);
   switch (row.rowClass) {
     case kClassBasic:
@@ -296,11 +298,11 @@ void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
   }
 }
 
-void addRow(SourceBuilder& b, const ListingRow& row) {
+void addRow(SourceBuilder& b, const Row& row, bool separatorBefore) {
   const int32_t next = std::min(row.next, b.program.endAddress + 1);
   const size_t first = b.lines.size();
   addRowLines(b, row, next);
-  if (row.separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
+  if (separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
 }
 
 // A stored name for a comment: printable as UTF-8, other bytes as {hh}.
@@ -394,7 +396,8 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
   const size_t programBytes = loadedLength(program);
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);
-  walkListing(program, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
+  walkListing(program, RowText::kDataContent,
+              [&](const Row& row, bool separatorBefore) { addRow(b, row, separatorBefore); });
   flushHiRes(b);
 
   std::vector<bool> lineStart(kAddressSpace, false);

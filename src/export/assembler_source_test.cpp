@@ -139,6 +139,19 @@ TEST_F(AssemblerSourceTest, RowsOfEachClassAsSourceLines) {
   }
 }
 
+// A BASIC line that runs over several screen rows is one comment, its
+// text whole: the blank where the screen wraps is kept.
+TEST_F(AssemblerSourceTest, ALongBasicLineIsCommentedWhole) {
+  std::vector<int> line = {0x00, 0x00, 0x0A, 0x00};
+  line.insert(line.end(), 48, 'A');  // from column 32 up to column 79
+  line.insert(line.end(), {' ', 0x99, 0x00, 0x00, 0x00});  // a blank on column 80, PRINT on the next row
+  line[0] = 0x1000 + static_cast<int>(line.size()) - 2;
+  line[1] = 0x10;
+  load(0x1000, line, kClassBasic);
+  const std::string text = source(dialect64tass());
+  EXPECT_NE(text.find("; 10 " + std::string(48, 'A') + " PRINT\n"), std::string::npos) << text;
+}
+
 TEST_F(AssemblerSourceTest, HiResDataIsEightBytesOfOneCellPerLine) {
   std::vector<int> bitmap(20);
   for (int i = 0; i < 20; ++i) bitmap[static_cast<size_t>(i)] = i;
