@@ -24,7 +24,7 @@ constexpr int32_t kLength = 0x4000;
 struct Bench {
   std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
   ScriptedBackend backend;
-  std::string lineMap;
+  LineMap lineMap;
 
   Bench() {
     backend.keepFrames = false;
@@ -109,7 +109,7 @@ void BM_DrawPage(benchmark::State& state) {
   const int32_t top = kStart + 0x1000;
   for (auto _ : state) {
     drawPage(*b.ws, top, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.data());
+    benchmark::DoNotOptimize(b.lineMap.entries.data());
   }
   state.SetLabel("class " + std::to_string(cls));
 }
@@ -119,7 +119,7 @@ void BM_DrawPageMixed(benchmark::State& state) {
   fillMixed(b);
   for (auto _ : state) {
     drawPage(*b.ws, kStart, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.data());
+    benchmark::DoNotOptimize(b.lineMap.entries.data());
   }
 }
 

@@ -28,22 +28,21 @@ namespace {
 ByteClass classOf(uint8_t raw) { return raw < 0xC0 ? static_cast<ByteClass>(raw & 0x0F) : raw; }
 
 // The program address of a line-map entry (which holds it modulo 65536).
-int32_t entryAddress(const Workspace& ws, const std::string& entry) {
-  const int32_t low = std::stoi(entry, nullptr, 16);
-  return ws.program.startAddress + ((low - wrapAddress(ws.program.startAddress)) & 0xFFFF);
+int32_t programAddress(const Workspace& ws, int32_t entry) {
+  return ws.program.startAddress + ((entry - wrapAddress(ws.program.startAddress)) & 0xFFFF);
 }
 
-void checkLineMap(const std::string& lineMap, const Workspace& ws) {
-  check(!lineMap.empty() && lineMap.size() % kLineMapEntryWidth == 0, "line map of whole entries");
+void checkLineMap(const LineMap& lineMap, const Workspace& ws) {
+  check(entryCount(lineMap) > 0, "a page has a row");
   check(entryCount(lineMap) <= 48, "a page has at most 48 rows");
   for (int32_t i = 0; i < entryCount(lineMap); ++i) {
-    const std::string entry = entryText(lineMap, i);
     if (isSeparatorEntry(lineMap, i)) {
       check(i > 0, "the first row is never a separator");
       continue;
     }
-    for (char ch : entry) check((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'), "entry is hex4");
-    check(entryAddress(ws, entry) <= ws.program.endAddress, "no row starts beyond the end");
+    const int32_t entry = entryAddress(lineMap, i);
+    check(entry >= 0 && entry <= 0xFFFF, "entry is an address modulo 65536");
+    check(programAddress(ws, entry) <= ws.program.endAddress, "no row starts beyond the end");
   }
 }
 
@@ -110,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t top = ws.program.startAddress + static_cast<int32_t>(topOffset % length);
   const auto memoryBefore = ws.program.memory;
   const auto classesBefore = ws.program.classes;
-  std::string lineMap;
+  LineMap lineMap;
 
   // Paging down from the top: forward only, inside the program, and it ends.
   int32_t page = top;
@@ -120,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drawPage(ws, page, lineMap);
     checkLineMap(lineMap, ws);
     check(ws.displayPage == 1 - previousDisplay, "each page is drawn on the other display page");
-    check(lineMap.substr(0, 4) == hex4(page), "the first row is the top address");
+    check(entryAddress(lineMap, 0) == wrapAddress(page), "the first row is the top address");
     const int32_t next = ws.nextPageAddress;
     check(next >= ws.program.startAddress && next <= ws.program.endAddress, "next page inside the program");
     if (next == page) break;
@@ -150,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stepBackChain(top);
   stepBackChain(ws.program.endAddress);
   for (int32_t i = 0; i < entryCount(lineMap); ++i) {
-    if (!isSeparatorEntry(lineMap, i)) stepOnce(entryAddress(ws, entryText(lineMap, i)));
+    if (!isSeparatorEntry(lineMap, i)) stepOnce(programAddress(ws, entryAddress(lineMap, i)));
   }
 
   // A page up (49 steps) from the end, then drawing there, works as well;

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/hex.h"
 #include "export/listing_walk.h"
 
 namespace morva {
@@ -64,12 +63,7 @@ std::string textListing(const Program& program) {
       if (screen.size() < at + glyphs.size()) screen.resize((static_cast<size_t>(line) + 1) * kColumns, ' ');
       glyphs.copy(screen.data() + at, glyphs.size());
     };
-    // The frame: the address, ": " and the label's name.
-    putHex4(screen.data(), row.address);
-    screen[4] = ':';
-    if (row.label >= 0 && row.label < kLabelRecords) {
-      put(0, 7, trimmedNameView(program.labels.records[static_cast<size_t>(row.label)]));
-    }
+    putFrame(program, row.address, false, row.label, [&screen](size_t at, char glyph, int) { screen[at] = glyph; });
     const int lines = layoutRow(row, kLastLine, comment,
                                 [&put](int line, int column, std::string_view glyphs, int) { put(line, column, glyphs); });
     screen.resize(static_cast<size_t>(lines) * kColumns, ' ');

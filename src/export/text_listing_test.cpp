@@ -55,7 +55,7 @@ class TextListingTest : public WorkspaceTest {
     size_t t = 0;
     int32_t top = ws.program.startAddress;
     for (int page = 0; page < 1000; ++page) {
-      std::string lineMap;
+      LineMap lineMap;
       drawPage(ws, top, lineMap);
       int last = kListingLastRow;
       while (last > 0 && ws.console.trimmedRow(ws.displayPage, last).empty()) --last;

@@ -8,39 +8,26 @@
 
 namespace morva {
 
-namespace {
-
-void writeLabelName(Console& con, const LabelRecord& record) {
-  con.setColor(kColourLabel);
-  con.write(trimmedNameView(record));
-  con.setColor(kColourText);
-}
-
-}  // namespace
-
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
   writeRowStart(ws, address, highlighted, findLabelByAddress(ws.program.labels, address));
 }
 
+namespace {
+
+// The frame into cells that start blank.
+void frameCells(const Program& program, int32_t address, bool highlighted, int32_t label, Cell* cells) {
+  putFrame(program, address, highlighted, label, [cells](size_t at, char glyph, int colour) {
+    cells[at] = Cell{static_cast<uint8_t>(glyph), static_cast<uint8_t>(colour)};
+  });
+}
+
+}  // namespace
+
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label) {
-  Console& con = ws.console;
-  // "hhhh: ", the address in its own colour when highlighted.
-  char frame[6] = {0, 0, 0, 0, ':', ' '};
-  putHex4(frame, address);
-  if (highlighted) {
-    con.setColor(kColourSelected);
-    con.write(std::string_view(frame, 4));
-    con.setColor(kColourText);
-    con.write(std::string_view(frame + 4, 2));
-  } else {
-    con.setColor(kColourText);
-    con.write(std::string_view(frame, sizeof frame));
-  }
-  if (label >= 0 && label < kLabelRecords) {
-    writeLabelName(con, ws.program.labels.records[static_cast<size_t>(label)]);
-  }
-  con.tabTo(kRowContentColumn);
-  con.setColor(kColourText);
+  std::array<Cell, kFrameColumns> cells;  // blank, as the cleared page holds them
+  frameCells(ws.program, address, highlighted, label, cells.data());
+  ws.console.writeCells(cells);
+  ws.console.setColor(kColourText);
 }
 
 void writeSpans(Console& con, const SpanText& text) {
@@ -50,18 +37,21 @@ void writeSpans(Console& con, const SpanText& text) {
   }
 }
 
-void paintRow(Console& con, const Row& row) {
+void paintRow(Workspace& ws, const Row& row, bool highlighted) {
+  Console& con = ws.console;
   const int top = con.cursorRow();
   std::string comment;
-  // Most rows end well inside their screen row: their spans stand one
-  // after the other from column 23, written in one piece.
+  // Most rows end well inside their screen row: the frame and the spans
+  // one after the other, written in one piece from column 1.
   constexpr size_t kRoom = kColumns - kRowContentColumn + 1;
   if (row.text.glyphs.size() < kRoom) {
-    std::array<Cell, kRoom> cells;
+    std::array<Cell, kColumns> cells;  // blank, as the cleared page holds them
+    frameCells(ws.program, row.address, highlighted, row.label, cells.data());
+    size_t at = kFrameColumns;
     const char* glyphs = row.text.glyphs.data();
-    uint32_t at = 0;
+    uint32_t g = 0;
     for (const Span& span : row.text.spans) {
-      for (; at < span.end; ++at) cells[at] = Cell{static_cast<uint8_t>(glyphs[at]), span.colour};
+      for (; g < span.end; ++g) cells[at++] = Cell{static_cast<uint8_t>(glyphs[g]), span.colour};
     }
     con.writeCells(std::span<const Cell>(cells.data(), at));
     int commentColumn = 0;
@@ -74,6 +64,7 @@ void paintRow(Console& con, const Row& row) {
     con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
     return;
   }
+  writeRowStart(ws, row.address, highlighted, row.label);
   const int lines = layoutRow(row, kListingLastRow - top, comment,
                               [&con, top](int line, int column, std::string_view glyphs, int colour) {
                                 con.locate(top + line, column);
@@ -85,7 +76,7 @@ void paintRow(Console& con, const Row& row) {
   con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
 }
 
-void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
+void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
   Console& con = ws.console;
   // Draw on the page that is not on screen.
   if (ws.displayPage == 0) {
@@ -94,7 +85,7 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
     con.setPages(0, 1);
   }
   con.clearScreen();
-  lineMap.clear();
+  lineMap.entries.clear();
 
   PageState state;
   state.address = top;
@@ -123,9 +114,8 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
     makeRow(ws.program, state.strip, a, row);
     row.label = findLabelByAddress(ws.program.labels, a);
-    writeRowStart(ws, a, selected, row.label);
     appendRowEntry(lineMap, a);
-    paintRow(con, row);
+    paintRow(ws, row, selected);
     state.flowBreak = row.flowBreak;
     state.rowCount += row.extraRows;
     state.address = row.next;

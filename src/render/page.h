@@ -27,7 +27,7 @@ struct PageState {
 // Draws the page that starts at `top` out of sight, then shows it.  lineMap
 // receives one entry per screen row used (see line_map.h).  Leaves secondRowAddress, nextPageAddress,
 // lastRowLength and displayPage in the workspace.
-void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
+void drawPage(Workspace& ws, int32_t top, LineMap& lineMap);
 
 // The frame of a row: the address (colour 15 when highlighted, else 7),
 // ": ", the label's name if the address has one, and the cursor on column
@@ -36,10 +36,11 @@ void writeRowStart(Workspace& ws, int32_t address, bool highlighted);
 // The same with the address's label record already looked up (-1: none).
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label);
 
-// Paints a row's content, its comment and its end from the cursor, which
-// stands on column 23 of the row's first screen row; nothing of it goes
-// below the listing rows.  The cursor ends on column 1 of the next row.
-void paintRow(Console& con, const Row& row);
+// Paints a row from the cursor, which stands on column 1 of its first
+// screen row: the frame, the content, the comment and the end of the row;
+// nothing of it goes below the listing rows.  The cursor ends on column 1
+// of the next row.
+void paintRow(Workspace& ws, const Row& row, bool highlighted);
 
 // Writes the spans one after the other from the cursor on.
 void writeSpans(Console& con, const SpanText& text);

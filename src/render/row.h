@@ -10,6 +10,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
+#include "console/hex.h"
 #include "core/program.h"
 #include "render/row_comment.h"
 
@@ -18,6 +19,7 @@ namespace morva {
 // The column where a row's content begins, after the address (columns 1
 // to 4), ": " and the label's name (columns 7 to 22).
 constexpr int kRowContentColumn = 23;
+constexpr int kFrameColumns = kRowContentColumn - 1;
 
 // A piece of text in one colour: glyphs[end of the span before .. end).
 struct Span {
@@ -103,6 +105,25 @@ struct HiResStrip {
   bool set = false;  // base holds the strip being listed
   int32_t base = 0;  // its first address
 };
+
+// The frame of a row, each glyph handed to put(column - 1, glyph, colour):
+// the address (colour 15 when highlighted, else 7), ": " and the name of
+// the label (label: its record, -1 for none).  The columns after it up to
+// the content stay blank.
+template <typename Put>
+void putFrame(const Program& program, int32_t address, bool highlighted, int32_t label, Put&& put) {
+  char digits[4];
+  putHex4(digits, address);
+  const int addressColour = highlighted ? kColourSelected : kColourText;
+  for (size_t i = 0; i < sizeof digits; ++i) put(i, digits[i], addressColour);
+  put(4, ':', kColourText);
+  put(5, ' ', kColourText);
+  if (label < 0 || label >= kLabelRecords) return;
+  size_t at = 6;
+  for (const char glyph : trimmedNameView(program.labels.records[static_cast<size_t>(label)])) {
+    put(at++, glyph, kColourLabel);
+  }
+}
 
 // The row at `address`, made by the format of its class.  row.label is
 // left for the caller, who knows how it looks labels up.

@@ -6,6 +6,7 @@
 
 #include "render/asm_row.h"
 #include "render/data_rows.h"
+#include "line_map_text.h"
 #include "render_fixture.h"
 #include "case_names.h"
 
@@ -151,11 +152,9 @@ std::vector<int32_t> rowStarts(Workspace& ws) {
   int32_t top = ws.program.startAddress;
   for (int page = 0; page < 10000; ++page) {
     const std::vector<std::string> e = [&] {
-      std::string map;
+      LineMap map;
       drawPage(ws, top, map);
-      std::vector<std::string> out;
-      for (size_t i = 0; i + 4 <= map.size(); i += 4) out.push_back(map.substr(i, 4));
-      return out;
+      return lineMapEntries(map);
     }();
     for (const auto& entry : e) {
       if (entry == "----") continue;

@@ -9,6 +9,7 @@
 #include "core/loader.h"
 #include "console/scripted_backend.h"
 #include "entry/launcher.h"
+#include "line_map_text.h"
 #include "render/page.h"
 #include "render/step_back.h"
 #include "trace/labels.h"
@@ -115,11 +116,10 @@ TEST_F(DemoProgram, UpFromS0855ShowsTheListedRows) {
     EXPECT_EQ(hex4(top), hex4(want));
   }
   EXPECT_EQ(stepBackRows(ws.program, 0x0855, 7), 0x0844);
-  std::string lineMap;
+  LineMap lineMap;
   drawPage(ws, top, lineMap);
   EXPECT_EQ(ws.console.trimmedRow(ws.displayPage, 1).substr(0, 4), "0844");
-  for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) {
-    const std::string row = lineMap.substr(i, 4);
+  for (const std::string& row : lineMapEntries(lineMap)) {
     EXPECT_TRUE(row != "0842" && row != "0840") << "a row at " << row;
   }
 }
