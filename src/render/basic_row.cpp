@@ -80,9 +80,7 @@ void basicRow(const Program& program, int32_t address, Row& row) {
 
   // The line ran onto a second screen row.
   if (text.glyphs.size() >= static_cast<size_t>(kColumns - kRowContentColumn + 1)) {
-    bool clipped = false;
-    const RowPosition end = layoutSpans(text, 0, text.spans.size(), RowPosition{}, kUnlimitedLines, clipped,
-                                        [](int, int, std::string_view, int) {});
+    const RowPosition end = layoutSpans(text, kUnlimitedLines, [](int, int, std::string_view, int) {});
     if (end.column < kSecondRowColumn) row.extraRows = 1;
   }
 

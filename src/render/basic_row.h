@@ -15,9 +15,10 @@ constexpr int kBasicTokenCount = 76;
 extern const std::array<std::string_view, kBasicTokenCount> BasicTokenTable;
 
 // The row of the line at `address`: the link, the line number and the text
-// with its keywords, each keyword, sign and number a span of its own, so
-// that a long line wraps between them.  A line that runs onto a second
-// screen row may count as two rows of the page (row.extraRows).
+// with its keywords.  The keywords and numbers are spans of their own and
+// the characters between them flow, so that a long line wraps as the
+// screen writes it item by item.  A line that runs onto a second screen
+// row may count as two rows of the page (row.extraRows).
 void basicRow(const Program& program, int32_t address, Row& row);
 
 }  // namespace morva

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/workspace.h"
 #include "render/line_map.h"
@@ -24,9 +23,11 @@ struct PageState {
   HiResStrip strip;        // the hi-res strip being listed
 };
 
-// Draws the page that starts at `top` out of sight, then shows it.  lineMap
-// receives one entry per screen row used (see line_map.h).  Leaves secondRowAddress, nextPageAddress,
-// lastRowLength and displayPage in the workspace.
+// Draws the page that starts at `top` out of sight, then shows it: each
+// row made by the format of its class (render/row.h) and painted.  lineMap
+// receives one entry per screen row used (see line_map.h).  Leaves
+// secondRowAddress, nextPageAddress, lastRowLength and displayPage in the
+// workspace.
 void drawPage(Workspace& ws, int32_t top, LineMap& lineMap);
 
 // The frame of a row: the address (colour 15 when highlighted, else 7),

@@ -138,15 +138,16 @@ struct RowPosition {
 // A lastLine for a layout that nothing cuts short.
 constexpr int kUnlimitedLines = 1 << 30;
 
-// Lays spans [from, to) of text out from `at` as the screen writes them,
+// Lays the spans out from column 23 of line 0 as the screen writes them,
 // handing each piece that lands on one screen row to piece(line, column,
 // glyphs, colour).  A span that would reach below `lastLine` is left out,
-// and so is everything after it (`clipped` is set).  Returns where the
-// cursor stands after the last piece.
+// and so is everything after it.  Returns where the cursor stands after
+// the last piece.
 template <typename Piece>
-RowPosition layoutSpans(const SpanText& text, size_t from, size_t to, RowPosition at, int lastLine,
-                        bool& clipped, Piece&& piece) {
-  for (size_t i = from; i < to && !clipped; ++i) {
+RowPosition layoutSpans(const SpanText& text, int lastLine, Piece&& piece) {
+  RowPosition at;
+  bool clipped = false;
+  for (size_t i = 0; i < text.spans.size() && !clipped; ++i) {
     std::string_view glyphs = spanGlyphs(text, i);
     if (glyphs.empty()) continue;
     const int length = static_cast<int>(glyphs.size());
@@ -180,8 +181,7 @@ RowPosition layoutSpans(const SpanText& text, size_t from, size_t to, RowPositio
 // the row below them afterwards.
 template <typename Piece>
 int layoutRow(const Row& row, int lastLine, std::string& commentBuffer, Piece&& piece) {
-  bool clipped = false;
-  RowPosition at = layoutSpans(row.text, 0, row.text.spans.size(), RowPosition{}, lastLine, clipped, piece);
+  const RowPosition at = layoutSpans(row.text, lastLine, piece);
   int commentColumn = 0;
   if (row.comment != nullptr && placeComment(*row.comment, at.column, commentColumn, commentBuffer)) {
     piece(at.line, commentColumn, std::string_view(commentBuffer), kColourComment);
