@@ -46,22 +46,22 @@ std::unique_ptr<morva::Workspace> bigProgram() {
 // then loops (inc $d020 / jmp) with the KERNAL's interrupt running.
 std::unique_ptr<morva::Workspace> chanceProgram() {
   auto ws = std::make_unique<morva::Workspace>();
-  ws->startAddress = 0x0801;
-  ws->endAddress = 0xFFEF;
+  ws->program.startAddress = 0x0801;
+  ws->program.endAddress = 0xFFEF;
   std::mt19937 random(64);
-  for (int32_t a = ws->startAddress; a <= ws->endAddress; ++a) {
-    ws->memory[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
-    ws->classes[static_cast<size_t>(a)] = morva::kClassHexDump;
+  for (int32_t a = ws->program.startAddress; a <= ws->program.endAddress; ++a) {
+    ws->program.memory[static_cast<size_t>(a)] = static_cast<uint8_t>(random());
+    ws->program.classes[static_cast<size_t>(a)] = morva::kClassHexDump;
   }
   // jsr $8000, jsr $F000, inc $d020, jmp $0807
   const uint8_t main[] = {0x20, 0x00, 0x80, 0x20, 0x00, 0xF0, 0xEE, 0x20, 0xD0, 0x4C, 0x07, 0x08};
   const uint8_t sub[] = {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60};         // lda #0, sta $d020, rts
-  for (size_t k = 0; k < sizeof main; ++k) ws->memory[0x0801 + k] = main[k];
+  for (size_t k = 0; k < sizeof main; ++k) ws->program.memory[0x0801 + k] = main[k];
   for (size_t k = 0; k < sizeof sub; ++k) {
-    ws->memory[0x8000 + k] = sub[k];
-    ws->memory[0xF000 + k] = sub[k];
+    ws->program.memory[0x8000 + k] = sub[k];
+    ws->program.memory[0xF000 + k] = sub[k];
   }
-  morva::addLabel(ws->labels, 0x0801, "Entry00");
+  morva::addLabel(ws->program.labels, 0x0801, "Entry00");
   ws->lastEntryIndex = 0;
   morva::pushSpawn(*ws, 0x0801, "S");
   morva::traceQuietly(*ws);
@@ -69,15 +69,15 @@ std::unique_ptr<morva::Workspace> chanceProgram() {
 }
 
 void analyse(benchmark::State& state, morva::Workspace& ws, bool run) {
-  const auto classes = ws.classes;
-  const morva::LabelTable labels = ws.labels;
+  const auto classes = ws.program.classes;
+  const morva::LabelTable labels = ws.program.labels;
   int32_t found = 0;
   for (auto _ : state) {
     const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws, nullptr);
     found = report.counts.codeBytes();
     state.PauseTiming();
-    ws.classes = classes;
-    ws.labels = labels;
+    ws.program.classes = classes;
+    ws.program.labels = labels;
     state.ResumeTiming();
   }
   state.SetLabel(std::to_string(found) + " code bytes found");

@@ -42,7 +42,7 @@ void BM_Export(benchmark::State& state) {
   for (auto _ : state) {
     std::string text;
     std::string reason;
-    if (!morva::exportProgram(ws, format, info, text, reason)) state.SkipWithError(reason.c_str());
+    if (!morva::exportProgram(ws.program, format, info, text, reason)) state.SkipWithError(reason.c_str());
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }

@@ -24,15 +24,15 @@ constexpr int32_t kLength = 0x4000;
 struct Bench {
   std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
   ScriptedBackend backend;
-  std::string lineMap;
+  LineMap lineMap;
 
   Bench() {
     backend.keepFrames = false;
     ws->console.attach(&backend);
     ws->console.setMode();
     loadBuiltinLabels(*ws);
-    ws->startAddress = kStart;
-    ws->endAddress = kStart + kLength - 1;
+    ws->program.startAddress = kStart;
+    ws->program.endAddress = kStart + kLength - 1;
   }
   void fill(int32_t from, const std::vector<int>& bytes, int cls) {
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -96,8 +96,8 @@ void fillMixed(Bench& b) {
   b.fill(0x080D + 61, dataBytes(63), kClassSprite);
   b.fill(0x080D + 124, dataBytes(400), kClassAsciiDump);
   b.fill(0x080D + 524, dataBytes(kLength - 536), kClassHexDump);
-  addLabel(b.ws->labels, 0x080D, "Entry00");
-  addLabel(b.ws->labels, 0x080D + 61, "sprite");
+  addLabel(b.ws->program.labels, 0x080D, "Entry00");
+  addLabel(b.ws->program.labels, 0x080D + 61, "sprite");
 }
 
 const int kClasses[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -109,7 +109,7 @@ void BM_DrawPage(benchmark::State& state) {
   const int32_t top = kStart + 0x1000;
   for (auto _ : state) {
     drawPage(*b.ws, top, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.data());
+    benchmark::DoNotOptimize(b.lineMap.entries.data());
   }
   state.SetLabel("class " + std::to_string(cls));
 }
@@ -119,7 +119,7 @@ void BM_DrawPageMixed(benchmark::State& state) {
   fillMixed(b);
   for (auto _ : state) {
     drawPage(*b.ws, kStart, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.data());
+    benchmark::DoNotOptimize(b.lineMap.entries.data());
   }
 }
 
@@ -131,10 +131,10 @@ void BM_DrawPageComments(benchmark::State& state) {
   fillClass(b, kClassAsm);
   const int32_t top = kStart + 0x1000;
   const std::string comment(static_cast<size_t>(state.range(0)), 'x');
-  for (int32_t a = top; a < top + 47 * 3; ++a) b.ws->comments[static_cast<uint16_t>(a)] = comment;
+  for (int32_t a = top; a < top + 47 * 3; ++a) b.ws->program.comments[static_cast<uint16_t>(a)] = comment;
   for (auto _ : state) {
     drawPage(*b.ws, top, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.data());
+    benchmark::DoNotOptimize(b.lineMap.entries.data());
   }
   state.SetLabel(std::to_string(state.range(0)) + " characters each");
 }
@@ -152,7 +152,7 @@ void BM_PageUp(benchmark::State& state) {
   }
   for (auto _ : state) {
     int32_t a = top;
-    a = stepBackRows(*b.ws, a, 49);
+    a = stepBackRows(b.ws->program, a, 49);
     benchmark::DoNotOptimize(a);
   }
   state.SetLabel("class " + std::to_string(cls) + " from " + hex4(top));
@@ -163,7 +163,7 @@ void BM_PageUpMixed(benchmark::State& state) {
   fillMixed(b);
   const int32_t from = 0x080D + 524 + 32;  // a few hex rows below the text
   for (auto _ : state) {
-    benchmark::DoNotOptimize(stepBackRows(*b.ws, from, 49));
+    benchmark::DoNotOptimize(stepBackRows(b.ws->program, from, 49));
   }
 }
 
@@ -172,27 +172,27 @@ void BM_PageUpMixed(benchmark::State& state) {
 struct WholeCodeRun : Bench {
   int32_t top = 0;
   WholeCodeRun() {
-    ws->startAddress = 0;
-    ws->endAddress = 0xFFFF;
+    ws->program.startAddress = 0;
+    ws->program.endAddress = 0xFFFF;
     fill(0, codeBytes(0x10000), kClassAsm);
     // A row start near the end: the row after the last one below $FFC0.
     for (int32_t p = 0; p < 0xFFC0;) {
       top = p;
       bool flowBreak = false;
-      p = asmRowEnd(*ws, p, flowBreak);
+      p = asmRowEnd(ws->program, p, flowBreak);
     }
   }
 };
 
 void BM_PageUpWholeCodeRun(benchmark::State& state) {
   WholeCodeRun b;
-  for (auto _ : state) benchmark::DoNotOptimize(stepBackRows(*b.ws, b.top, 49));
+  for (auto _ : state) benchmark::DoNotOptimize(stepBackRows(b.ws->program, b.top, 49));
   state.SetLabel("from " + hex4(b.top));
 }
 
 void BM_UpWholeCodeRun(benchmark::State& state) {
   WholeCodeRun b;
-  for (auto _ : state) benchmark::DoNotOptimize(stepBack(*b.ws, b.top));
+  for (auto _ : state) benchmark::DoNotOptimize(stepBack(b.ws->program, b.top));
   state.SetLabel("from " + hex4(b.top));
 }
 

@@ -22,13 +22,13 @@ enum class Image { kStraight, kMixed };
 // instruction, one-byte and absolute instructions, so the queue and the
 // label table (until it is full) grow as in real programs.
 void fillImage(Workspace& ws, Image image) {
-  ws.startAddress = 0x0000;
-  ws.endAddress = 0xFFFF;
+  ws.program.startAddress = 0x0000;
+  ws.program.endAddress = 0xFFFF;
   if (image == Image::kStraight) {
     for (int32_t a = 0; a + 2 < 0xFFFF; a += 3) {
-      ws.memory[static_cast<size_t>(a)] = 0xAD;
-      ws.memory[static_cast<size_t>(a) + 1] = 0x00;
-      ws.memory[static_cast<size_t>(a) + 2] = 0x10;
+      ws.program.memory[static_cast<size_t>(a)] = 0xAD;
+      ws.program.memory[static_cast<size_t>(a) + 1] = 0x00;
+      ws.program.memory[static_cast<size_t>(a) + 2] = 0x10;
     }
   } else {
     for (int32_t a = 0; a < 0x10000; a += 16) {
@@ -42,10 +42,10 @@ void fillImage(Workspace& ws, Image image) {
                                  0xAD, 0x00, 0x10,              // lda $1000
                                  0xC8,                          // iny
                                  0xEA, 0xEA};                   // nop, nop
-      for (int k = 0; k < 16; ++k) ws.memory[static_cast<size_t>(a + k)] = block[k];
+      for (int k = 0; k < 16; ++k) ws.program.memory[static_cast<size_t>(a + k)] = block[k];
     }
   }
-  ws.memory[0xFFFF] = 0x60;  // rts
+  ws.program.memory[0xFFFF] = 0x60;  // rts
 }
 
 struct Setup {
@@ -59,8 +59,8 @@ struct Setup {
     fillImage(*ws, image);
   }
   void reset() {
-    ws->classes.fill(kClassHexDump);
-    clearLabels(ws->labels);
+    ws->program.classes.fill(kClassHexDump);
+    clearLabels(ws->program.labels);
     ws->console.clearScreen();
     pushSpawn(*ws, 0x0000, "S");
   }
@@ -102,14 +102,14 @@ void traceStepsOnly(benchmark::State& state, Image image) {
 void classifyOnly(benchmark::State& state) {
   Setup s(Image::kStraight, 0);
   for (auto _ : state) {
-    s.ws->classes.fill(kClassHexDump);
+    s.ws->program.classes.fill(kClassHexDump);
     int32_t pc = 0;
     while (pc <= 0xFFFF) {
       const int32_t length = instructionLength(readByte(*s.ws, pc));
       for (int32_t k = 0; k < length; ++k) setClass(*s.ws, pc + k, kClassAsm);
       pc += length;
     }
-    benchmark::DoNotOptimize(s.ws->classes.data());
+    benchmark::DoNotOptimize(s.ws->program.classes.data());
   }
 }
 

@@ -29,8 +29,8 @@ std::unique_ptr<Workspace> bigProgram() {
   std::remove(path.c_str());
   if (bytes.size() < 3) return nullptr;
   const int32_t start = static_cast<unsigned char>(bytes[0]) + 256 * static_cast<unsigned char>(bytes[1]);
-  ws->startAddress = start;
-  ws->endAddress = start + static_cast<int32_t>(bytes.size()) - 3;
+  ws->program.startAddress = start;
+  ws->program.endAddress = start + static_cast<int32_t>(bytes.size()) - 3;
   for (size_t i = 2; i < bytes.size(); ++i) {
     const int32_t a = start + static_cast<int32_t>(i) - 2;
     writeByte(*ws, a, static_cast<unsigned char>(bytes[i]));
@@ -47,7 +47,7 @@ void BM_BuildXrefIndex(benchmark::State& state) {
   }
   XrefIndex index;
   for (auto _ : state) {
-    buildXrefIndex(*ws, index);
+    buildXrefIndex(ws->program, index);
     benchmark::DoNotOptimize(index.entries.data());
   }
   state.counters["references"] = static_cast<double>(index.entries.size());
@@ -63,11 +63,11 @@ void BM_XrefQuery(benchmark::State& state) {
     return;
   }
   XrefIndex index;
-  currentXrefs(*ws, index);
+  currentXrefs(ws->program, index);
   size_t found = 0;
   for (auto _ : state) {
     int32_t sum = 0;
-    for (const XrefEntry& e : xrefsTo(currentXrefs(*ws, index), 0xD020)) sum += e.from;
+    for (const XrefEntry& e : xrefsTo(currentXrefs(ws->program, index), 0xD020)) sum += e.from;
     benchmark::DoNotOptimize(sum);
     found = xrefsTo(index, 0xD020).size();
   }

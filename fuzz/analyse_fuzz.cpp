@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Harness h;
   Workspace& ws = *h.ws;
-  ws.startAddress = start;
-  ws.endAddress = start + static_cast<int32_t>(length) - 1;
+  ws.program.startAddress = start;
+  ws.program.endAddress = start + static_cast<int32_t>(length) - 1;
   for (size_t i = 0; i < length; ++i) {
     const int32_t a = start + static_cast<int32_t>(i);
     writeByte(ws, a, program[i]);
@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((b & 0x0F) == 0) run.seen[static_cast<size_t>(start) + i] |= kSeenRead;
   }
   const bool withRun = (flags & 4) != 0;
-  const auto before = ws.classes;
+  const auto before = ws.program.classes;
   analyseProgram(ws, withRun ? &run : nullptr);
 
   for (int32_t a = 0; a < kAddressSpace; ++a) {
     const ByteClass was = before[static_cast<size_t>(a)];
-    const ByteClass now = ws.classes[static_cast<size_t>(a)];
+    const ByteClass now = ws.program.classes[static_cast<size_t>(a)];
     if (was == now) continue;
     check(was == kClassHexDump || was == kClassAsm, "a class of the user's changed");
     check(now == kClassAsm || now == kClassWordDump || now == kClassAsciiDump || now == kClassHexDump,

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t a = waitingAddressAt(ws, k);
     check(a >= 0 && a < kAddressSpace, "queued entries are addresses");
   }
-  checkLabelTable(ws.labels);
+  checkLabelTable(ws.program.labels);
   return 0;
 }

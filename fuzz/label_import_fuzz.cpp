@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ByteReader in(data, size);
   const uint8_t preset = in.byte();
   Harness h;
-  LabelTable& table = h.ws->labels;
+  LabelTable& table = h.ws->program.labels;
   const int32_t presetCount = (preset & 0x7F) * 23;
   for (int32_t i = 0; i < presetCount; ++i) addLabel(table, (i * 7) & 0xFFFF, i % 5 == 0 ? "same" : "");
   if (preset & 0x80) {

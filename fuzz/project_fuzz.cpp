@@ -107,29 +107,29 @@ void checkCommentFile(Workspace& ws, const std::string& file) {
   if (!writeFile(kCommentName, reinterpret_cast<const uint8_t*>(file.data()), file.size())) {
     fail("cannot write the comment file");
   }
-  ws.comments = {{0x1234, "before"}};
+  ws.program.comments = {{0x1234, "before"}};
   CommentMap decoded;
   std::string reason;
   const bool decodes = decodeComments(file, decoded, reason);
   const bool loaded = loadComments(ws, kCommentName);
   check(loaded == decodes, "loadComments takes what decodeComments takes");
-  check(ws.comments == decoded, "the workspace holds the decoded comments");
+  check(ws.program.comments == decoded, "the workspace holds the decoded comments");
   if (!loaded) {
-    check(ws.comments.empty(), "a refused comment file leaves no comment");
+    check(ws.program.comments.empty(), "a refused comment file leaves no comment");
     check(!reason.empty(), "a refused comment file gives its reason");
   } else {
-    for (const auto& [address, text] : ws.comments) {
+    for (const auto& [address, text] : ws.program.comments) {
       std::u32string points;
       check(!text.empty(), "no empty comment");
       check(decodeUtf8(text, points), "comments are valid UTF-8");
       for (char32_t ch : points) check(ch >= 32 && ch != 127, "no control character in a comment");
     }
     CommentMap back;
-    check(decodeComments(encodeComments(ws.comments), back, reason) && back == ws.comments,
+    check(decodeComments(encodeComments(ws.program.comments), back, reason) && back == ws.program.comments,
           "encoded comments read back the same");
     std::string saved;
     check(saveComments(ws, kCommentName) && readWholeFile(kCommentName, int64_t{1} << 30, saved, reason), "the comments save");
-    check(saved == encodeComments(ws.comments), "the saved file is the encoded comments");
+    check(saved == encodeComments(ws.program.comments), "the saved file is the encoded comments");
   }
   std::remove(kCommentName);
 }
@@ -168,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkCommentFile(ws, std::string(reinterpret_cast<const char*>(in.rest()), in.left()));
     return 0;
   }
-  ws.startAddress = start;
-  ws.endAddress = start + length - 1;
+  ws.program.startAddress = start;
+  ws.program.endAddress = start + length - 1;
   for (int32_t i = 0; i < length; ++i) setClass(ws, start + i, 1 + (i * 7) % 14);
-  for (int i = 0; i < presetLabels; ++i) addLabel(ws.labels, (start + i * 37) & 0xFFFF, "");
+  for (int i = 0; i < presetLabels; ++i) addLabel(ws.program.labels, (start + i * 37) & 0xFFFF, "");
   ws.undoAvailable = undo;
 
   std::string file;
@@ -192,8 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ws.undoFile.fd < 0 || !recordWritten(ws.undoFile, why)) fail("cannot hold the input file");
   }
 
-  const auto classesBefore = ws.classes;
-  const auto labelsBefore = ws.labels;
+  const auto classesBefore = ws.program.classes;
+  const auto labelsBefore = ws.program.labels;
   const bool undoBefore = ws.undoAvailable;
 
   std::string reason;
@@ -206,16 +206,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!accepted) {
     if (undo) check(!reason.empty(), "a refused undo gives its reason");
-    check(ws.classes == classesBefore, "a refused file changes no class");
-    check(sameLabels(ws.labels, labelsBefore), "a refused file changes no label");
+    check(ws.program.classes == classesBefore, "a refused file changes no class");
+    check(sameLabels(ws.program.labels, labelsBefore), "a refused file changes no label");
     check(ws.undoAvailable == undoBefore, "a refused file keeps the undo state");
   } else {
-    checkLabelTable(ws.labels);
+    checkLabelTable(ws.program.labels);
     check(file.size() >= static_cast<size_t>(length), "an accepted file holds every class");
     for (int32_t a = 0; a < kAddressSpace; ++a) {
       const int32_t offset = (a - wrapAddress(start) + kAddressSpace) % kAddressSpace;
       const uint8_t want = offset < length ? static_cast<uint8_t>(file[static_cast<size_t>(offset)]) : classesBefore[a];
-      check(ws.classes[a] == want, "classes of the range from the file, the rest unchanged");
+      check(ws.program.classes[a] == want, "classes of the range from the file, the rest unchanged");
     }
     if (undo) {
       check(!ws.undoAvailable, "an undo clears undoAvailable");

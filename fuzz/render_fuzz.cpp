@@ -28,22 +28,21 @@ namespace {
 ByteClass classOf(uint8_t raw) { return raw < 0xC0 ? static_cast<ByteClass>(raw & 0x0F) : raw; }
 
 // The program address of a line-map entry (which holds it modulo 65536).
-int32_t entryAddress(const Workspace& ws, const std::string& entry) {
-  const int32_t low = std::stoi(entry, nullptr, 16);
-  return ws.startAddress + ((low - wrapAddress(ws.startAddress)) & 0xFFFF);
+int32_t programAddress(const Workspace& ws, int32_t entry) {
+  return ws.program.startAddress + ((entry - wrapAddress(ws.program.startAddress)) & 0xFFFF);
 }
 
-void checkLineMap(const std::string& lineMap, const Workspace& ws) {
-  check(!lineMap.empty() && lineMap.size() % kLineMapEntryWidth == 0, "line map of whole entries");
+void checkLineMap(const LineMap& lineMap, const Workspace& ws) {
+  check(entryCount(lineMap) > 0, "a page has a row");
   check(entryCount(lineMap) <= 48, "a page has at most 48 rows");
   for (int32_t i = 0; i < entryCount(lineMap); ++i) {
-    const std::string entry = entryText(lineMap, i);
     if (isSeparatorEntry(lineMap, i)) {
       check(i > 0, "the first row is never a separator");
       continue;
     }
-    for (char ch : entry) check((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'), "entry is hex4");
-    check(entryAddress(ws, entry) <= ws.endAddress, "no row starts beyond the end");
+    const int32_t entry = entryAddress(lineMap, i);
+    check(entry >= 0 && entry <= 0xFFFF, "entry is an address modulo 65536");
+    check(programAddress(ws, entry) <= ws.program.endAddress, "no row starts beyond the end");
   }
 }
 
@@ -70,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: name = std::string(16, static_cast<char>('A' + kind % 26)); break;  // full width
       default: name = "N" + std::to_string(kind); break;
     }
-    addLabel(ws.labels, address, name);
+    addLabel(ws.program.labels, address, name);
   }
-  checkLabelTable(ws.labels);
+  checkLabelTable(ws.program.labels);
 
   const size_t half = in.left() / 2;
   if (half == 0) return 0;
@@ -81,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* runs = in.rest() + half;
   const size_t runBytes = std::min(in.left() - half, size_t{2} * length);
 
-  ws.startAddress = start;
-  ws.endAddress = start + static_cast<int32_t>(length) - 1;
+  ws.program.startAddress = start;
+  ws.program.endAddress = start + static_cast<int32_t>(length) - 1;
   size_t at = 0;
   for (size_t r = 0; r + 1 < runBytes && at < length; r += 2) {
     const ByteClass c = classOf(runs[r]);
@@ -97,20 +96,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (selectionMode & 2) {
     for (size_t i = 0; i < length; i += 3) {
       const size_t textLength = std::min<size_t>(program[i] % 96, length - i);
-      ws.comments[static_cast<uint16_t>(start + static_cast<int32_t>(i))] =
+      ws.program.comments[static_cast<uint16_t>(start + static_cast<int32_t>(i))] =
           std::string(reinterpret_cast<const char*>(program + i), textLength);
     }
   }
 
   if (selectionMode & 1) {
-    ws.selectionStart = ws.startAddress + static_cast<int32_t>(selA % length);
-    ws.selectionEnd = std::min(ws.endAddress, ws.selectionStart + selB);
+    ws.selectionStart = ws.program.startAddress + static_cast<int32_t>(selA % length);
+    ws.selectionEnd = std::min(ws.program.endAddress, ws.selectionStart + selB);
   }
 
-  const int32_t top = ws.startAddress + static_cast<int32_t>(topOffset % length);
-  const auto memoryBefore = ws.memory;
-  const auto classesBefore = ws.classes;
-  std::string lineMap;
+  const int32_t top = ws.program.startAddress + static_cast<int32_t>(topOffset % length);
+  const auto memoryBefore = ws.program.memory;
+  const auto classesBefore = ws.program.classes;
+  LineMap lineMap;
 
   // Paging down from the top: forward only, inside the program, and it ends.
   int32_t page = top;
@@ -120,9 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     drawPage(ws, page, lineMap);
     checkLineMap(lineMap, ws);
     check(ws.displayPage == 1 - previousDisplay, "each page is drawn on the other display page");
-    check(lineMap.substr(0, 4) == hex4(page), "the first row is the top address");
+    check(entryAddress(lineMap, 0) == wrapAddress(page), "the first row is the top address");
     const int32_t next = ws.nextPageAddress;
-    check(next >= ws.startAddress && next <= ws.endAddress, "next page inside the program");
+    check(next >= ws.program.startAddress && next <= ws.program.endAddress, "next page inside the program");
     if (next == page) break;
     check(next > page, "paging down moves forward");
     page = next;
@@ -133,10 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // width).  Chains run from the top and from the end; every row of the
   // last page drawn gets a single step.
   auto stepOnce = [&](int32_t a) {
-    const int32_t back = stepBack(ws, a);
+    const int32_t back = stepBack(ws.program, a);
     check(back <= a, "stepBack never moves forward");
-    check(back >= ws.startAddress - 1, "stepBack stays at most one byte before the start");
-    return std::max(back, ws.startAddress);  // the browser raises it to the start
+    check(back >= ws.program.startAddress - 1, "stepBack stays at most one byte before the start");
+    return std::max(back, ws.program.startAddress);  // the browser raises it to the start
   };
   auto stepBackChain = [&](int32_t from) {
     int32_t a = from;
@@ -148,21 +147,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   };
   stepBackChain(top);
-  stepBackChain(ws.endAddress);
+  stepBackChain(ws.program.endAddress);
   for (int32_t i = 0; i < entryCount(lineMap); ++i) {
-    if (!isSeparatorEntry(lineMap, i)) stepOnce(entryAddress(ws, entryText(lineMap, i)));
+    if (!isSeparatorEntry(lineMap, i)) stepOnce(programAddress(ws, entryAddress(lineMap, i)));
   }
 
   // A page up (49 steps) from the end, then drawing there, works as well;
   // stepBackRows takes the same 49 steps.
-  int32_t up = ws.endAddress;
-  for (int k = 0; k < 49; ++k) up = std::max(stepBack(ws, up), ws.startAddress);
-  check(std::max(stepBackRows(ws, ws.endAddress, 49), ws.startAddress) == up, "a page up is 49 steps back");
+  int32_t up = ws.program.endAddress;
+  for (int k = 0; k < 49; ++k) up = std::max(stepBack(ws.program, up), ws.program.startAddress);
+  check(std::max(stepBackRows(ws.program, ws.program.endAddress, 49), ws.program.startAddress) == up, "a page up is 49 steps back");
   drawPage(ws, up, lineMap);
   checkLineMap(lineMap, ws);
 
-  check(ws.memory == memoryBefore, "drawing changes no byte of the image");
-  check(ws.classes == classesBefore, "drawing changes no class");
-  checkLabelTable(ws.labels);
+  check(ws.program.memory == memoryBefore, "drawing changes no byte of the image");
+  check(ws.program.classes == classesBefore, "drawing changes no class");
+  checkLabelTable(ws.program.labels);
   return 0;
 }

@@ -57,14 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ws.verbosity = verbosity;
   if (flags & 16) loadBuiltinLabels(ws);
 
-  ws.startAddress = start;
-  ws.endAddress = start + static_cast<int32_t>(length) - 1;
+  ws.program.startAddress = start;
+  ws.program.endAddress = start + static_cast<int32_t>(length) - 1;
   for (size_t i = 0; i < length; ++i) {
     writeByte(ws, start + static_cast<int32_t>(i), program[i]);
     setClass(ws, start + static_cast<int32_t>(i), kClassHexDump);
     if ((flags & 32) && (program[i] & 0x0F) == 0x0F) setClass(ws, start + static_cast<int32_t>(i), kClassAsm);
   }
-  const auto classesBefore = ws.classes;
+  const auto classesBefore = ws.program.classes;
 
   // A key typed ahead that is not Esc must be dropped by the tracer's poll.
   if (aheadChoice & 1) h.backend.typeAhead(std::string(1, static_cast<char>('a' + (aheadChoice >> 1) % 26)));
@@ -76,16 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool made = addEntryPoint(ws, e);
       check(made == (e >= 0 && e < kAddressSpace), "entry points are 0..65535");
     }
-    checkLabelTable(ws.labels);
+    checkLabelTable(ws.program.labels);
     if (flags & 1) {
       ws.launcherOption = (flags & 2) ? launcherAt : kLauncherAtStart;
       launcherStart = (flags & 2) ? launcherAt : start;
       if (const std::optional<RunStop> stop = scanLauncher(ws)) {
         check(stop->status == kExitNoEndFlag, "a launcher stops only without its end flag");
-        checkLabelTable(ws.labels);
+        checkLabelTable(ws.program.labels);
         return 0;
       }
-      checkLabelTable(ws.labels);
+      checkLabelTable(ws.program.labels);
     }
     runTracer(ws);
   } catch (const ProgramStopped&) {
@@ -93,21 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   check(waitingSpawns(ws) == 0, "the queue is empty after the trace");
-  checkLabelTable(ws.labels);
+  checkLabelTable(ws.program.labels);
 
   // The launcher marks BASIC up to the program's end; the tracer marks
   // code, at most two operand bytes past the end.
-  const int64_t rangeLength = int64_t{ws.endAddress} - ws.startAddress + 1;
+  const int64_t rangeLength = int64_t{ws.program.endAddress} - ws.program.startAddress + 1;
   for (int32_t a = 0; a < kAddressSpace; ++a) {
     const ByteClass before = classesBefore[a];
-    const ByteClass after = ws.classes[a];
+    const ByteClass after = ws.program.classes[a];
     if (after == before) continue;
     if (after == kClassBasic) {
       // The scan walks from the launcher's start (which a +b switch may put
       // anywhere) up to the end of the program at most.
       check(launcherStart >= 0, "BASIC only from a launcher scan");
       const int64_t from = std::min<int64_t>(launcherStart, start);
-      check(inWrappedRange(a, static_cast<int32_t>(from), int64_t{ws.endAddress} - from + 1),
+      check(inWrappedRange(a, static_cast<int32_t>(from), int64_t{ws.program.endAddress} - from + 1),
             "BASIC only from the launcher's start to the program's end");
     } else if (after == kClassAsm) {
       check(inWrappedRange(a, start, rangeLength + 2), "code only inside the program or its last operand");

@@ -90,7 +90,7 @@ class Analysis {
     applyCodeMap(ws, map_);
     for (const LabelWish& wish : labels_) {
       const int32_t a = wrapAddress(wish.address);
-      addLabel(ws.labels, a, std::string(1, wish.prefix) + hex4(a));
+      addLabel(ws.program.labels, a, std::string(1, wish.prefix) + hex4(a));
     }
   }
 

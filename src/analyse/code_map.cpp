@@ -27,10 +27,10 @@ void noteAccess(CodeMap& map, int32_t address) {
 
 CodeMap makeCodeMap(const Workspace& ws) {
   CodeMap map;
-  map.memory = ws.memory.data();
-  map.first = std::clamp(ws.startAddress, 0, kAddressSpace - 1);
-  map.last = std::min(ws.endAddress, kAddressSpace - 1);
-  map.classes.assign(ws.classes.begin(), ws.classes.end());
+  map.memory = ws.program.memory.data();
+  map.first = std::clamp(ws.program.startAddress, 0, kAddressSpace - 1);
+  map.last = std::min(ws.program.endAddress, kAddressSpace - 1);
+  map.classes.assign(ws.program.classes.begin(), ws.program.classes.end());
   map.flags.assign(kAddressSpace, 0);
   findInstructionStarts(map);
   return map;
@@ -87,7 +87,7 @@ std::vector<int32_t> knownStarts(const CodeMap& map) {
 
 void applyCodeMap(Workspace& ws, const CodeMap& map) {
   for (int32_t a = map.first; a <= map.last; ++a) {
-    if (ws.classes[static_cast<size_t>(a)] != map.classes[static_cast<size_t>(a)]) {
+    if (ws.program.classes[static_cast<size_t>(a)] != map.classes[static_cast<size_t>(a)]) {
       setClass(ws, a, map.classes[static_cast<size_t>(a)]);
     }
   }

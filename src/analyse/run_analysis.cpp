@@ -30,9 +30,9 @@ std::vector<std::string> screenLines(const std::string& line) {
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
   std::vector<uint16_t> entries;
   for (int32_t k = 0; k <= ws.lastEntryIndex && k <= 0xFF; ++k) {
-    const int32_t label = findLabelByName(ws.labels, "Entry" + hex2(k));
+    const int32_t label = findLabelByName(ws.program.labels, "Entry" + hex2(k));
     if (label < 0) continue;  // a later entry point at the same address took the name
-    const uint16_t address = wrapAddress(ws.labels.records[static_cast<size_t>(label)].address);
+    const uint16_t address = wrapAddress(ws.program.labels.records[static_cast<size_t>(label)].address);
     if (std::find(entries.begin(), entries.end(), address) == entries.end()) entries.push_back(address);
   }
   return entries;
@@ -40,10 +40,10 @@ std::vector<uint16_t> analysisEntries(const Workspace& ws) {
 
 AnalysisReport analyseWorkspace(Workspace& ws) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
-  if (entries.empty() || ws.endAddress < ws.startAddress) return analyseProgram(ws, nullptr);
+  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws, nullptr);
   const CodeMap map = makeCodeMap(ws);
   RunEvidence evidence;
-  const RunProgram program{ws.memory.data(), ws.startAddress, ws.endAddress, std::string()};
+  const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   std::optional<UnpackedProgram> unpacked;
   for (const uint16_t entry : entries) {
     UnpackRun run = runUnpacking(program, entry, RunOptions{});

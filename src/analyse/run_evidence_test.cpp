@@ -16,7 +16,7 @@ class RunEvidenceTest : public WorkspaceTest {
     load(0x1000, std::vector<int>(0x100, 0), kClassHexDump);
     place(0x1040, kRoutine, kClassHexDump);
     run.seen.assign(kAddressSpace, 0);
-    run.memory.assign(ws.memory.begin(), ws.memory.end());
+    run.memory.assign(ws.program.memory.begin(), ws.program.memory.end());
     run.cycles = 1234;
     run.stopAddress = 0xE147;
     run.stop = StopReason::kReturnedToBasic;

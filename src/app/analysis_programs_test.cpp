@@ -81,8 +81,8 @@ TEST_P(AnalysisProgramTest, EndsWithTheClassesOfItsRegions) {
   const HeadlessStart start = startHeadless(*ws, "+a", kFolder + name + ".prg");
   ASSERT_EQ(start.status, kExitOk) << start.message;
   ASSERT_FALSE(start.analysis.empty());
-  EXPECT_EQ(ws->startAddress, expected.regions.front().first);
-  EXPECT_EQ(ws->endAddress, expected.regions.back().last);
+  EXPECT_EQ(ws->program.startAddress, expected.regions.front().first);
+  EXPECT_EQ(ws->program.endAddress, expected.regions.back().last);
   for (const Region& r : expected.regions) {
     for (int32_t a = r.first; a <= r.last; ++a) {
       const ByteClass cls = readClass(*ws, a);
@@ -95,7 +95,7 @@ TEST_P(AnalysisProgramTest, EndsWithTheClassesOfItsRegions) {
   }
   for (const Entry& e : expected.entries) {
     EXPECT_EQ(readClass(*ws, e.address), kClassAsm) << name << ": entry" << e.name;
-    EXPECT_GE(findLabelByAddress(ws->labels, e.address), 0) << name << ": entry" << e.name;
+    EXPECT_GE(findLabelByAddress(ws->program.labels, e.address), 0) << name << ": entry" << e.name;
   }
 }
 
@@ -116,8 +116,8 @@ TEST(AnalysisSwitchTest, MinusAIsTheTraceAlone) {
   startHeadless(*plus, "+a", program);
   EXPECT_TRUE(a.analysis.empty());
   EXPECT_TRUE(b.analysis.empty());
-  EXPECT_EQ(plain->classes, minus->classes);
-  EXPECT_NE(plain->classes, plus->classes);
+  EXPECT_EQ(plain->program.classes, minus->program.classes);
+  EXPECT_NE(plain->program.classes, plus->program.classes);
 }
 
 TEST(AnalysisSwitchTest, MorvaExportReportsOnStandardError) {

@@ -252,7 +252,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
   std::string reason;
   int signal = 0;
   const AssembleOutcome outcome =
-      assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason, timeoutSeconds, &signal);
+      assembleSource(dialect, assemblesWithoutHeader(ws.program), source, assembled, reason, timeoutSeconds, &signal);
   if (outcome == AssembleOutcome::kStopped) {
     say(err, "--verify: " + reason + "; the temporary folder is removed");
     return kExportSignalBase + signal;
@@ -266,9 +266,9 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
     say(err, "--verify: cannot read " + programFile + ": " + reason);
     return kExportFileError;
   }
-  if (loadedWithoutHeader(ws)) expected.resize(std::min(expected.size(), loadedLength(ws)));
+  if (ws.program.loadedWithoutHeader) expected.resize(std::min(expected.size(), loadedLength(ws)));
   std::string report;
-  const bool same = compareAssembled(expected, assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2, report);
+  const bool same = compareAssembled(expected, assembled, ws.program.startAddress, ws.program.loadedWithoutHeader ? 0 : 2, report);
   err << report << "\n";
   return same ? kExportOk : kExportVerifyFailed;
 }
@@ -408,7 +408,7 @@ int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vect
     if (!loadComments(ws, projectCommentFile(options.project), message)) say(err, message);
   }
   for (const LabelSource& source : labelSources) {
-    say(err, importSummary(applyLabelFile(ws.labels, source.parsed), source.path));
+    say(err, importSummary(applyLabelFile(ws.program.labels, source.parsed), source.path));
   }
   return kExportOk;
 }
@@ -471,7 +471,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
       path.empty() ? programStem(program) + "." + std::string(format.extension) : path);
   std::string text;
   std::string reason;
-  if (!exportProgram(*ws, format, info, text, reason)) {
+  if (!exportProgram(ws->program, format, info, text, reason)) {
     say(err, program + ": " + reason);
     summary = "not exported: " + reason;
     return kExportCannotWrite;

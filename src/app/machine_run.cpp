@@ -75,9 +75,9 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
   // The entry points are named Entry00, Entry01, ... in the order they came:
   // first those of -e, then the launcher's SYS lines or the start for +e.
   auto entry = [&](int32_t index, uint16_t& address) {
-    const int32_t label = findLabelByName(ws.labels, "Entry" + hex2(index));
+    const int32_t label = findLabelByName(ws.program.labels, "Entry" + hex2(index));
     if (label < 0) return false;  // a later entry point at the same address took the name
-    address = wrapAddress(ws.labels.records[static_cast<size_t>(label)].address);
+    address = wrapAddress(ws.program.labels.records[static_cast<size_t>(label)].address);
     return true;
   };
   std::vector<uint16_t> entries;
@@ -146,7 +146,7 @@ void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::stri
     err << "morva-export: " << program << ": --run: no entry point, nothing run\n";
     return;
   }
-  RunProgram image{ws.memory.data(), ws.startAddress, ws.endAddress, std::string()};
+  RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   if (choice.options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program);
   for (const uint16_t entry : entries) {
     err << runReport(runMachine(image, entry, choice.options), choice.options.machine);

@@ -78,10 +78,10 @@ void prepareTablesAndSwitches(Workspace& ws) {
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
   // Fixed tables; the instruction and token tables are constant data.
-  ws.memory.fill(0);
-  ws.classes.fill(kClassWrong);
-  ++ws.contentVersion;
-  clearLabels(ws.labels);
+  ws.program.memory.fill(0);
+  ws.program.classes.fill(kClassWrong);
+  ++ws.program.contentVersion;
+  clearLabels(ws.program.labels);
   loadBuiltinLabels(ws);
   ws.displayPage = kFirstPage;
   ws.console.writeLine();
@@ -90,13 +90,13 @@ void prepareTablesAndSwitches(Workspace& ws) {
 
 void loadAndClassify(Workspace& ws, bool ask) {
   stopOn(ws, openAndLoadProgram(ws, ask));
-  for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
+  for (int64_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
 }
 
 bool findEntryPoints(Workspace& ws, bool ask) {
-  if (ws.launcherOption == kLauncherNotGiven && ws.startAddress == kBasicStart) {
+  if (ws.launcherOption == kLauncherNotGiven && ws.program.startAddress == kBasicStart) {
     ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
   }
   if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
@@ -120,7 +120,7 @@ void startOnNextProgram(Workspace& ws) {
   // that is no switch, and is shown with the flags then.
   const bool asWord = program.find(' ') == std::string::npos && program[0] != '+' && program[0] != '-';
   ws.commandLine = asWord ? line + " " + program : line;
-  ws.comments.clear();
+  ws.program.comments.clear();
   ws.console.clearScreen();
   prepareTablesAndSwitches(ws);
   ws.typedFileName = program;

@@ -121,13 +121,13 @@ TEST_F(StartupTest, BannerTablesSwitchesAndLoadComeBeforeTheLauncherQuestion) {
   EXPECT_EQ(std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(expected.size())),
             expected);
   EXPECT_EQ(ws->fileName, "GAME.PRG");
-  EXPECT_EQ(ws->endAddress, 0x0812);
+  EXPECT_EQ(ws->program.endAddress, 0x0812);
   EXPECT_EQ(readClass(*ws, 0x0800), kClassWrong);
   EXPECT_EQ(readClass(*ws, 0x0801), kClassHexDump);
   EXPECT_EQ(readClass(*ws, 0x0812), kClassHexDump);
   EXPECT_EQ(readClass(*ws, 0x0813), kClassWrong);
-  EXPECT_EQ(ws->labels.count, 525);
-  EXPECT_GE(findLabelByName(ws->labels, "kCHROUT"), 0);
+  EXPECT_EQ(ws->program.labels.count, 525);
+  EXPECT_GE(findLabelByName(ws->program.labels, "kCHROUT"), 0);
 }
 
 TEST_F(StartupTest, RunStateIsResetFirst) {
@@ -135,14 +135,14 @@ TEST_F(StartupTest, RunStateIsResetFirst) {
   ws->lastEntryIndex = 7;
   ws->undoAvailable = 1;
   pushSpawn(*ws, 0x2000, "S");
-  ws->memory[0x3000] = 0x55;
-  ws->classes[0x3000] = kClassAsm;
+  ws->program.memory[0x3000] = 0x55;
+  ws->program.classes[0x3000] = kClassAsm;
   run("+e game.prg");  // stops at the tracer's closing wait
   EXPECT_EQ(ws->lastEntryIndex, 0);
   EXPECT_EQ(ws->undoAvailable, 0);
-  EXPECT_EQ(ws->memory[0x3000], 0);
-  EXPECT_EQ(ws->classes[0x3000], kClassWrong);
-  EXPECT_EQ(findLabelByAddress(ws->labels, 0x2000), -1);
+  EXPECT_EQ(ws->program.memory[0x3000], 0);
+  EXPECT_EQ(ws->program.classes[0x3000], kClassWrong);
+  EXPECT_EQ(findLabelByAddress(ws->program.labels, 0x2000), -1);
 }
 
 struct PathCase {
@@ -192,7 +192,7 @@ TEST_F(StartupTest, AsksForTheFileNameAndFindsTheUpperCaseFile) {
   backend.typeLine("game.prg");
   run("-v1");  // stops at "Entry point at SA?"
   EXPECT_EQ(ws->fileName, "GAME.PRG");
-  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
   EXPECT_TRUE(screenHas("Filename: game.prg"));
   EXPECT_EQ(lastRow(), "Entry point at SA?");
 }
@@ -312,9 +312,9 @@ TEST_F(StartupTest, WholeRunEndsWithStatusZeroFromTheListing) {
   EXPECT_EQ(readClass(*ws, 0x080C), kClassBasic);
   EXPECT_EQ(readClass(*ws, 0x080D), kClassAsm);
   EXPECT_EQ(readClass(*ws, 0x0812), kClassAsm);
-  const int32_t entry = findLabelByAddress(ws->labels, 0x080D);
+  const int32_t entry = findLabelByAddress(ws->program.labels, 0x080D);
   ASSERT_GE(entry, 0);
-  EXPECT_EQ(trimmedName(ws->labels.records[static_cast<size_t>(entry)]), "Entry00");
+  EXPECT_EQ(trimmedName(ws->program.labels.records[static_cast<size_t>(entry)]), "Entry00");
   // The listing was on screen: its last frame shows the entry point's label.
   ASSERT_FALSE(backend.frames.empty());
   std::string lastFrame;
@@ -371,9 +371,9 @@ TEST_F(DiskStartupTest, ListsTheDiskAfterTheEchoAndLoadsTheChosenNumber) {
       "BASIC Launcher?",
   };
   EXPECT_EQ(rowsFrom("  File: DISK.D64", expected.size()), expected);
-  EXPECT_EQ(ws->endAddress, 0x0812);
+  EXPECT_EQ(ws->program.endAddress, 0x0812);
   EXPECT_EQ(readClass(*ws, 0x0812), kClassHexDump);
-  EXPECT_EQ(ws->memory[0x0805], 0x9E);  // the SYS token of the launcher
+  EXPECT_EQ(ws->program.memory[0x0805], 0x9E);  // the SYS token of the launcher
   EXPECT_EQ(ws->typedFileName, "disk.d64:GAME");
 }
 
@@ -394,7 +394,7 @@ TEST_F(DiskStartupTest, RefusesAnswersThatAreNoPrgFileAndAsksAgain) {
       "  Reading file (8 bytes)",
   };
   EXPECT_EQ(rowsFrom("File number: 2", expected.size()), expected);
-  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
 }
 
 TEST_F(DiskStartupTest, AnEmptyAnswerOrEscEndsWithAFileError) {
@@ -436,7 +436,7 @@ TEST_F(DiskStartupTest, ImageColonNamePicksWithoutTheList) {
     EXPECT_EQ(stop.message, kOutOfKeys);
     EXPECT_FALSE(screenHas("File number:"));
     EXPECT_FALSE(screenHas("  Disk \""));
-    EXPECT_EQ(ws->startAddress, c.start);
+    EXPECT_EQ(ws->program.startAddress, c.start);
   }
 }
 
@@ -457,7 +457,7 @@ TEST_F(DiskStartupTest, EveryListedNameCanBeTypedAfterTheColon) {
       "  3  \"HELLO\"             PRG  1 blocks",
   };
   EXPECT_EQ(rowsFrom("  Disk \"NAMES\" AB", expected.size()), expected);
-  EXPECT_EQ(ws->startAddress, 0x3000);
+  EXPECT_EQ(ws->program.startAddress, 0x3000);
 
   struct Case {
     std::string commandLine;
@@ -472,7 +472,7 @@ TEST_F(DiskStartupTest, EveryListedNameCanBeTypedAfterTheColon) {
     const ProgramStopped stop = run(c.commandLine);
     EXPECT_EQ(stop.message, kOutOfKeys);
     EXPECT_FALSE(screenHas("File number:"));
-    EXPECT_EQ(ws->startAddress, c.start);
+    EXPECT_EQ(ws->program.startAddress, c.start);
   }
 }
 
@@ -545,7 +545,7 @@ TEST_F(DiskStartupTest, DamagedDirectoryEndsWithAFileErrorNamingTheDisk) {
 TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {
   put("disk.d64:game", kCodeAt1000);
   run("disk.d64:game");
-  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
   EXPECT_TRUE(screenHas("  Reading file (8 bytes)"));
 }
 
@@ -558,8 +558,8 @@ TEST_F(DiskStartupTest, AFileOfADiskSizeWhoseDirectoryDoesNotReadIsAProgramFile)
   EXPECT_EQ(stop.message, kOutOfKeys);
   EXPECT_FALSE(screenHas("File number:"));
   EXPECT_TRUE(screenHas("  Reading file (174848 bytes)"));
-  EXPECT_EQ(ws->startAddress, 0x1000);
-  EXPECT_EQ(ws->endAddress, 0x1000 + 174848 - 3);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
+  EXPECT_EQ(ws->program.endAddress, 0x1000 + 174848 - 3);
 }
 
 TEST_F(DiskStartupTest, WithoutATerminalADiskImageAloneIsRefused) {

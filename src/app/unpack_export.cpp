@@ -59,7 +59,7 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
     err << step.summary << "\n";
     return step;
   }
-  RunProgram image{ws.memory.data(), ws.startAddress, ws.endAddress, std::string()};
+  RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   if (options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program);
   const UnpackRun run = runUnpacking(image, entries.front(), options);
   if (!run.unpacked) {

@@ -19,15 +19,15 @@ void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) 
   const BrowserKey* row = findBrowserKey(key);
   if (row == nullptr || row->command == nullptr) return;
   const bool counted = ws.undoAvailable && row->countsForUndo;
-  const std::string before = counted ? undoneState(ws) : std::string();
+  const std::string before = counted ? undoneState(ws.program) : std::string();
   row->command(ws, state);
-  if (counted && ws.undoAvailable && undoneState(ws) != before) ++state.undo.laterChanges;
+  if (counted && ws.undoAvailable && undoneState(ws.program) != before) ++state.undo.laterChanges;
 }
 
 void runBrowser(Workspace& ws, BrowserState& state) {
   ws.selectionStart = -1;
   ws.selectionEnd = -1;
-  state.topAddress = ws.startAddress;
+  state.topAddress = ws.program.startAddress;
   markWorkSaved(ws);
   // The backend asks too when it would end the run by itself.
   Backend* backend = ws.console.backend();
@@ -48,7 +48,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
     browserCommand(ws, state, key);
     if (state.stop) stopProgram(ws, state.stop->message, state.stop->status);
     if (!ws.nextProgram.empty()) return;  // MORVA goes on with the unpacked program
-    if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+    if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
   }
 }
 

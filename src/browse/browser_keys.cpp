@@ -21,8 +21,8 @@ namespace {
 
 // Up (one row) and page up (kPageUpSteps rows, drawn once).
 void moveUp(Workspace& ws, BrowserState& state, int rows) {
-  state.topAddress = stepBackRows(ws, state.topAddress, rows);
-  if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+  state.topAddress = stepBackRows(ws.program, state.topAddress, rows);
+  if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
 }
 
 void rowUp(Workspace& ws, BrowserState& state) { moveUp(ws, state, 1); }

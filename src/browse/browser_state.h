@@ -10,6 +10,7 @@
 #include "browse/follow.h"
 #include "browse/search.h"
 #include "core/workspace.h"
+#include "render/line_map.h"
 #include "trace/xrefs.h"
 
 namespace morva {
@@ -26,7 +27,7 @@ struct UndoNote {
 // The page position the browser and its commands share during a run.
 struct BrowserState {
   int32_t topAddress = 0;
-  std::string lineMap;
+  LineMap lineMap;
   BackList back;        // where the jumps came from
   SearchState search;   // the last search, for "n"
   XrefIndex xrefs;      // built when "x" first needs it after a change

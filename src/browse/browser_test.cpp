@@ -58,7 +58,7 @@ TEST_F(BrowserTest, MovementKeys) {
     EXPECT_EQ(state.topAddress, c.top);
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
-  EXPECT_EQ(ws.labels.count, 0);
+  EXPECT_EQ(ws.program.labels.count, 0);
   for (int32_t a = 0x2000; a <= 0x20FF; ++a) ASSERT_EQ(readClass(ws, a), kClassCharacter);
 }
 
@@ -97,7 +97,7 @@ TEST_F(BrowserTest, JumpByAddressAndLabel) {
     script({"j", std::string("=") + c.answer});
     backend.key("x");
     // Row 48 is read from the page before it is drawn again.
-    state.topAddress = ws.startAddress;
+    state.topAddress = ws.program.startAddress;
     drawPage(ws, state.topAddress, state.lineMap);
     ws.selectionStart = ws.selectionEnd = -1;
     browserCommand(ws, state, ws.console.waitKey());
@@ -127,7 +127,7 @@ TEST_F(BrowserTest, ClassReportShowsTheRanges) {
   loadCharacters();
   classify(0x2010, 0x201F, kClassHexDump);
   script({"S", "x"});
-  state.topAddress = ws.startAddress;
+  state.topAddress = ws.program.startAddress;
   drawPage(ws, state.topAddress, state.lineMap);
   browserCommand(ws, state, ws.console.waitKey());
   const std::string text = ws.console.pageText(ws.console.shownPage());
@@ -189,7 +189,7 @@ TEST_F(BrowserTest, EscAsksBeforeLeavingUnsavedChanges) {
     }
     EXPECT_EQ(asked, &c.leaving == &asks ? 2 : 0);
   }
-  EXPECT_EQ(ws.comments.at(0x2000), "note");
+  EXPECT_EQ(ws.program.comments.at(0x2000), "note");
   EXPECT_EQ(labelName(0x2005), "six");
 }
 

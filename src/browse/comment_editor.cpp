@@ -7,14 +7,14 @@ namespace morva {
 
 void editComment(Workspace& ws, const BrowserState& state) {
   const uint16_t address = wrapAddress(state.topAddress);
-  const auto found = ws.comments.find(address);
-  std::string answer = found == ws.comments.end() ? std::string() : found->second;
+  const auto found = ws.program.comments.find(address);
+  std::string answer = found == ws.program.comments.end() ? std::string() : found->second;
   if (!editAnswer(ws, "Comment: ", answer)) return;
   answer = trimBlanks(answer);
   if (answer.empty()) {
-    ws.comments.erase(address);
+    ws.program.comments.erase(address);
   } else {
-    ws.comments[address] = answer;
+    ws.program.comments[address] = answer;
   }
 }
 

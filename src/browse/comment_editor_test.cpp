@@ -44,7 +44,7 @@ TEST_F(CommentEditorTest, WritesChangesAndRemovesTheCommentOfTheFirstRow) {
     keys.push_back(kKeyEsc);
     if (c.changed) keys.push_back(kKeyEsc);
     runWith(keys);
-    EXPECT_EQ(ws.comments, c.comments);
+    EXPECT_EQ(ws.program.comments, c.comments);
   }
 }
 
@@ -56,16 +56,16 @@ TEST_F(CommentEditorTest, TheCommentShowsOnItsRowAtOnce) {
 }
 
 TEST_F(CommentEditorTest, SpawnAndUndoKeepTheComments) {
-  ws.comments = {{0x1006, "table"}, {0x1000, "start"}};
-  const auto comments = ws.comments;
+  ws.program.comments = {{0x1006, "table"}, {0x1000, "start"}};
+  const auto comments = ws.program.comments;
   showPage(0x1000);
   script({"a", "=$1006", " "});
   spawnInteractive(ws, state);
   EXPECT_EQ(readClass(ws, 0x1006), kClassAsm);
-  EXPECT_EQ(ws.comments, comments);
+  EXPECT_EQ(ws.program.comments, comments);
   undoSpawn(ws, state);
   EXPECT_EQ(readClass(ws, 0x1006), kClassHexDump);
-  EXPECT_EQ(ws.comments, comments);
+  EXPECT_EQ(ws.program.comments, comments);
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ class ExportMenuTest : public BrowseTest {
     BrowseTest::SetUp();
     load(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00}, kClassBasic);
     place(0x080D, {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60}, kClassAsm);
-    ws.endAddress = 0x0812;
+    ws.program.endAddress = 0x0812;
     label(0x080D, "Entry00");
     ws.commandLine = "+b demo.prg";
     ws.typedFileName = "demo.prg";
     ws.fileName = "DEMO.PRG";
   }
   void menu(const std::vector<std::string>& keys) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script(keys);
     fileMenu(ws);
   }
@@ -32,7 +32,7 @@ class ExportMenuTest : public BrowseTest {
   std::string exported(const char* format, const std::string& file) {
     std::string text;
     std::string reason;
-    EXPECT_TRUE(exportProgram(ws, *findExportFormat(format), exportInfo("demo.prg", "+b", file), text, reason));
+    EXPECT_TRUE(exportProgram(ws.program, *findExportFormat(format), exportInfo("demo.prg", "+b", file), text, reason));
     return text;
   }
 };

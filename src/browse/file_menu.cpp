@@ -23,7 +23,7 @@ bool saveFile(Workspace& ws, const std::string& name, const std::string& bytes) 
 }  // namespace
 
 bool saveProject(Workspace& ws, const std::string& name) {
-  return saveFile(ws, name, encodeProject(captureState(ws)));
+  return saveFile(ws, name, encodeProject(captureState(ws.program)));
 }
 
 bool loadProject(Workspace& ws, const std::string& name) {
@@ -33,7 +33,7 @@ bool loadProject(Workspace& ws, const std::string& name) {
   return loaded;
 }
 
-bool saveComments(Workspace& ws, const std::string& name) { return saveFile(ws, name, encodeComments(ws.comments)); }
+bool saveComments(Workspace& ws, const std::string& name) { return saveFile(ws, name, encodeComments(ws.program.comments)); }
 
 bool loadComments(Workspace& ws, const std::string& name) {
   std::string message;

@@ -21,20 +21,20 @@ class ProjectTest : public BrowseTest {
     BrowseTest::SetUp();
     loadSixHundredLabels();
     classify(0x080D, 0x0820, kClassAsm);
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
   }
   std::string state() const {
-    std::string s(reinterpret_cast<const char*>(ws.classes.data()), ws.classes.size());
-    s += le32(ws.labels.count);
+    std::string s(reinterpret_cast<const char*>(ws.program.classes.data()), ws.program.classes.size());
+    s += le32(ws.program.labels.count);
     for (int32_t i = 0; i < kLabelRecords; ++i) {
-      const LabelRecord& r = ws.labels.records[static_cast<size_t>(i)];
+      const LabelRecord& r = ws.program.labels.records[static_cast<size_t>(i)];
       s += le32(r.address);
-      if (i < ws.labels.count) s.append(r.name.data(), r.name.size());
+      if (i < ws.program.labels.count) s.append(r.name.data(), r.name.size());
     }
     return s;
   }
   void menu(const std::vector<std::string>& keys) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script(keys);
     fileMenu(ws);
     EXPECT_EQ(backend.keysLeft(), 0u);
@@ -63,20 +63,20 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
   EXPECT_EQ(colours(48, 22), "F777777777777F7777F777");
 
   classify(0x0801, 0x0A00, kClassSprite);
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0900, "only");
   menu({"l", "=demo"});
   EXPECT_TRUE(state() == saved);
 
   // Fewer labels in the file than in the table: only the loaded ones remain.
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0900, "only");
   ASSERT_TRUE(saveProject(ws, "small.mrv"));
   menu({"l", "=demo"});
   ASSERT_TRUE(loadProject(ws, "small.mrv"));
-  EXPECT_EQ(ws.labels.count, 1);
+  EXPECT_EQ(ws.program.labels.count, 1);
   EXPECT_EQ(labelName(0x1000), "<none>");
-  EXPECT_EQ(ws.labels.records[1].address, kEmptyLabelAddress);
+  EXPECT_EQ(ws.program.labels.records[1].address, kEmptyLabelAddress);
 }
 
 TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
@@ -117,13 +117,13 @@ TEST_F(ProjectTest, DamagedFilesChangeNothing) {
       {"address above 65535", true, with(516 + 599 * 20, le32(0x10000)), "Cannot load bad.mrv: labels out of order"},
   };
   classify(0x0900, 0x09FF, kClassWordDump);
-  deleteLabel(ws.labels, 0);
+  deleteLabel(ws.program.labels, 0);
   const std::string before = state();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("bad.mrv");
     if (c.present) putFile("bad.mrv", c.bytes);
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     EXPECT_FALSE(loadProject(ws, "bad.mrv"));
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(state() == before);
@@ -171,7 +171,7 @@ TEST_F(ProjectTest, NoFileOrTooLargeIsRefusedAtOnce) {
       putFile("bad.mrv", good);
       std::filesystem::resize_file("bad.mrv", c.size);
     }
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     EXPECT_FALSE(loadProject(ws, "bad.mrv"));
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(state() == before);
@@ -289,13 +289,13 @@ TEST_F(ProjectTest, TheLoadedProjectMayBeSavedOverItself) {
 }
 
 TEST_F(ProjectTest, FullTableSavesAndLoadsBack) {
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   for (int32_t i = 0; i < kMaxLabels; ++i) label(i * 3, "");
-  ASSERT_EQ(ws.labels.count, kMaxLabels);
+  ASSERT_EQ(ws.program.labels.count, kMaxLabels);
   const std::string saved = state();
   ASSERT_TRUE(saveProject(ws, "full.mrv"));
   EXPECT_EQ(fileBytes("full.mrv").size(), 512u + 4 + 20 * (kMaxLabels + 1));
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   ASSERT_TRUE(loadProject(ws, "full.mrv"));
   EXPECT_TRUE(state() == saved);
 }
@@ -319,7 +319,7 @@ TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   }
 
   classify(0x0801, 0x0A00, kClassCharacter);
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   label(0x0805, "other");
   label(0x2000, "second");
   const std::string before = state();
@@ -327,7 +327,7 @@ TEST_F(ProjectTest, TruncatedFileIsRefusedAtEveryLength) {
   for (size_t length : {size_t{0}, size_t{1}, size_t{511}, size_t{512}, records - 1, records, records + 4,
                         records + 19, records + 20 * 300 + 7, whole.size() - 20, whole.size() - 1}) {
     putFile("cut.mrv", whole.substr(0, length));
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     ASSERT_FALSE(loadProject(ws, "cut.mrv")) << "loaded at length " << length;
     ASSERT_EQ(row(48), "Cannot load cut.mrv: too short for this program") << "length " << length;
     ASSERT_TRUE(state() == before) << "changed by a file cut at length " << length;
@@ -355,33 +355,33 @@ class CommentFileTest : public BrowseTest {
 };
 
 TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
-  ws.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
+  ws.program.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
   menu({"s", "=work"});
   EXPECT_TRUE(quiet());
   const std::string bytes = fileBytes("work.mrc");
   EXPECT_EQ(bytes, "1000 entry\n1010 caf\xC3\xA9\nFFD2 outside the program\n");
-  const CommentMap saved = ws.comments;
+  const CommentMap saved = ws.program.comments;
 
-  ws.comments = {{0x1020, "later"}};
+  ws.program.comments = {{0x1020, "later"}};
   menu({"l", "=work"});
   EXPECT_TRUE(quiet());
-  EXPECT_EQ(ws.comments, saved);
+  EXPECT_EQ(ws.program.comments, saved);
   menu({"s", "=again"});
   EXPECT_EQ(fileBytes("again.mrc"), bytes);
   // No comments: an empty file, which loads without a word.
-  ws.comments.clear();
+  ws.program.comments.clear();
   menu({"s", "=none"});
   EXPECT_EQ(fileBytes("none.mrc"), "");
-  ws.comments = saved;
+  ws.program.comments = saved;
   menu({"l", "=none"});
   EXPECT_TRUE(quiet());
-  EXPECT_TRUE(ws.comments.empty());
+  EXPECT_TRUE(ws.program.comments.empty());
 }
 
 TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
-  ws.comments = {{0x1000, "entry"}};
+  ws.program.comments = {{0x1000, "entry"}};
   menu({"s", "=work"});
-  const std::array<ByteClass, kAddressSpace> classes = ws.classes;
+  const std::array<ByteClass, kAddressSpace> classes = ws.program.classes;
 
   struct Case {
     const char* what;
@@ -396,13 +396,13 @@ TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     putFile("work.mrc", c.bytes);
-    ws.comments = {{0x1050, "kept?"}};
+    ws.program.comments = {{0x1050, "kept?"}};
     classify(0x1000, 0x10FF, kClassHexDump);
-    deleteLabel(ws.labels, findLabelByName(ws.labels, "main"));
+    deleteLabel(ws.program.labels, findLabelByName(ws.program.labels, "main"));
     menu({"l", "=work"});
     EXPECT_EQ(row(48), c.message);
-    EXPECT_TRUE(ws.comments.empty());
-    EXPECT_TRUE(ws.classes == classes);  // the project itself is loaded
+    EXPECT_TRUE(ws.program.comments.empty());
+    EXPECT_TRUE(ws.program.classes == classes);  // the project itself is loaded
     EXPECT_EQ(labelName(0x1000), "main");
   }
 }
@@ -410,10 +410,10 @@ TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
 TEST_F(CommentFileTest, AProjectWithoutACommentFileLoadsWithoutAWord) {
   menu({"s", "=work"});
   std::filesystem::remove("work.mrc");
-  ws.comments = {{0x1050, "not in the project"}};
+  ws.program.comments = {{0x1050, "not in the project"}};
   menu({"l", "=work"});
   EXPECT_TRUE(quiet()) << row(48);
-  EXPECT_TRUE(ws.comments.empty());
+  EXPECT_TRUE(ws.program.comments.empty());
   // A link that leads nowhere is a file that exists and cannot be read.
   std::filesystem::create_symlink("nowhere.mrc", "work.mrc");
   menu({"l", "=work"});
@@ -421,16 +421,16 @@ TEST_F(CommentFileTest, AProjectWithoutACommentFileLoadsWithoutAWord) {
 }
 
 TEST_F(CommentFileTest, AProjectThatFailsToLoadLeavesTheCommentsAlone) {
-  ws.comments = {{0x1000, "entry"}};
+  ws.program.comments = {{0x1000, "entry"}};
   putFile("broken.mrc", "1000 other\n");
   menu({"l", "=broken"});  // there is no broken.mrv
   EXPECT_EQ(row(48), "Cannot load broken.mrv: No such file or directory");
-  EXPECT_EQ(ws.comments, (CommentMap{{0x1000, "entry"}}));
+  EXPECT_EQ(ws.program.comments, (CommentMap{{0x1000, "entry"}}));
 }
 
 TEST_F(CommentFileTest, SavingReplacesTheFileWholeAndNamesAFailure) {
   putFile("work.mrc", "old contents\n");
-  ws.comments = {{0x1000, "new"}};
+  ws.program.comments = {{0x1000, "new"}};
   menu({"s", "=work"});
   EXPECT_EQ(fileBytes("work.mrc"), "1000 new\n");
   std::filesystem::create_directory("dir.mrc");

@@ -21,11 +21,11 @@ void followOperand(Workspace& ws, BrowserState& state) {
     return;
   }
   OperandRef ref;
-  if (!operandRef(ws, top, ref)) {
+  if (!operandRef(ws.program, top, ref)) {
     showMessage(ws, "The instruction has no operand address");
     return;
   }
-  if (ref.target < ws.startAddress || ref.target > ws.endAddress) {
+  if (ref.target < ws.program.startAddress || ref.target > ws.program.endAddress) {
     showMessage(ws, "Address $" + hex4(ref.target) + " is outside program");
     return;
   }

@@ -31,13 +31,13 @@ void createLabel(Workspace& ws) {
     return;
   }
   const int32_t address = parseHex4(a);
-  if (findLabelByAddress(ws.labels, address) == -1 && ws.labels.count >= kMaxLabels) {
+  if (findLabelByAddress(ws.program.labels, address) == -1 && ws.program.labels.count >= kMaxLabels) {
     showMessage(ws, "Label table full");
     return;
   }
   const std::string name = con.readLine("Label name: ");
   if (name.empty()) return;
-  addLabel(ws.labels, address, name);  // an address with a label keeps it
+  addLabel(ws.program.labels, address, name);  // an address with a label keeps it
 }
 
 void editLabel(Workspace& ws) {
@@ -45,7 +45,7 @@ void editLabel(Workspace& ws) {
   clearMenu(con);
   const int32_t p = promptAddress(ws, "Address/Label to edit: ");
   if (p == -1) return;
-  const int32_t index = findLabelByAddress(ws.labels, p);
+  const int32_t index = findLabelByAddress(ws.program.labels, p);
   if (index == -1) return;
   const std::string name = con.readLine("New name: ");
   const std::string a = con.readLine("New address: $");
@@ -58,14 +58,14 @@ void editLabel(Workspace& ws) {
       return;
     }
     address = parseHex4(a);
-    const int32_t other = findLabelByAddress(ws.labels, address);
+    const int32_t other = findLabelByAddress(ws.program.labels, address);
     if (other != -1 && other != index) {
       showMessage(ws, "Address $" + hex4(address) + " already has a label");
       return;
     }
   }
-  if (!name.empty()) ws.labels.records[static_cast<size_t>(index)].name = makeLabelName(name);
-  if (address != p) moveLabel(ws.labels, index, address);
+  if (!name.empty()) ws.program.labels.records[static_cast<size_t>(index)].name = makeLabelName(name);
+  if (address != p) moveLabel(ws.program.labels, index, address);
 }
 
 void deleteLabelAt(Workspace& ws) {
@@ -74,7 +74,7 @@ void deleteLabelAt(Workspace& ws) {
   con.writeLine(kFortyBlanks);
   con.locate(kPromptRow, 1);
   const int32_t p = promptAddress(ws, "Address/Label to delete: ");
-  if (p != -1) deleteLabel(ws.labels, findLabelByAddress(ws.labels, p));
+  if (p != -1) deleteLabel(ws.program.labels, findLabelByAddress(ws.program.labels, p));
 }
 
 }  // namespace

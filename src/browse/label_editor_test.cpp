@@ -18,27 +18,27 @@ class LabelEditorTest : public BrowseTest {
     label(0xFFD2, "kCHROUT");
   }
   void edit(const std::vector<std::string>& keys) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script(keys);
     editLabels(ws);
   }
   std::vector<std::pair<int32_t, std::string>> table() const {
     std::vector<std::pair<int32_t, std::string>> out;
-    for (int32_t i = 0; i < ws.labels.count; ++i) {
-      out.emplace_back(ws.labels.records[static_cast<size_t>(i)].address,
-                       trimmedName(ws.labels.records[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < ws.program.labels.count; ++i) {
+      out.emplace_back(ws.program.labels.records[static_cast<size_t>(i)].address,
+                       trimmedName(ws.program.labels.records[static_cast<size_t>(i)]));
     }
     return out;
   }
   void expectSortedAndFound() {
-    for (int32_t i = 0; i < ws.labels.count; ++i) {
-      const int32_t a = ws.labels.records[static_cast<size_t>(i)].address;
+    for (int32_t i = 0; i < ws.program.labels.count; ++i) {
+      const int32_t a = ws.program.labels.records[static_cast<size_t>(i)].address;
       if (i > 0) {
-        EXPECT_GT(a, ws.labels.records[static_cast<size_t>(i) - 1].address);
+        EXPECT_GT(a, ws.program.labels.records[static_cast<size_t>(i) - 1].address);
       }
-      EXPECT_EQ(findLabelByAddress(ws.labels, a), i);
+      EXPECT_EQ(findLabelByAddress(ws.program.labels, a), i);
     }
-    EXPECT_EQ(ws.labels.records[static_cast<size_t>(ws.labels.count)].address, kEmptyLabelAddress);
+    EXPECT_EQ(ws.program.labels.records[static_cast<size_t>(ws.program.labels.count)].address, kEmptyLabelAddress);
   }
 };
 
@@ -90,7 +90,7 @@ TEST_F(LabelEditorTest, CreateEditDeleteAndRefusals) {
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
     // Start from the same table every time.
-    clearLabels(ws.labels);
+    clearLabels(ws.program.labels);
     for (const auto& e : base) label(e.first, e.second);
     edit(c.keys);
     EXPECT_EQ(backend.keysLeft(), 0u);
@@ -121,12 +121,12 @@ TEST_F(LabelEditorTest, DeletedLabelIsRefusedTheSecondTime) {
 }
 
 TEST_F(LabelEditorTest, CreateInAFullTable) {
-  clearLabels(ws.labels);
+  clearLabels(ws.program.labels);
   for (int32_t i = 0; i < kMaxLabels; ++i) label(i * 2, "");
-  ASSERT_EQ(ws.labels.count, kMaxLabels);
+  ASSERT_EQ(ws.program.labels.count, kMaxLabels);
   edit({"c", "=C001"});
   EXPECT_EQ(row(48), "Label table full");
-  EXPECT_EQ(ws.labels.count, kMaxLabels);
+  EXPECT_EQ(ws.program.labels.count, kMaxLabels);
   EXPECT_EQ(labelName(0xC001), "<none>");
 }
 

@@ -17,7 +17,7 @@ void importLabelsPrompt(Workspace& ws) {
   const std::string file = con.readTypedLine("Import labels from: ").text;
   if (file.empty()) return;
   std::string message;
-  if (importLabelFile(ws.labels, file, message)) rememberInput(ws, FileRole::kLabels, file);
+  if (importLabelFile(ws.program.labels, file, message)) rememberInput(ws, FileRole::kLabels, file);
   showMessage(ws, utf8ToCp437(message));
 }
 

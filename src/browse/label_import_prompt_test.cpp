@@ -21,7 +21,7 @@ class LabelImportPromptTest : public BrowseTest {
   // Key "i" on the first page with the answer; gives row 48 as it stands
   // after the command (the message, or the prompt when there is none).
   std::string importThroughKey(const std::string& answer) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script({"=" + answer});
     browserCommand(ws, state, "i");
     EXPECT_EQ(backend.keysLeft(), 0u);
@@ -29,7 +29,7 @@ class LabelImportPromptTest : public BrowseTest {
   }
   std::vector<std::string> labelNames() const {
     std::vector<std::string> out;
-    for (int32_t i = 0; i < ws.labels.count; ++i) out.push_back(trimmedName(ws.labels.records[static_cast<size_t>(i)]));
+    for (int32_t i = 0; i < ws.program.labels.count; ++i) out.push_back(trimmedName(ws.program.labels.records[static_cast<size_t>(i)]));
     return out;
   }
 };
@@ -46,7 +46,7 @@ TEST_F(LabelImportPromptTest, ImportsAndTellsHowManyTheListingShowsThem) {
   EXPECT_EQ(labelNames(), (std::vector<std::string>{"main", "again", "print"}));
   // The page drawn after the command shows the names, beside the rows and
   // in the operands.
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   EXPECT_EQ(row(1), "1000: main            jsr $print (1006)");
   EXPECT_EQ(row(2), "1003: again           jmp $main (1000)");
 }

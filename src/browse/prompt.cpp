@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "render/asm_row.h"
+#include "render/page.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -46,7 +47,7 @@ int32_t bareHexAddress(const std::string& text) {
 
 // The typed address, or -1 with the refusal when it lies outside the program.
 int32_t addressInProgram(Workspace& ws, int32_t value) {
-  if (value >= ws.startAddress && value <= ws.endAddress) return value;
+  if (value >= ws.program.startAddress && value <= ws.program.endAddress) return value;
   showMessage(ws, "Address $" + hex4(value) + " is outside program");
   return -1;
 }
@@ -66,7 +67,7 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
     return addressInProgram(ws, parseHex4(digits));
   }
 
-  const int32_t index = findLabelByName(ws.labels, answer);
+  const int32_t index = findLabelByName(ws.program.labels, answer);
   if (index == -1) {
     // Hex digits without "$" name an address, unless a label has that name.
     const int32_t typed = bareHexAddress(answer);
@@ -74,15 +75,16 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
     showMessage(ws, "Label '" + answer + "' not found");
     return result;
   }
-  const int32_t address = ws.labels.records[static_cast<size_t>(index)].address;
-  if (address < ws.startAddress || address > ws.endAddress) {
+  const int32_t address = ws.program.labels.records[static_cast<size_t>(index)].address;
+  if (address < ws.program.startAddress || address > ws.program.endAddress) {
     beginMessage(con);
-    con.write("Label '");
-    operandAddress(ws, address);
-    con.setColor(kColourText);
-    con.write("'");
-    addressNote(ws, address);
-    con.write("is outside program");
+    SpanText text;
+    addSpan(text, "Label '", kColourText);
+    operandAddress(ws.program, text, address);
+    addSpan(text, "'", kColourText);
+    addressNote(ws.program, text, address);
+    addSpan(text, "is outside program", kColourText);
+    writeSpans(con, text);
     endMessage(con);
     return result;
   }

@@ -14,7 +14,7 @@ class PromptTest : public BrowseTest {
     label(0xFFD2, "kCHROUT");
     label(0x0400, "L0400");
     label(0x1234, "beef");
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
   }
 };
 
@@ -54,7 +54,7 @@ TEST_F(PromptTest, AnswersAndRefusals) {
   };
   for (const PromptCase& c : cases) {
     SCOPED_TRACE(c.answer);
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     backend.typeLine(c.answer);
     EXPECT_EQ(promptAddress(ws, "Jump to: "), c.result);
     if (*c.row48) {
@@ -73,8 +73,8 @@ TEST_F(PromptTest, OutsideLabelRowColours) {
   EXPECT_EQ(colours(48, 7 + 7 + 1 + 7 + 18),
             std::string(7, '7') + std::string(7, 'A') + std::string(1 + 7 + 18, '7'));
   // A label named "L" + its own address has no note.
-  showPage(ws.startAddress);
-  ws.labels.records[static_cast<size_t>(findLabelByName(ws.labels, "kCHROUT"))].name = makeLabelName("LFFD2");
+  showPage(ws.program.startAddress);
+  ws.program.labels.records[static_cast<size_t>(findLabelByName(ws.program.labels, "kCHROUT"))].name = makeLabelName("LFFD2");
   backend.typeLine("LFFD2");
   EXPECT_EQ(promptAddress(ws, "Jump to: "), -1);
   EXPECT_EQ(row(48), "Label 'LFFD2'is outside program");

@@ -21,11 +21,11 @@ constexpr int kListRows = kPageRowCount;  // rows 1 to 47
 
 // "kCHROUT ($FFD2)" for a named address, "$00FB" for another.
 std::string describe(const Workspace& ws, int32_t address) {
-  const int32_t label = findLabelByAddress(ws.labels, address);
+  const int32_t label = findLabelByAddress(ws.program.labels, address);
   std::string text = "$";
   text += hex4(address);
   if (label < 0 || label >= kLabelRecords) return text;
-  return trimmedName(ws.labels.records[static_cast<size_t>(label)]) + " (" + text + ")";
+  return trimmedName(ws.program.labels.records[static_cast<size_t>(label)]) + " (" + text + ")";
 }
 
 struct ListView {
@@ -38,8 +38,9 @@ struct ListView {
 void drawEntry(Workspace& ws, const XrefEntry& entry, bool underCursor) {
   Console& con = ws.console;
   writeRowStart(ws, entry.from, underCursor);
-  PageState scratch;
-  writeInstruction(ws, scratch, entry.from);
+  Row row;
+  asmRow(ws.program, entry.from, row);
+  writeSpans(con, row.text);
   con.tabTo(kKindColumn);
   con.setColor(underCursor ? kColourSelected : kColourText);
   con.write(std::string(xrefKindName(entry.kind)));
@@ -87,12 +88,12 @@ int32_t referenceTarget(Workspace& ws, const std::string& answer, int32_t top) {
     }
     return parseHex4(digits);
   }
-  const int32_t index = findLabelByName(ws.labels, answer);
+  const int32_t index = findLabelByName(ws.program.labels, answer);
   if (index < 0 || index >= kLabelRecords) {
     showMessage(ws, "Label '" + answer + "' not found");
     return -1;
   }
-  return wrapAddress(ws.labels.records[static_cast<size_t>(index)].address);
+  return wrapAddress(ws.program.labels.records[static_cast<size_t>(index)].address);
 }
 
 void showReferences(Workspace& ws, BrowserState& state) {
@@ -102,7 +103,7 @@ void showReferences(Workspace& ws, BrowserState& state) {
   if (target < 0) return;
 
   ListView view;
-  view.entries = xrefsTo(currentXrefs(ws, state.xrefs), target);
+  view.entries = xrefsTo(currentXrefs(ws.program, state.xrefs), target);
   const std::string name = describe(ws, target);
   if (view.entries.empty()) {
     showMessage(ws, "No references to " + name);

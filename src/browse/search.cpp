@@ -140,12 +140,12 @@ bool parseFindPattern(const std::string& answer, FindPattern& pattern, std::stri
 FindResult findPattern(const Workspace& ws, const FindPattern& pattern, int32_t from) {
   FindResult result;
   if (pattern.empty()) return result;
-  const int64_t lastStart = int64_t{ws.endAddress} - static_cast<int64_t>(pattern.bytes.size()) + 1;
-  const int64_t begin = from < ws.startAddress ? ws.startAddress : from;
+  const int64_t lastStart = int64_t{ws.program.endAddress} - static_cast<int64_t>(pattern.bytes.size()) + 1;
+  const int64_t begin = from < ws.program.startAddress ? ws.program.startAddress : from;
   result.address = scan(ws, pattern, begin, lastStart);
   if (result.address < 0) {
     const int64_t wrapLast = from - 1 < lastStart ? from - 1 : lastStart;
-    result.address = scan(ws, pattern, ws.startAddress, wrapLast);
+    result.address = scan(ws, pattern, ws.program.startAddress, wrapLast);
     result.wrapped = result.address >= 0;
   }
   return result;

@@ -48,10 +48,10 @@ constexpr int kMaxSeparatorMoves = 100;
 
 void redraw(Workspace& ws, BrowserState& state) { drawPage(ws, state.topAddress, state.lineMap); }
 
-int32_t lastEntry(const std::string& lineMap) { return entryCount(lineMap) - 1; }
+int32_t lastEntry(const LineMap& lineMap) { return entryCount(lineMap) - 1; }
 
 // Leaves the cursor on a row when the moves over separators gave up.
-void settleOnRow(const std::string& lineMap, RowCursor& cursor) {
+void settleOnRow(const LineMap& lineMap, RowCursor& cursor) {
   if (cursor.cursorEntry > lastEntry(lineMap)) cursor.cursorEntry = lastEntry(lineMap);
   while (cursor.cursorEntry > 0 && isSeparatorEntry(lineMap, cursor.cursorEntry)) --cursor.cursorEntry;
   if (cursor.cursorEntry < 0) cursor.cursorEntry = 0;
@@ -66,7 +66,7 @@ void highlight(Workspace& ws, const BrowserState& state, const RowCursor& cursor
 
 // The first entry whose address is at least p; separators are passed over.
 // When the page holds none, the last entry (the page does not move).
-int32_t entryAtOrAfter(const std::string& lineMap, int32_t p) {
+int32_t entryAtOrAfter(const LineMap& lineMap, int32_t p) {
   const int32_t n = entryCount(lineMap);
   for (int32_t i = 0; i < n; ++i) {
     if (!isSeparatorEntry(lineMap, i) && entryAddress(lineMap, i) >= p) return i;
@@ -109,7 +109,7 @@ bool typedAddress(Workspace& ws, BrowserState& state, RowCursor& cursor) {
 
 // The address after the item on the cursor's row.
 int32_t addressAfterCursorRow(const Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
-  const std::string& map = state.lineMap;
+  const LineMap& map = state.lineMap;
   const int32_t last = lastEntry(map);
   int32_t next = cursor.cursorEntry + 1;
   if (next <= last && isSeparatorEntry(map, next)) ++next;
@@ -127,8 +127,8 @@ void cursorUp(Workspace& ws, BrowserState& state, RowCursor& cursor) {
   do {
     --cursor.cursorEntry;
     if (cursor.cursorEntry < 0) {
-      state.topAddress = stepBack(ws, state.topAddress);
-      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      state.topAddress = stepBack(ws.program, state.topAddress);
+      if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
       cursor.cursorEntry = 0;
     }
@@ -142,7 +142,7 @@ void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margi
     ++cursor.cursorEntry;
     if ((cursor.cursorEntry + 1 + margin) > entryCount(state.lineMap)) {
       state.topAddress = rowBelowTop(ws, state);
-      if (state.topAddress < ws.startAddress) state.topAddress = ws.startAddress;
+      if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
       cursor.cursorEntry = lastEntry(state.lineMap);
     }

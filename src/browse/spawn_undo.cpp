@@ -21,7 +21,7 @@ namespace morva {
 bool writeUndoFile(Workspace& ws, std::string& reason) {
   Console& con = ws.console;
   const std::string name = kUndoFileName;
-  const SavedState state = captureState(ws);
+  const SavedState state = captureState(ws.program);
   con.write(".");
   // A link of that name leading to the program file is never followed.
   reason = overwriteRefusal(ws, {{name, FileRole::kOutput}});
@@ -75,7 +75,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     reason = "Cannot undo: " + name + " " + why;
     return false;
   }
-  applyState(ws, state);
+  applyState(ws.program, state);
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = false;

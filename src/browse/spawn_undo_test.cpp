@@ -38,18 +38,18 @@ class SpawnTest : public BrowseTest {
   }
 
   Snapshot snapshot() const {
-    Snapshot s{ws.classes, ws.labels.count, {}, 0};
-    for (int32_t i = 0; i < ws.labels.count; ++i) {
-      const LabelRecord& r = ws.labels.records[static_cast<size_t>(i)];
+    Snapshot s{ws.program.classes, ws.program.labels.count, {}, 0};
+    for (int32_t i = 0; i < ws.program.labels.count; ++i) {
+      const LabelRecord& r = ws.program.labels.records[static_cast<size_t>(i)];
       s.labels.emplace_back(r.address, std::string(r.name.data(), r.name.size()));
     }
-    s.firstEmpty = ws.labels.records[static_cast<size_t>(ws.labels.count)].address;
+    s.firstEmpty = ws.program.labels.records[static_cast<size_t>(ws.program.labels.count)].address;
     return s;
   }
 
   // Spawns at a typed address; one key closes the tracer's summary.
   void spawnAt(const std::string& address) {
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     script({"a", "=" + address, " "});
     spawnInteractive(ws, state);
     EXPECT_EQ(backend.keysLeft(), 0u);
@@ -79,7 +79,7 @@ TEST_F(SpawnTest, SpawnTracesAndUndoRestoresEverything) {
   // The highest label is still found: the records above count are empty.
   EXPECT_EQ(labelName(0xFFD2), "kCHROUT");
 
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   backend.key("z");
   undoSpawn(ws, state);
   EXPECT_EQ(row(48), "No UNDO file yet.");
@@ -120,13 +120,13 @@ TEST_F(SpawnTest, UndoSaysWhatItTookBack) {
       {"a second trace starts its own count", join({spawn1100, hexAtSpawn, spawn1110, newLabel}),
        "Undone: trace from $1110, and 1 later change", true},
   };
-  const SavedState initial = captureState(ws);
+  const SavedState initial = captureState(ws.program);
   backend.keepFrames = true;
   for (const UndoMessageCase& c : cases) {
     SCOPED_TRACE(c.what);
     state = BrowserState{};
-    applyState(ws, initial);
-    ws.comments.clear();
+    applyState(ws.program, initial);
+    ws.program.comments.clear();
     script(c.keys);
     script({"u", kKeyEsc});
     if (c.unsaved) script({kKeyEsc});
@@ -178,7 +178,7 @@ TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
   EXPECT_EQ(readClass(ws, 0x1100), kClassAsm);
   undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == between);
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   undoSpawn(ws, state);
   EXPECT_EQ(row(48), "No UNDO file yet.");
   EXPECT_TRUE(snapshot() == between);
@@ -196,7 +196,7 @@ TEST_F(SpawnTest, SpawnOnCodeOrALabelStillSavesUndo) {
 
 TEST_F(SpawnTest, CursorPicksTheRowAndEscLeavesItSelected) {
   const Snapshot before = snapshot();
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   script({kKeyDown, kKeyDown, kKeyEsc});
   spawnInteractive(ws, state);
   EXPECT_EQ(ws.selectionStart, 0x1020);
@@ -207,7 +207,7 @@ TEST_F(SpawnTest, CursorPicksTheRowAndEscLeavesItSelected) {
 
   // Enter on a row traces from it.  The program has 32 rows: after 31 downs
   // the cursor is on the last one, and each further down scrolls one row.
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   script(std::vector<std::string>(47, kKeyDown));
   script({kKeyEnter, " "});
   spawnInteractive(ws, state);
@@ -220,7 +220,7 @@ TEST_F(SpawnTest, CursorPicksTheRowAndEscLeavesItSelected) {
 TEST_F(SpawnTest, UnwritableUndoFileStopsTheSpawn) {
   std::filesystem::create_directory(kUndoFileName);
   const Snapshot before = snapshot();
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   script({"a", "=$1100"});
   spawnInteractive(ws, state);
   EXPECT_EQ(row(48).rfind("Cannot save undo.tmp: ", 0), 0u) << row(48);
@@ -238,7 +238,7 @@ TEST_F(SpawnTest, AnUndoFileLinkedToTheProgramStopsTheSpawn) {
   putFile("prog.prg", "the program");
   std::filesystem::create_symlink("prog.prg", kUndoFileName);
   const Snapshot before = snapshot();
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   script({"a", "=$1100"});
   spawnInteractive(ws, state);
   EXPECT_EQ(row(48), "undo.tmp is the program file; nothing traced");
@@ -249,7 +249,7 @@ TEST_F(SpawnTest, AnUndoFileLinkedToTheProgramStopsTheSpawn) {
 
 TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
   loadSixHundredLabels();
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   ws.console.clearScreen();
   std::string reason;
   ASSERT_TRUE(writeUndoFile(ws, reason)) << reason;
@@ -270,12 +270,12 @@ TEST_F(BrowseTest, UndoFileLayoutByteForByte) {
   label(0x0900, "extra");
   ws.undoAvailable = 1;
   ASSERT_TRUE(readUndoFile(ws, reason)) << reason;
-  EXPECT_EQ(ws.labels.count, 600);
+  EXPECT_EQ(ws.program.labels.count, 600);
   EXPECT_EQ(readClass(ws, 0x0801), kClassBasic);
   EXPECT_EQ(readClass(ws, 0x0A00), kClassHexDump);
   EXPECT_EQ(labelName(0x0900), "<none>");
   EXPECT_EQ(labelName(0x1000 + 4 * 599), "N599");
-  EXPECT_EQ(ws.labels.records[600].address, kEmptyLabelAddress);
+  EXPECT_EQ(ws.program.labels.records[600].address, kEmptyLabelAddress);
 }
 
 // The modification time of a file, to give a rewritten file its old time back.
@@ -341,7 +341,7 @@ TEST_F(SpawnTest, UndoTakesBackOnlyTheFileThisRunWrote) {
     classify(0x1000, 0x10FF, kClassAsciiDump);
     const Snapshot now = snapshot();
     c.change(fileBytes(kUndoFileName));
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     undoSpawn(ws, state);
     EXPECT_EQ(row(48), c.message);
     EXPECT_TRUE(snapshot() == now);
@@ -367,15 +367,15 @@ TEST_F(SpawnTest, UndoTakesBackOnlyTheFileThisRunWrote) {
 // undo.tmp is another open file, so the two runs' locks meet as they would
 // between two processes.
 struct OtherRun {
-  explicit OtherRun(const Workspace& first) : owned(std::make_unique<Workspace>(first)), ws(*owned) {
-    ws.console = Console{};
+  explicit OtherRun(const Workspace& first) : owned(std::make_unique<Workspace>()), ws(*owned) {
+    ws.program = first.program;
     ws.console.attach(&backend);
     backend.keepFrames = false;
     ws.console.setMode();
   }
   // "a" at a typed address; `traced` adds the key that closes the tracer's summary.
   void spawnAt(const std::string& address, bool traced) {
-    drawPage(ws, ws.startAddress, state.lineMap);
+    drawPage(ws, ws.program.startAddress, state.lineMap);
     backend.key("a");
     backend.typeLine(address);
     if (traced) backend.key(" ");
@@ -383,7 +383,7 @@ struct OtherRun {
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
   void undo() {
-    drawPage(ws, ws.startAddress, state.lineMap);
+    drawPage(ws, ws.program.startAddress, state.lineMap);
     undoSpawn(ws, state);
   }
   std::string row(int r) const { return shownRow(ws.console, r); }
@@ -401,16 +401,16 @@ size_t filesHere() {
 
 TEST_F(SpawnTest, SecondRunCannotSpawnWhileTheFirstMayUndo) {
   OtherRun second(ws);
-  const auto secondClasses = second.ws.classes;
-  const int32_t secondCount = second.ws.labels.count;
+  const auto secondClasses = second.ws.program.classes;
+  const int32_t secondCount = second.ws.program.labels.count;
 
   spawnAt("$1110");
   const Snapshot afterFirstSpawn = snapshot();
   const std::string firstFile = fileBytes(kUndoFileName);
   second.spawnAt("$1100", false);
   EXPECT_EQ(second.row(48), "undo.tmp is in use by another MORVA; nothing traced");
-  EXPECT_TRUE(second.ws.classes == secondClasses);
-  EXPECT_EQ(second.ws.labels.count, secondCount);
+  EXPECT_TRUE(second.ws.program.classes == secondClasses);
+  EXPECT_EQ(second.ws.program.labels.count, secondCount);
   EXPECT_EQ(second.ws.undoAvailable, 0);
   EXPECT_EQ(fileBytes(kUndoFileName), firstFile);
   EXPECT_EQ(filesHere(), 1u);  // no temporary file left
@@ -433,7 +433,7 @@ TEST_F(SpawnTest, SecondRunCannotSpawnWhileTheFirstMayUndo) {
   EXPECT_EQ(readClass(second.ws, 0x1100), kClassAsm);
   second.undo();
   EXPECT_EQ(second.ws.undoAvailable, 0);
-  EXPECT_TRUE(second.ws.classes == secondClasses);
+  EXPECT_TRUE(second.ws.program.classes == secondClasses);
 }
 
 TEST_F(SpawnTest, TheLockEndsWithTheRun) {
@@ -457,12 +457,12 @@ TEST_F(SpawnTest, UndoLeavesAnotherRunsFileAlone) {
   spawnAt("$1110");
   const Snapshot firstNow = snapshot();
   std::filesystem::remove(kUndoFileName);
-  addLabel(second.ws.labels, 0x1050, "other");  // the second run has labels of its own
+  addLabel(second.ws.program.labels, 0x1050, "other");  // the second run has labels of its own
   second.spawnAt("$1100", true);
   ASSERT_EQ(second.ws.undoAvailable, 1);
   const std::string secondFile = fileBytes(kUndoFileName);
 
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   undoSpawn(ws, state);
   EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
   EXPECT_TRUE(snapshot() == firstNow);
@@ -471,9 +471,9 @@ TEST_F(SpawnTest, UndoLeavesAnotherRunsFileAlone) {
   second.undo();
   EXPECT_EQ(second.ws.undoAvailable, 0);
   EXPECT_EQ(readClass(second.ws, 0x1100), kClassHexDump);
-  const int32_t other = findLabelByAddress(second.ws.labels, 0x1050);
+  const int32_t other = findLabelByAddress(second.ws.program.labels, 0x1050);
   ASSERT_GE(other, 0);
-  EXPECT_EQ(trimmedName(second.ws.labels.records[static_cast<size_t>(other)]), "other");
+  EXPECT_EQ(trimmedName(second.ws.program.labels.records[static_cast<size_t>(other)]), "other");
 }
 
 // Whatever stands as undo.tmp in place of the file this run wrote, a FIFO
@@ -499,7 +499,7 @@ TEST_F(SpawnTest, UndoFileThatIsNoFileOrTooLargeIsRefusedAtOnce) {
       putFile(kUndoFileName, good);
       std::filesystem::resize_file(kUndoFileName, c.size);
     }
-    showPage(ws.startAddress);
+    showPage(ws.program.startAddress);
     undoSpawn(ws, state);
     EXPECT_EQ(row(48), "undo.tmp was changed by another program; nothing undone");
     EXPECT_TRUE(snapshot() == now);
@@ -511,7 +511,7 @@ TEST_F(SpawnTest, ReadOnlyUndoFileStopsTheSpawn) {
   putFile(kUndoFileName, "old");
   ASSERT_EQ(::chmod(kUndoFileName, 0444), 0);
   const Snapshot before = snapshot();
-  showPage(ws.startAddress);
+  showPage(ws.program.startAddress);
   script({"a", "=$1100"});
   spawnInteractive(ws, state);
   EXPECT_EQ(row(48), "undo.tmp is read-only; nothing traced");

@@ -7,19 +7,19 @@
 
 namespace morva {
 
-std::string workSnapshot(const Workspace& ws) {
+std::string workSnapshot(const Program& program) {
   // The record after the last label may keep the name of a deleted one,
   // which is no part of the work.  The project's layout has a fixed length
   // for the loaded range, so the comments that follow cannot pose as a part
   // of it.
-  SavedState state = captureState(ws);
+  SavedState state = captureState(program);
   state.records.back().name = makeLabelName("");
-  return encodeProject(state) + encodeComments(ws.comments);
+  return encodeProject(state) + encodeComments(program.comments);
 }
 
-void markWorkSaved(Workspace& ws) { ws.savedWork = workSnapshot(ws); }
+void markWorkSaved(Workspace& ws) { ws.savedWork = workSnapshot(ws.program); }
 
-bool workUnsaved(const Workspace& ws) { return workSnapshot(ws) != ws.savedWork; }
+bool workUnsaved(const Workspace& ws) { return workSnapshot(ws.program) != ws.savedWork; }
 
 bool mayLeave(Workspace& ws) {
   if (!workUnsaved(ws)) return true;

@@ -11,7 +11,7 @@ namespace morva {
 
 // The work as it stands, in one piece that compares equal exactly when the
 // classes of the loaded range, the labels and the comments are the same.
-std::string workSnapshot(const Workspace& ws);
+std::string workSnapshot(const Program& program);
 
 // The work as it stands counts as saved (the listing starts, a project was
 // saved or loaded).

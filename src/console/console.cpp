@@ -75,6 +75,29 @@ void Console::write(std::string_view text) {
   touched();
 }
 
+void Console::writeCells(std::span<const Cell> cells) {
+  if (cells.empty()) return;
+  if (column_ != 1 && column_ + static_cast<int>(cells.size()) - 1 > kColumns) {
+    if (!modeSet_ && backend_) backend_->writePlain("\n");
+    newLine();
+  }
+  if (!modeSet_ && backend_) {
+    std::string glyphs;
+    for (const Cell& cell : cells) glyphs += static_cast<char>(cell.glyph);
+    backend_->writePlain(glyphs);
+  }
+  size_t done = 0;
+  while (done < cells.size()) {
+    const size_t room = static_cast<size_t>(kColumns - column_ + 1);
+    const size_t n = std::min(room, cells.size() - done);
+    std::copy_n(cells.data() + done, n, &cellAt(pages_[drawn_], row_, column_));
+    done += n;
+    column_ += static_cast<int>(n);
+    if (column_ > kColumns) newLine();
+  }
+  touched();
+}
+
 void Console::writeLine(std::string_view text) {
   write(text);
   if (!modeSet_ && backend_) backend_->writePlain("\n");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,9 @@ class Console {
   int colour() const { return colour_; }
 
   void write(std::string_view text);
+  // Writes glyphs that carry a colour each, as write writes a text; the
+  // current colour stays as it was.
+  void writeCells(std::span<const Cell> cells);
   void writeLine(std::string_view text = {});
   void writeNumber(int64_t n);
   void tabTo(int column);

@@ -79,6 +79,21 @@ TEST_F(ConsoleTest, ColoursAreKeptPerCell) {
   EXPECT_EQ(cellAt(p, 1, 3), (Cell{' ', 7}));
 }
 
+TEST_F(ConsoleTest, WriteCellsPlacesGlyphsInTheirOwnColoursAsWriteDoes) {
+  const Cell cells[] = {{'a', 3}, {'b', 10}, {'c', 14}};
+  con.setColor(5);
+  con.locate(1, 77);
+  con.writeCells(cells);  // ends on column 79: fits
+  con.writeCells(cells);  // would end on 82: moved whole
+  EXPECT_EQ(row(1).substr(76), "abc");
+  EXPECT_EQ(row(2), "abc");
+  for (int column = 1; column <= 3; ++column) {
+    EXPECT_EQ(cellAt(con.page(con.drawnPage()), 2, column), cells[column - 1]) << column;
+  }
+  EXPECT_EQ(con.cursorColumn(), 4);
+  EXPECT_EQ(con.colour(), 5);  // the colour to write in stays
+}
+
 TEST_F(ConsoleTest, WriteNumberHasSignOrBlankAndATrailingBlank) {
   con.writeNumber(12);
   con.writeNumber(-1);

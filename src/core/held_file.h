@@ -18,14 +18,14 @@ struct FileIdentity {
 };
 
 // Owns one open descriptor (-1: none) and closes it when replaced or
-// destroyed; a lock taken on it with flock lasts exactly as long.  A copy
-// (of a scratch workspace) holds nothing: the file stays with the original.
+// destroyed; a lock taken on it with flock lasts exactly as long.  It moves
+// but is never copied, so one descriptor has one owner.
 struct HeldFile {
   int fd = -1;
   FileIdentity written;  // the file as this run left it
 
   HeldFile() = default;
-  HeldFile(const HeldFile&) {}
+  HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
   HeldFile(HeldFile&& other) noexcept;
   HeldFile& operator=(HeldFile&& other) noexcept;

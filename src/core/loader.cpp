@@ -54,27 +54,28 @@ void loadFrom(Workspace& ws, long length, Read read) {
 
   // The two-byte header, low byte first; a file too short for it gives 0
   // (its one byte is kept, but is no load address).
-  ws.programHeader.clear();
-  if (ws.startOption < 0) {
+  ws.program.programHeader.clear();
+  ws.program.loadedWithoutHeader = ws.startOption >= 0;
+  if (!ws.program.loadedWithoutHeader) {
     uint8_t header[2] = {0, 0};
     for (long i = 0; i < std::min(length, 2L); ++i) {
-      if (read(header + i, 1) == 1) ws.programHeader += static_cast<char>(header[i]);
+      if (read(header + i, 1) == 1) ws.program.programHeader += static_cast<char>(header[i]);
     }
-    ws.startAddress = length >= 2 ? header[0] + 256 * header[1] : 0;
+    ws.program.startAddress = length >= 2 ? header[0] + 256 * header[1] : 0;
   } else {
-    ws.startAddress = ws.startOption;
+    ws.program.startAddress = ws.startOption;
   }
   // Minus 3 with or without a header: the loaded range is defined that way.
-  ws.endAddress = ws.startAddress + static_cast<int32_t>(length) - 3;
+  ws.program.endAddress = ws.program.startAddress + static_cast<int32_t>(length) - 3;
 
   con.write("  Starting address: ");
-  con.writeLine(hex4(ws.startAddress));
+  con.writeLine(hex4(ws.program.startAddress));
   con.write("  Reading file (");
   con.write(std::to_string(length));
   con.writeLine(" bytes)");
 
   // One star per started KiB; each is blanked again when its block is read.
-  const int32_t stars = std::max<int32_t>(0, (ws.endAddress - ws.startAddress) / kStarSpan) + 1;
+  const int32_t stars = std::max<int32_t>(0, (ws.program.endAddress - ws.program.startAddress) / kStarSpan) + 1;
   con.write("  ");
   for (int32_t i = 0; i < stars; ++i) con.write("*");
   // Back to the first star, which may lie some rows up when the row overflowed.
@@ -82,7 +83,7 @@ void loadFrom(Workspace& ws, long length, Read read) {
   con.locate(std::max(1, con.cursorRow() - rowsDown), 3);
 
   uint8_t block[kBlockSize];
-  for (int64_t p = ws.startAddress; p <= ws.endAddress; p += kBlockSize) {
+  for (int64_t p = ws.program.startAddress; p <= ws.program.endAddress; p += kBlockSize) {
     const size_t got = read(block, kBlockSize);
     // Only what the file holds is stored: past its end the image keeps what
     // it had (zero), also where a file longer than 64 KiB has wrapped round.

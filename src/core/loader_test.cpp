@@ -67,8 +67,8 @@ class LoaderTest : public ::testing::Test {
 
 TEST_F(LoaderTest, HeaderGivesStartAndTheDataFollowsIt) {
   load(program(0x01, 0x08, 100));
-  EXPECT_EQ(ws->startAddress, 0x0801);
-  EXPECT_EQ(ws->endAddress, 0x0864);
+  EXPECT_EQ(ws->program.startAddress, 0x0801);
+  EXPECT_EQ(ws->program.endAddress, 0x0864);
   EXPECT_EQ(readByte(*ws, 0x0801), 1);
   EXPECT_EQ(readByte(*ws, 0x0864), 100);
   EXPECT_EQ(readByte(*ws, 0x0865), 0);
@@ -82,8 +82,8 @@ TEST_F(LoaderTest, HeaderGivesStartAndTheDataFollowsIt) {
 
 TEST_F(LoaderTest, HighHeaderByteGivesAnAddressAbove32767) {
   load(program(0x00, 0xC0, 4096));
-  EXPECT_EQ(ws->startAddress, 0xC000);
-  EXPECT_EQ(ws->endAddress, 0xCFFF);
+  EXPECT_EQ(ws->program.startAddress, 0xC000);
+  EXPECT_EQ(ws->program.endAddress, 0xCFFF);
   EXPECT_EQ(readByte(*ws, 0xCFFF), 4095 % 255 + 1);
 }
 
@@ -122,32 +122,32 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(LoaderTest, TwoByteFileGivesAnEmptyRangeAndReadsNoBlock) {
-  ws->memory.fill(0xEE);
+  ws->program.memory.fill(0xEE);
   load({0x00, 0x20});
-  EXPECT_EQ(ws->startAddress, 0x2000);
-  EXPECT_EQ(ws->endAddress, 0x1FFF);
+  EXPECT_EQ(ws->program.startAddress, 0x2000);
+  EXPECT_EQ(ws->program.endAddress, 0x1FFF);
   EXPECT_EQ(readByte(*ws, 0x2000), 0xEE);
   EXPECT_EQ(row(3), "  *");
 }
 
 TEST_F(LoaderTest, FileShorterThanItsHeaderReadsTheHeaderAsZero) {
   load({0x41});
-  EXPECT_EQ(ws->startAddress, 0);
-  EXPECT_EQ(ws->endAddress, -2);
+  EXPECT_EQ(ws->program.startAddress, 0);
+  EXPECT_EQ(ws->program.endAddress, -2);
   EXPECT_EQ(row(2), "  Reading file (1 bytes)");
   load({});
-  EXPECT_EQ(ws->startAddress, 0);
-  EXPECT_EQ(ws->endAddress, -3);
+  EXPECT_EQ(ws->program.startAddress, 0);
+  EXPECT_EQ(ws->program.endAddress, -3);
 }
 
 TEST_F(LoaderTest, HeaderlessFileLoadsAtTheGivenStartAndEndsThreeShort) {
-  ws->memory.fill(0xEE);
+  ws->program.memory.fill(0xEE);
   ws->startOption = 2049;
   Bytes data;
   for (int i = 0; i < 500; ++i) data.push_back(static_cast<uint8_t>(i % 200 + 1));
   load(data);
-  EXPECT_EQ(ws->startAddress, 0x0801);
-  EXPECT_EQ(ws->endAddress, 0x09F2);
+  EXPECT_EQ(ws->program.startAddress, 0x0801);
+  EXPECT_EQ(ws->program.endAddress, 0x09F2);
   EXPECT_EQ(readByte(*ws, 0x0801), data[0]);  // no header bytes taken
   EXPECT_EQ(readByte(*ws, 0x09F2), data[497]);
   // The last block still stores the file's last two bytes; past the end
@@ -162,8 +162,8 @@ TEST_F(LoaderTest, HeaderlessFileLoadsAtTheGivenStartAndEndsThreeShort) {
 
 TEST_F(LoaderTest, ProgramRunningPastFFFFWrapsToZero) {
   load(program(0xF0, 0xFF, 40));
-  EXPECT_EQ(ws->startAddress, 0xFFF0);
-  EXPECT_EQ(ws->endAddress, 0xFFF0 + 39);  // not clipped
+  EXPECT_EQ(ws->program.startAddress, 0xFFF0);
+  EXPECT_EQ(ws->program.endAddress, 0xFFF0 + 39);  // not clipped
   EXPECT_EQ(readByte(*ws, 0xFFFF), 16);
   EXPECT_EQ(readByte(*ws, 0x0000), 17);
   EXPECT_EQ(readByte(*ws, 0x0017), 40);
@@ -175,8 +175,8 @@ TEST_F(LoaderTest, ProgramRunningPastFFFFWrapsToZero) {
 TEST_F(LoaderTest, ShortLastBlockOfAWrappedFileLeavesTheFirstBytesAlone) {
   const Bytes file = program(0x00, 0x10, 65536 + 5);
   load(file);
-  EXPECT_EQ(ws->startAddress, 0x1000);
-  EXPECT_EQ(ws->endAddress, 0x1000 + 65540);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
+  EXPECT_EQ(ws->program.endAddress, 0x1000 + 65540);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(readByte(*ws, 0x1000 + i), file[2 + 65536 + i]) << i;
   for (int i = 5; i < 16; ++i) EXPECT_EQ(readByte(*ws, 0x1000 + i), file[2 + i]) << i;
 }
@@ -189,17 +189,17 @@ TEST_F(LoaderTest, OpenLoadsByTypedNameFirstThenUpperCase) {
 
   ws->typedFileName = "demo.prg";
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0x1000);
+  EXPECT_EQ(ws->program.startAddress, 0x1000);
 
   ws->typedFileName = "only.prg";
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0x3000);
+  EXPECT_EQ(ws->program.startAddress, 0x3000);
   EXPECT_EQ(readByte(*ws, 0x3000), 0xCC);
 
   // With a folder in front, the folder keeps its case.
   ws->typedFileName = (dir / "Only.prg").string();
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0x3000);
+  EXPECT_EQ(ws->program.startAddress, 0x3000);
   EXPECT_FALSE(fs::exists(dir / "only.prg"));
 }
 
@@ -208,7 +208,7 @@ TEST_F(LoaderTest, FallsBackToTheUpperCaseNameWhenNoTypedFormIsKept) {
   enterDir();
   ws->fileName = "GAME.PRG";
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0x4000);
+  EXPECT_EQ(ws->program.startAddress, 0x4000);
 }
 
 TEST_F(LoaderTest, ReadOnlyFileLoadsAndStaysAsItWas) {
@@ -216,7 +216,7 @@ TEST_F(LoaderTest, ReadOnlyFileLoadsAndStaysAsItWas) {
   ASSERT_EQ(chmod(path.c_str(), 0444), 0);
   ws->typedFileName = path;
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0x5000);
+  EXPECT_EQ(ws->program.startAddress, 0x5000);
   EXPECT_EQ(fs::file_size(path), 5u);
 }
 
@@ -259,13 +259,13 @@ TEST_F(LoaderTest, FileAboveSixteenMebibytesIsRefused) {
   const RunStop stop = openFails(big);
   EXPECT_EQ(stop.status, kExitFileError);
   EXPECT_NE(stop.message.find("16777217"), std::string::npos) << stop.message;
-  EXPECT_EQ(ws->endAddress, 0);  // nothing was loaded
+  EXPECT_EQ(ws->program.endAddress, 0);  // nothing was loaded
 
   fs::resize_file(big, static_cast<uintmax_t>(kMaxProgramFileSize));
   ws->typedFileName = big;
   openAndLoadProgram(*ws);
-  EXPECT_EQ(ws->startAddress, 0);
-  EXPECT_EQ(ws->endAddress, kMaxProgramFileSize - 3);
+  EXPECT_EQ(ws->program.startAddress, 0);
+  EXPECT_EQ(ws->program.endAddress, kMaxProgramFileSize - 3);
 }
 
 TEST(UpperCaseTest, OnlyAsciiLettersChange) {

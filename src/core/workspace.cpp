@@ -67,22 +67,8 @@ bool askYesNo(Workspace& ws, const std::string& prompt) {
   }
 }
 
-std::array<char, kLabelNameLength> makeLabelName(const std::string& name) {
-  std::array<char, kLabelNameLength> out;
-  out.fill(' ');
-  for (size_t i = 0; i < name.size() && i < out.size(); ++i) out[i] = name[i];
-  return out;
-}
-
-std::string trimmedName(const LabelRecord& record) { return std::string(trimmedNameView(record)); }
-
 void stopProgram(Workspace& ws, const std::string& message, int status) {
   ws.console.stop(message, status);
-}
-
-size_t loadedLength(const Workspace& ws) {
-  const int64_t length = int64_t{ws.endAddress} - ws.startAddress + 1;
-  return length > 0 ? static_cast<size_t>(length) : 0;
 }
 
 std::string upperCase(const std::string& text) {

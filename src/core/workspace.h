@@ -3,9 +3,7 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "console/colours.h"
@@ -15,48 +13,9 @@
 #include "console/keys.h"
 #include "core/held_file.h"
 #include "core/input_files.h"
+#include "core/program.h"
 
 namespace morva {
-
-// Class of one byte of the C64 address space.
-using ByteClass = uint8_t;
-
-enum : ByteClass {
-  kClassWrong = 0,        // outside the loaded program
-  kClassBasic = 1,
-  kClassAsm = 2,
-  kClassSprite = 3,
-  kClassCharacter = 4,
-  kClassMultiSprite = 5,
-  kClassMultiCharacter = 6,
-  kClassHexDump = 7,
-  kClassAsciiDump = 8,
-  kClassWordDump = 9,
-  kClass32BitDump = 10,
-  kClass16BitDump = 11,
-  kClass8BitDump = 12,
-  kClassHiRes = 13,
-  kClassMultiHiRes = 14,
-  kClassUnknown = 15,
-};
-
-constexpr int32_t kAddressSpace = 65536;
-constexpr int32_t kEmptyLabelAddress = 65536;  // address of an unused label record
-constexpr int kLabelRecords = 3001;             // records 0 to 3000
-// Labels in use at most: record 3000 always stays the empty record that
-// follows the last label (the project and undo files save it too).
-constexpr int32_t kMaxLabels = kLabelRecords - 1;
-constexpr int kLabelNameLength = 16;
-
-struct LabelRecord {
-  int32_t address = kEmptyLabelAddress;
-  std::array<char, kLabelNameLength> name{};  // padded with blanks
-};
-
-struct LabelTable {
-  std::array<LabelRecord, kLabelRecords> records{};
-  int32_t count = 0;
-};
 
 // Addresses waiting to be traced, two bytes each (low, high), first in first out.
 // `head` is the index of the first waiting byte; bytes before it are used up.
@@ -79,16 +38,9 @@ constexpr int32_t kEntryGiven = -3;        // entry points given with -e
 // the other one and then shown, so that no half-drawn page is ever seen.
 enum DisplayPage : uint8_t { kFirstPage = 0, kSecondPage = 1 };
 
+// The state of one run: the program, and what the user edits it with.
 struct Workspace {
-  std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
-  std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
-  // Counts the changes of memory and classes (writeByte, setClass), so that
-  // what is worked out from them (the cross-reference index) is rebuilt
-  // only after a change.
-  uint64_t contentVersion = 0;
-
-  int32_t startAddress = 0;
-  int32_t endAddress = 0;  // inclusive; below startAddress when nothing was loaded
+  Program program;
 
   // Options from the command line.
   std::string commandLine;  // the words after the program name, joined by blanks
@@ -98,15 +50,8 @@ struct Workspace {
   int32_t startOption = kStartFromHeader;      // else the address given with +s
   int32_t launcherOption = kLauncherNotGiven;  // else kLauncherNone, kLauncherAtStart or its address
   int32_t entryOption = kEntryAsk;             // else kEntryAtStart (+e) or kEntryGiven (-e)
-  // The load address as the program file holds it: two bytes, fewer for a
-  // file shorter than that (which then loads nothing, from $0000), none
-  // with -h.  The export gives a one-byte file back from it.
-  std::string programHeader;
   bool analyseOption = false;                  // +a: the analysis follows the first trace
 
-  LabelTable labels;
-  // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
-  std::map<uint16_t, std::string> comments;
   // Classes, labels and comments as last saved or loaded, in one piece
   // (browse/unsaved_work): Esc asks before leaving when they changed.
   std::string savedWork;
@@ -136,26 +81,13 @@ struct Workspace {
   Console console;
 };
 
-// Every image and class access takes the address modulo 65536.
-inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
-
-inline uint8_t readByte(const Workspace& ws, int32_t address) {
-  return ws.memory[wrapAddress(address)];
-}
-inline int32_t readWord(const Workspace& ws, int32_t address) {
-  return readByte(ws, address) + 256 * readByte(ws, address + 1);
-}
-inline void writeByte(Workspace& ws, int32_t address, int32_t value) {
-  ws.memory[wrapAddress(address)] = static_cast<uint8_t>(value & 0xFF);
-  ++ws.contentVersion;
-}
-inline ByteClass readClass(const Workspace& ws, int32_t address) {
-  return ws.classes[wrapAddress(address)];
-}
-inline void setClass(Workspace& ws, int32_t address, int32_t code) {
-  ws.classes[wrapAddress(address)] = static_cast<ByteClass>(code & 0xFF);
-  ++ws.contentVersion;
-}
+// The program's helpers on the workspace's program.
+inline uint8_t readByte(const Workspace& ws, int32_t address) { return readByte(ws.program, address); }
+inline int32_t readWord(const Workspace& ws, int32_t address) { return readWord(ws.program, address); }
+inline void writeByte(Workspace& ws, int32_t address, int32_t value) { writeByte(ws.program, address, value); }
+inline ByteClass readClass(const Workspace& ws, int32_t address) { return readClass(ws.program, address); }
+inline void setClass(Workspace& ws, int32_t address, int32_t code) { setClass(ws.program, address, code); }
+inline size_t loadedLength(const Workspace& ws) { return loadedLength(ws.program); }
 
 // The 16-character display name of class codes 0 to 15.
 const std::string& className(int code);
@@ -170,26 +102,12 @@ const std::string& className(int code);
 // another text check it with isHex4 first.
 int32_t parseHex4(const std::string& text);
 
-// Bytes of the loaded range (0 when nothing was loaded).
-size_t loadedLength(const Workspace& ws);
-
 // ASCII upper / lower case; other bytes stay as they are.
 std::string upperCase(const std::string& text);
 std::string lowerCase(const std::string& text);
 
 // Writes the prompt and waits for "y" or "n" (lower case only); echoes " Y" / " N".
 bool askYesNo(Workspace& ws, const std::string& prompt);
-
-// A label name as stored: padded with blanks or cut to 16 characters.
-std::array<char, kLabelNameLength> makeLabelName(const std::string& name);
-// A stored name without its trailing blanks.
-std::string trimmedName(const LabelRecord& record);
-// The same, as a view of the record.
-inline std::string_view trimmedNameView(const LabelRecord& record) {
-  size_t n = record.name.size();
-  while (n > 0 && record.name[n - 1] == ' ') --n;
-  return std::string_view(record.name.data(), n);
-}
 
 // Ends the run (the start-up or the browser with the RunStop of a step:
 // a file error, a missing end flag, Esc during a trace): the backend

@@ -61,8 +61,8 @@ TEST(Workspace, AccessWrapsModulo65536) {
 TEST(Workspace, StartsEmpty) {
   auto ws = std::make_unique<Workspace>();
   for (int a = 0; a < 65536; ++a) {
-    ASSERT_EQ(ws->memory[a], 0);
-    ASSERT_EQ(ws->classes[a], 0);
+    ASSERT_EQ(ws->program.memory[a], 0);
+    ASSERT_EQ(ws->program.classes[a], 0);
   }
   EXPECT_EQ(ws->startOption, -1);
   EXPECT_EQ(ws->launcherOption, -3);
@@ -70,8 +70,8 @@ TEST(Workspace, StartsEmpty) {
   EXPECT_EQ(ws->lastEntryIndex, -1);
   EXPECT_EQ(ws->selectionStart, -1);
   EXPECT_EQ(ws->selectionEnd, -1);
-  EXPECT_EQ(ws->labels.count, 0);
-  EXPECT_EQ(ws->labels.records[3000].address, 65536);
+  EXPECT_EQ(ws->program.labels.count, 0);
+  EXPECT_EQ(ws->program.labels.records[3000].address, 65536);
 }
 
 TEST(ClassName, SixteenCharacterNames) {

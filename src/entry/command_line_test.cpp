@@ -177,11 +177,11 @@ TEST_F(CommandLineTest, EntrySwitchRenamesTheLabelAlreadyThere) {
   ws->commandLine = "-e$FFD2 -e$1000 -e$1000";
   parseCommandLine(*ws);
   EXPECT_EQ(waitingAddresses(*ws), (std::vector<int32_t>{0xFFD2, 0x1000, 0x1000}));
-  EXPECT_EQ(trimmedName(ws->labels.records[static_cast<size_t>(findLabelByAddress(ws->labels, 0xFFD2))]),
+  EXPECT_EQ(trimmedName(ws->program.labels.records[static_cast<size_t>(findLabelByAddress(ws->program.labels, 0xFFD2))]),
             "Entry00");
-  EXPECT_EQ(trimmedName(ws->labels.records[static_cast<size_t>(findLabelByAddress(ws->labels, 0x1000))]),
+  EXPECT_EQ(trimmedName(ws->program.labels.records[static_cast<size_t>(findLabelByAddress(ws->program.labels, 0x1000))]),
             "Entry02");
-  EXPECT_EQ(findLabelByName(ws->labels, "kCHROUT"), -1);
+  EXPECT_EQ(findLabelByName(ws->program.labels, "kCHROUT"), -1);
 }
 
 TEST_F(CommandLineTest, QuestionMarkAloneShowsUsageAndEndsWithStatusZero) {

@@ -24,9 +24,9 @@ bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
   ++ws.lastEntryIndex;
   // Whatever label stands here (the one just queued, a built-in name, the
   // launcher, an earlier entry point) takes the entry point's name.
-  const int32_t index = findLabelByAddress(ws.labels, address);
+  const int32_t index = findLabelByAddress(ws.program.labels, address);
   if (index >= 0) {
-    ws.labels.records[static_cast<size_t>(index)].name =
+    ws.program.labels.records[static_cast<size_t>(index)].name =
         makeLabelName("Entry" + hex2(ws.lastEntryIndex));
   }
   return true;
@@ -34,10 +34,10 @@ bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
 
 void selectEntries(Workspace& ws) {
   if (ws.entryOption == kEntryAtStart) {
-    addEntryPoint(ws, ws.startAddress);
+    addEntryPoint(ws, ws.program.startAddress);
   } else if (ws.entryOption == kEntryAsk) {
     if (askYesNo(ws, "Entry point at SA?")) {
-      addEntryPoint(ws, ws.startAddress);
+      addEntryPoint(ws, ws.program.startAddress);
     } else {
       const std::string answer = ws.console.readLine("Entry point: $");
       if (answer.empty()) {

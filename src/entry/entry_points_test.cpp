@@ -25,8 +25,8 @@ class EntryPointTest : public ::testing::Test {
     loadBuiltinLabels(*ws);
   }
   std::string labelAt(int32_t address) const {
-    const int32_t i = findLabelByAddress(ws->labels, address);
-    return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
+    const int32_t i = findLabelByAddress(ws->program.labels, address);
+    return i < 0 ? std::string("<none>") : trimmedName(ws->program.labels.records[static_cast<size_t>(i)]);
   }
   std::string row(int r) const { return drawnRow(ws->console, r); }
   ScriptedBackend backend;
@@ -38,19 +38,19 @@ TEST_F(EntryPointTest, QueuesTheAddressAndNamesItEntry) {
   EXPECT_EQ(waitingAddresses(*ws), std::vector<int32_t>{0x1000});
   EXPECT_EQ(ws->lastEntryIndex, 0);
   EXPECT_EQ(labelAt(0x1000), "Entry00");
-  EXPECT_EQ(findLabelByName(ws->labels, "S1000"), -1);  // the queue's name never survives
+  EXPECT_EQ(findLabelByName(ws->program.labels, "S1000"), -1);  // the queue's name never survives
   EXPECT_EQ(ws->console.cursorRow(), 1);                // no output of its own
 }
 
 TEST_F(EntryPointTest, RenamesWhateverLabelStandsThere) {
-  addLabel(ws->labels, 0x0801, "Launcher");
-  const int32_t before = ws->labels.count;
+  addLabel(ws->program.labels, 0x0801, "Launcher");
+  const int32_t before = ws->program.labels.count;
   addEntryPoint(*ws, 0xFFD2);  // built-in kCHROUT
   addEntryPoint(*ws, 0x0801);
   addEntryPoint(*ws, 0x0801);  // a second entry point at the same address renames again
   EXPECT_EQ(labelAt(0xFFD2), "Entry00");
   EXPECT_EQ(labelAt(0x0801), "Entry02");
-  EXPECT_EQ(ws->labels.count, before);
+  EXPECT_EQ(ws->program.labels.count, before);
   EXPECT_EQ(waitingAddresses(*ws), (std::vector<int32_t>{0xFFD2, 0x0801, 0x0801}));
 }
 
@@ -78,10 +78,10 @@ TEST_F(EntryPointTest, AddressesOutsideTheC64AreRefusedWithWhatWasTyped) {
   };
   int r = 1;
   for (const Case& c : cases) {
-    const int32_t labels = ws->labels.count;
+    const int32_t labels = ws->program.labels.count;
     EXPECT_FALSE(addEntryPoint(*ws, c.address, c.typed)) << c.address;
     EXPECT_EQ(row(r++), "Entry point \"" + c.shown + "\" refused: not an address from $0000 to $FFFF");
-    EXPECT_EQ(ws->labels.count, labels);
+    EXPECT_EQ(ws->program.labels.count, labels);
   }
   EXPECT_EQ(waitingSpawns(*ws), 0);
   EXPECT_EQ(ws->lastEntryIndex, -1);
@@ -104,7 +104,7 @@ class SelectEntriesTest : public EntryPointTest, public ::testing::WithParamInte
 TEST_P(SelectEntriesTest, AsksOrTakesTheStartAddress) {
   const SelectCase& c = GetParam();
   ws->entryOption = c.entryOption;
-  ws->startAddress = c.startAddress;
+  ws->program.startAddress = c.startAddress;
   for (const std::string& k : c.keys) backend.key(k);
   selectEntries(*ws);
   EXPECT_EQ(waitingAddresses(*ws), c.queue);

@@ -38,7 +38,7 @@ bool markToEndFlag(Workspace& ws, int32_t s) {
   con.writeLine("Scanning for end of BASIC launcher...");
   const int row = con.cursorRow();
   // Past 64 KiB + 2 bytes every triple of the image has been looked at once.
-  const int64_t last = std::min<int64_t>(ws.endAddress, int64_t{s} + kWalkLimit + 2);
+  const int64_t last = std::min<int64_t>(ws.program.endAddress, int64_t{s} + kWalkLimit + 2);
   for (int64_t q = s; q <= last; ++q) {
     const int32_t p = static_cast<int32_t>(q & 0xFFFF);
     setClass(ws, p, kClassBasic);
@@ -115,8 +115,8 @@ void addSysEntries(Workspace& ws, int32_t s) {
 }  // namespace
 
 std::optional<RunStop> scanLauncher(Workspace& ws) {
-  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.startAddress : ws.launcherOption;
-  addLabel(ws.labels, wrapAddress(s), "Launcher");
+  const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.program.startAddress : ws.launcherOption;
+  addLabel(ws.program.labels, wrapAddress(s), "Launcher");
   if (!markToEndFlag(ws, s)) {
     Console& con = ws.console;
     const std::string error = "ERROR:  End flag of BASIC launcher not found (00 00 00)";

@@ -65,8 +65,8 @@ class LauncherTest : public ::testing::Test {
   }
   // Places the bytes as the loader would: loaded range and class 7.
   void place(int32_t start, const Bytes& bytes) {
-    ws->startAddress = start;
-    ws->endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
+    ws->program.startAddress = start;
+    ws->program.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
     for (size_t i = 0; i < bytes.size(); ++i) {
       writeByte(*ws, start + static_cast<int32_t>(i), bytes[i]);
       setClass(*ws, start + static_cast<int32_t>(i), kClassHexDump);
@@ -87,8 +87,8 @@ class LauncherTest : public ::testing::Test {
                                     all.end());
   }
   std::string labelAt(int32_t address) const {
-    const int32_t i = findLabelByAddress(ws->labels, address);
-    return i < 0 ? std::string("<none>") : trimmedName(ws->labels.records[static_cast<size_t>(i)]);
+    const int32_t i = findLabelByAddress(ws->program.labels, address);
+    return i < 0 ? std::string("<none>") : trimmedName(ws->program.labels.records[static_cast<size_t>(i)]);
   }
 
   ScriptedBackend backend;
@@ -146,7 +146,7 @@ TEST_P(LauncherScanTest, WalksTheLinesForSys) {
   ws->launcherOption = -1;
   scanLauncher(*ws);
   for (int32_t a = 0x0801; a <= c.lastBasicByte; ++a) EXPECT_EQ(readClass(*ws, a), kClassBasic) << hex4(a);
-  if (c.lastBasicByte < ws->endAddress) {
+  if (c.lastBasicByte < ws->program.endAddress) {
     EXPECT_EQ(readClass(*ws, c.lastBasicByte + 1), kClassHexDump);
   }
   EXPECT_EQ(waitingAddresses(*ws), c.queue);

@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-#include "core/workspace.h"
+#include "console/hex.h"
 
 namespace morva {
 

@@ -4,10 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "console/cp437.h"
+#include "console/hex.h"
+#include "core/version.h"
 #include "export/label_names.h"
 #include "export/listing_walk.h"
-#include "console/cp437.h"
-#include "core/version.h"
 #include "console/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
@@ -17,10 +18,9 @@ namespace morva {
 
 namespace {
 
-constexpr size_t kStatementColumn = 8;   // indent of every statement
-constexpr size_t kCommentColumn = 40;    // where the address comment starts
-constexpr int32_t kDataPerLine = 16;     // bytes of one line of byte data
-constexpr int32_t kCellBytes = 8;        // one 8x8 cell of a hi-res bitmap
+constexpr size_t kStatementColumn = 8;       // indent of every statement
+constexpr size_t kSourceCommentColumn = 40;  // where the address comment starts
+constexpr int32_t kDataPerLine = 16;         // bytes of one line of byte data
 
 // How an operand stands around its value, by addressing mode.
 // A direct zero-page or absolute operand, which an assembler may also
@@ -41,7 +41,7 @@ struct SourceLine {
 
 // Everything one export keeps while it walks the listing.
 struct SourceBuilder {
-  const Workspace& ws;
+  const Program& program;
   const Dialect& dialect;
   std::vector<ExportName> names;
   std::vector<bool> used;
@@ -100,7 +100,7 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
     b.text += b.dialect.byteDirective;
     for (int32_t i = 0; i < n; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexByte(readByte(b.ws, at + i)).view();
+      b.text += hexByte(readByte(b.program, at + i)).view();
     }
     endStatement(b, at == from ? comment : std::string_view());
   }
@@ -110,12 +110,12 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
 // and nothing appended, when it cannot be written as an instruction at all
 // (no mnemonic, a branch out of the address space).
 bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
-  const int opcode = readByte(b.ws, address);
+  const int opcode = readByte(b.program, address);
   if (!instructionOf(opcode).documented) return false;
   const std::string_view mnemonic = mnemonicOf(opcode);
   const OperandShape& shape = operandShapeOf(opcode);
-  const int byte = readByte(b.ws, address + 1);
-  const int32_t word = readWord(b.ws, address + 1);
+  const int byte = readByte(b.program, address + 1);
+  const int32_t word = readWord(b.program, address + 1);
 
   std::string_view value;
   HexText number;
@@ -169,20 +169,20 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
   return true;
 }
 
-void addAsmRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addAsmRow(SourceBuilder& b, const Row& row, int32_t next) {
   const int32_t a = row.address;
-  const int32_t length = instructionLength(readByte(b.ws, a));
+  const int32_t length = instructionLength(readByte(b.program, a));
   // The operand bytes must be code of this program, or the instruction
   // would claim bytes that another row writes.
   bool whole = next - a == length;
-  for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.ws, a + k) == kClassAsm;
+  for (int32_t k = 1; whole && k < length; ++k) whole = readClass(b.program, a + k) == kClassAsm;
   if (whole) {
     beginLine(b, a);
     if (instructionStatement(b, a, true, b.text)) return endStatement(b, std::string_view());
     b.lines.pop_back();
   }
   std::string shown;
-  if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.ws, a)));
+  if (!instructionStatement(b, a, false, shown)) shown = std::string(mnemonicOf(readByte(b.program, a)));
   addBytes(b, a, next - a, shown);
 }
 
@@ -191,7 +191,7 @@ void addBinaryRow(SourceBuilder& b, int32_t a, int32_t next) {
   b.text += b.dialect.byteDirective;
   for (int32_t p = a; p < next; ++p) {
     b.text += p == a ? " %" : ",%";
-    const int value = readByte(b.ws, p);
+    const int value = readByte(b.program, p);
     for (int bit = 7; bit >= 0; --bit) b.text += (value >> bit) & 1 ? '1' : '0';
   }
   endStatement(b, std::string_view());
@@ -204,7 +204,7 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
     b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexWord(readWord(b.ws, a + 2 * i)).view();
+      b.text += hexWord(readWord(b.program, a + 2 * i)).view();
     }
     endStatement(b, std::string_view());
   }
@@ -221,7 +221,7 @@ void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
   bool anyText = false;
   bool inString = false;
   for (int32_t p = a; p < next; ++p) {
-    const int t = readByte(b.ws, p);
+    const int t = readByte(b.program, p);
     if (plainCharacter(t)) {
       if (!inString) items += items.empty() ? "\"" : ",\"";
       items += static_cast<char>(t);
@@ -247,7 +247,7 @@ void addAsciiRow(SourceBuilder& b, int32_t a, int32_t next) {
 // several listing rows, so the rows of a run are gathered first.
 void flushHiRes(SourceBuilder& b) {
   if (b.hiResFrom >= b.hiResTo) return;
-  const int32_t base = classRunStart(b.ws, b.hiResFrom, b.hiResClass);
+  const int32_t base = classRunStart(b.program, b.hiResFrom, b.hiResClass);
   for (int32_t at = b.hiResFrom; at < b.hiResTo;) {
     const int32_t cellEnd = base + ((at - base) / kCellBytes + 1) * kCellBytes;
     const int32_t n = std::min(cellEnd, b.hiResTo) - at;
@@ -257,7 +257,7 @@ void flushHiRes(SourceBuilder& b) {
   b.hiResFrom = b.hiResTo = 0;
 }
 
-void addHiResRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addHiResRow(SourceBuilder& b, const Row& row, int32_t next) {
   if (b.hiResFrom >= b.hiResTo || row.address != b.hiResTo || row.rowClass != b.hiResClass) {
     flushHiRes(b);
     b.hiResFrom = row.address;
@@ -266,14 +266,16 @@ void addHiResRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
   b.hiResTo = next;
 }
 
-void addBasicRow(SourceBuilder& b, const ListingRow& row, int32_t next) {
-  std::string shown = rowContent(row);
-  // The link in brackets says nothing the bytes do not say.
-  if (shown.size() >= 6 && shown[0] == '(' && shown[5] == ')') shown = shown.substr(6);
+void addBasicRow(SourceBuilder& b, const Row& row, int32_t next) {
+  // The line as the listing shows it, without the link in brackets, which
+  // says nothing the bytes do not say.
+  const size_t from = row.linkSpans == 0 ? 0 : row.text.spans[row.linkSpans - 1].end;
+  std::string shown(glyphText(row.text).substr(from));
+  shown.erase(shown.find_last_not_of(' ') + 1);
   addBytes(b, row.address, next - row.address, "; " + cp437TextToUtf8(shown));
 }
 
-void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
+void addRowLines(SourceBuilder& b, const Row& row, int32_t next) {
   if (row.rowClass != kClassHiRes && row.rowClass != kClassMultiHiRes) flushHiRes(b);
   switch (row.rowClass) {
     case kClassBasic:
@@ -297,11 +299,11 @@ void addRowLines(SourceBuilder& b, const ListingRow& row, int32_t next) {
   }
 }
 
-void addRow(SourceBuilder& b, const ListingRow& row) {
-  const int32_t next = std::min(row.next, b.ws.endAddress + 1);
+void addRow(SourceBuilder& b, const Row& row, bool separatorBefore) {
+  const int32_t next = std::min(row.next, b.program.endAddress + 1);
   const size_t first = b.lines.size();
   addRowLines(b, row, next);
-  if (row.separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
+  if (separatorBefore && first < b.lines.size()) b.lines[first].gapBefore = true;
 }
 
 // A stored name for a comment: printable as UTF-8, other bytes as {hh}.
@@ -346,38 +348,36 @@ void endLine(std::string& out, size_t lineBegin) {
 }
 
 // The program file's length, as the loaded range gives it (with a header).
-int64_t programFileLength(const Workspace& ws) { return int64_t{ws.endAddress} - ws.startAddress + 3; }
+int64_t programFileLength(const Program& program) { return int64_t{program.endAddress} - program.startAddress + 3; }
 
 // The bytes of a program file without any program byte: its load address,
 // or the one byte or none of a file too short for one.
-std::string programFileWithoutProgram(const Workspace& ws) {
-  const int64_t length = programFileLength(ws);
-  if (length >= 2) return {static_cast<char>(ws.startAddress & 0xFF), static_cast<char>((ws.startAddress >> 8) & 0xFF)};
-  return ws.programHeader.substr(0, static_cast<size_t>(std::max<int64_t>(length, 0)));
+std::string programFileWithoutProgram(const Program& program) {
+  const int64_t length = programFileLength(program);
+  if (length >= 2) return {static_cast<char>(program.startAddress & 0xFF), static_cast<char>((program.startAddress >> 8) & 0xFF)};
+  return program.programHeader.substr(0, static_cast<size_t>(std::max<int64_t>(length, 0)));
 }
 
 // What the source's second line tells of the program file, after its name.
-std::string programFileNote(const Workspace& ws) {
-  const std::string bytes = std::to_string(loadedLength(ws)) + " bytes ";
-  if (loadedWithoutHeader(ws)) {
-    return "load address $" + hex4(ws.startAddress) + ", " + bytes +
+std::string programFileNote(const Program& program) {
+  const std::string bytes = std::to_string(loadedLength(program)) + " bytes ";
+  if (program.loadedWithoutHeader) {
+    return "load address $" + hex4(program.startAddress) + ", " + bytes +
            "loaded without a header (the file's last two bytes are not part of it)";
   }
-  const int64_t length = programFileLength(ws);
+  const int64_t length = programFileLength(program);
   if (length < 2) return std::to_string(length) + (length == 1 ? " byte" : " bytes") + ", too short for a load address";
-  if (loadedLength(ws) == 0) return "load address $" + hex4(ws.startAddress) + " and no byte after it";
-  return "load address $" + hex4(ws.startAddress) + ", " + bytes + "after its two-byte load address";
+  if (loadedLength(program) == 0) return "load address $" + hex4(program.startAddress) + " and no byte after it";
+  return "load address $" + hex4(program.startAddress) + ", " + bytes + "after its two-byte load address";
 }
 
 }  // namespace
 
-bool loadedWithoutHeader(const Workspace& ws) { return ws.startOption >= 0; }
+bool assemblesWithoutHeader(const Program& program) { return program.loadedWithoutHeader || loadedLength(program) == 0; }
 
-bool assemblesWithoutHeader(const Workspace& ws) { return loadedWithoutHeader(ws) || loadedLength(ws) == 0; }
-
-std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
+std::string assembleCommand(const Program& program, const Dialect& dialect, const ExportInfo& info) {
   std::string command;
-  for (const std::string& word : commandWords(dialect, assemblesWithoutHeader(ws), info.outputFile, info.sourceFile)) {
+  for (const std::string& word : commandWords(dialect, assemblesWithoutHeader(program), info.outputFile, info.sourceFile)) {
     if (!command.empty()) command += ' ';
     command += word;
   }
@@ -389,18 +389,18 @@ namespace {
 // The comment lines at the top: the file, the program file, the switches,
 // the command that assembles it and what that gives; then the dialect's
 // preamble.
-void writeHeader(std::string& out, const Workspace& ws, const Dialect& dialect, const ExportInfo& info) {
-  const bool headerless = loadedWithoutHeader(ws);
+void writeHeader(std::string& out, const Program& program, const Dialect& dialect, const ExportInfo& info) {
+  const bool headerless = program.loadedWithoutHeader;
   // A file without program bytes: its 0 to 2 bytes as data.
-  const bool fileAsData = !headerless && assemblesWithoutHeader(ws);
+  const bool fileAsData = !headerless && assemblesWithoutHeader(program);
   // Names and switches as the user gave them, each kept to its comment line.
   const std::string sourceFile = visibleText(info.sourceFile);
   const std::string programFile = visibleText(info.programFile);
   out += "; " + sourceFile + ": " + programFile + " as " + std::string(dialect.name) +
          " source, written by MORVA " + std::string(kMorvaVersion) + "\n";
-  out += "; program file " + programFile + ": " + programFileNote(ws) + "\n";
+  out += "; program file " + programFile + ": " + programFileNote(program) + "\n";
   out += "; switches: " + (info.switches.empty() ? std::string("(none)") : visibleText(info.switches)) + "\n";
-  out += "; assemble: " + visibleText(assembleCommand(ws, dialect, info)) + "\n";
+  out += "; assemble: " + visibleText(assembleCommand(program, dialect, info)) + "\n";
   out += headerless   ? "; gives the loaded bytes, byte for byte\n"
          : fileAsData ? "; gives the program file byte for byte, its bytes written as data\n"
                       : "; gives the program file, load address included, byte for byte\n";
@@ -415,12 +415,12 @@ bool isDefined(const SourceBuilder& b, size_t i) { return !b.names[i].builtin ||
 // One "NAME = $hhhh" line for each defined label that no line of the
 // source starts at: outside the program, or inside a row.
 void writeEquates(std::string& out, const SourceBuilder& b) {
-  const Workspace& ws = b.ws;
+  const Program& program = b.program;
   std::vector<bool> lineStart(kAddressSpace, false);
   for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
   auto isLineLabel = [&](size_t i) {
-    const int32_t a = ws.labels.records[i].address;
-    return a >= ws.startAddress && a <= ws.endAddress && lineStart[static_cast<size_t>(a)];
+    const int32_t a = program.labels.records[i].address;
+    return a >= program.startAddress && a <= program.endAddress && lineStart[static_cast<size_t>(a)];
   };
   bool anyEquate = false;
   for (size_t i = 0; i < b.names.size(); ++i) {
@@ -428,9 +428,9 @@ void writeEquates(std::string& out, const SourceBuilder& b) {
     if (!anyEquate) out += "; labels outside the program or inside a row\n";
     anyEquate = true;
     // Two digits below $100: ACME takes four digits as a 16-bit value.
-    const int32_t address = ws.labels.records[i].address;
+    const int32_t address = program.labels.records[i].address;
     const HexText value = address >= 0x100 ? hexWord(address) : hexByte(address);
-    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kCommentColumn - 1) +
+    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kSourceCommentColumn - 1) +
                         renamedNote(b.names[i]));
   }
   if (anyEquate) out += "\n";
@@ -438,19 +438,19 @@ void writeEquates(std::string& out, const SourceBuilder& b) {
 
 // The load address the source writes itself (where the dialect needs it),
 // the origin, and for a file without program bytes those bytes as data.
-void writeOrigin(std::string& out, const Workspace& ws, const Dialect& dialect) {
+void writeOrigin(std::string& out, const Program& program, const Dialect& dialect) {
   const std::string indent(kStatementColumn, ' ');
-  const bool fileAsData = !loadedWithoutHeader(ws) && assemblesWithoutHeader(ws);
-  if (!assemblesWithoutHeader(ws) && !dialect.headerWord.empty()) {
-    out += indent + std::string(dialect.headerWord) + " $" + hex4(ws.startAddress) + "\n";
+  const bool fileAsData = !program.loadedWithoutHeader && assemblesWithoutHeader(program);
+  if (!assemblesWithoutHeader(program) && !dialect.headerWord.empty()) {
+    out += indent + std::string(dialect.headerWord) + " $" + hex4(program.startAddress) + "\n";
   }
-  out += indent + std::string(dialect.origin) + "$" + hex4(ws.startAddress) + "\n";
-  if (fileAsData && programFileLength(ws) > 0) {
+  out += indent + std::string(dialect.origin) + "$" + hex4(program.startAddress) + "\n";
+  if (fileAsData && programFileLength(program) > 0) {
     std::string bytes;
-    for (const char byte : programFileWithoutProgram(ws)) {
+    for (const char byte : programFileWithoutProgram(program)) {
       bytes += std::string(bytes.empty() ? "" : ",") + "$" + hex2(static_cast<uint8_t>(byte));
     }
-    appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kCommentColumn - 1) +
+    appendLine(out, padTo(indent + std::string(dialect.byteDirective) + " " + bytes, kSourceCommentColumn - 1) +
                         "; the program file's bytes");
   }
 }
@@ -472,10 +472,10 @@ void appendComments(std::string& out, const Comments& comments, Comments::const_
 // address comment and the comments of the bytes it holds, whatever the
 // class.
 void writeLines(std::string& out, const SourceBuilder& b) {
-  const Workspace& ws = b.ws;
+  const Program& program = b.program;
   const std::string indent(kStatementColumn, ' ');
   out.reserve(out.size() + b.lines.size() * 56);
-  auto note = ws.comments.lower_bound(ws.startAddress);
+  auto note = program.comments.lower_bound(program.startAddress);
   const std::string_view text = b.text;
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
@@ -497,41 +497,41 @@ void writeLines(std::string& out, const SourceBuilder& b) {
     out += indent;
     out += statement;
     const size_t width = out.size() - begin;
-    out.append(width < kCommentColumn - 1 ? kCommentColumn - 1 - width : 1, ' ');
+    out.append(width < kSourceCommentColumn - 1 ? kSourceCommentColumn - 1 - width : 1, ' ');
     out += "; ";
     out += hexWord(line.address).view();
     if (!comment.empty()) {
       out += ' ';
       out += comment;
     }
-    const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : ws.endAddress + 1;
-    appendComments(out, ws.comments, note, line.address, lineEnd);
+    const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : program.endAddress + 1;
+    appendComments(out, program.comments, note, line.address, lineEnd);
     out += '\n';
   }
 }
 
 }  // namespace
 
-bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
+bool assemblerSource(const Program& program, const Dialect& dialect, const ExportInfo& info,
                      std::string& source, std::string& reason) {
-  if (ws.endAddress >= kAddressSpace) {
-    reason = "the program runs from $" + hex4(ws.startAddress) + " past $FFFF (to $" +
-             hex4(ws.endAddress) + " of the next 64 KiB); one source cannot hold it";
+  if (program.endAddress >= kAddressSpace) {
+    reason = "the program runs from $" + hex4(program.startAddress) + " past $FFFF (to $" +
+             hex4(program.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{ws, dialect, exportNames(ws.labels, dialect), {}, {}, {}, {}};
+  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
-  b.labelAt = labelIndexByAddress(ws.labels);
-  const size_t programBytes = loadedLength(ws);
+  b.labelAt = labelIndexByAddress(program.labels);
+  const size_t programBytes = loadedLength(program);
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);
-  walkListing(ws, RowText::kDataContent, [&](const ListingRow& row) { addRow(b, row); });
+  walkListing(program, RowText::kDataContent, [&](const Row& row, bool separatorBefore) { addRow(b, row, separatorBefore); });
   flushHiRes(b);
 
   source.clear();
-  writeHeader(source, ws, dialect, info);
+  writeHeader(source, program, dialect, info);
   writeEquates(source, b);
-  writeOrigin(source, ws, dialect);
+  writeOrigin(source, program, dialect);
   writeLines(source, b);
   return true;
 }

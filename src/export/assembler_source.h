@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/workspace.h"
+#include "core/program.h"
 #include "export/dialect.h"
 
 namespace morva {
@@ -17,21 +17,18 @@ struct ExportInfo {
   std::string outputFile;   // what the command writes (OUT of the command)
 };
 
-// True when the program was loaded without its two-byte header (-h).
-bool loadedWithoutHeader(const Workspace& ws);
-
 // True when the source is assembled with the dialect's command for plain
 // bytes: a program loaded without header, and a program file without any
 // program byte (of 0, 1 or 2 bytes), whose bytes the source gives as data,
 // since for no bytes at all an assembler writes no load address or a wrong one.
-bool assemblesWithoutHeader(const Workspace& ws);
+bool assemblesWithoutHeader(const Program& program);
 
 // The command that assembles info.sourceFile into info.outputFile.
-std::string assembleCommand(const Workspace& ws, const Dialect& dialect, const ExportInfo& info);
+std::string assembleCommand(const Program& program, const Dialect& dialect, const ExportInfo& info);
 
 // The source, or false with the reason when the program cannot be written
 // as one source (its loaded range wraps past $FFFF).
-bool assemblerSource(const Workspace& ws, const Dialect& dialect, const ExportInfo& info,
+bool assemblerSource(const Program& program, const Dialect& dialect, const ExportInfo& info,
                      std::string& source, std::string& reason);
 
 }  // namespace morva

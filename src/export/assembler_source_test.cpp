@@ -18,7 +18,7 @@ class AssemblerSourceTest : public WorkspaceTest {
   std::string source(const Dialect& dialect) {
     std::string text;
     std::string reason;
-    EXPECT_TRUE(assemblerSource(ws, dialect, info, text, reason)) << reason;
+    EXPECT_TRUE(assemblerSource(ws.program, dialect, info, text, reason)) << reason;
     return text;
   }
   static std::vector<std::string> lines(const std::string& text) {
@@ -80,7 +80,7 @@ const InstructionCase kInstructions[] = {
 
 TEST_F(AssemblerSourceTest, InstructionsKeepTheirEncodingInEachDialect) {
   for (const InstructionCase& c : kInstructions) {
-    ws.labels = LabelTable{};
+    ws.program.labels = LabelTable{};
     load(0x1000, c.bytes, kClassAsm);
     label(0x00FB, "ptr");
     label(0x2000, "far");
@@ -131,12 +131,25 @@ TEST_F(AssemblerSourceTest, RowsOfEachClassAsSourceLines) {
       {"a class without a row format", {1, 2, 3}, kClass32BitDump, {"        .byte $01,$02,$03              ; $1000"}},
   };
   for (const Case& c : cases) {
-    ws.labels = LabelTable{};
-    ws.memory.fill(0);
-    ws.classes.fill(0);
+    ws.program.labels = LabelTable{};
+    ws.program.memory.fill(0);
+    ws.program.classes.fill(0);
     load(0x1000, c.bytes, c.cls);
     EXPECT_EQ(body(dialect64tass()), c.want) << c.what;
   }
+}
+
+// A BASIC line that runs over several screen rows is one comment, its
+// text whole: the blank where the screen wraps is kept.
+TEST_F(AssemblerSourceTest, ALongBasicLineIsCommentedWhole) {
+  std::vector<int> line = {0x00, 0x00, 0x0A, 0x00};
+  line.insert(line.end(), 48, 'A');  // from column 32 up to column 79
+  line.insert(line.end(), {' ', 0x99, 0x00, 0x00, 0x00});  // a blank on column 80, PRINT on the next row
+  line[0] = 0x1000 + static_cast<int>(line.size()) - 2;
+  line[1] = 0x10;
+  load(0x1000, line, kClassBasic);
+  const std::string text = source(dialect64tass());
+  EXPECT_NE(text.find("; 10 " + std::string(48, 'A') + " PRINT\n"), std::string::npos) << text;
 }
 
 TEST_F(AssemblerSourceTest, HiResDataIsEightBytesOfOneCellPerLine) {
@@ -179,8 +192,8 @@ TEST_F(AssemblerSourceTest, RenamedLabelsKeepTheirNameInAComment) {
 
 TEST_F(AssemblerSourceTest, UserCommentsFollowTheirInstruction) {
   load(0x1000, {0xEA, 0x02}, kClassAsm);
-  ws.comments[0x1000] = "wait a\tlittle";
-  ws.comments[0x1001] = "odd byte";
+  ws.program.comments[0x1000] = "wait a\tlittle";
+  ws.program.comments[0x1001] = "odd byte";
   EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{
                                        "        nop                            ; $1000 ; wait a?little",
                                        "        .byte $02                      ; $1001 xxx ; odd byte",
@@ -192,10 +205,10 @@ TEST_F(AssemblerSourceTest, UserCommentsOfDataRowsAreKept) {
   load(0x1000, {0x01, 0x02, 0x03, 0x04, 0x41, 0x42}, kClassHexDump);
   setClass(ws, 0x1004, kClassAsciiDump);
   setClass(ws, 0x1005, kClassAsciiDump);
-  ws.comments[0x1000] = "table";
-  ws.comments[0x1002] = "third";
-  ws.comments[0x1004] = "name";
-  ws.comments[0x2000] = "outside";
+  ws.program.comments[0x1000] = "table";
+  ws.program.comments[0x1002] = "third";
+  ws.program.comments[0x1004] = "name";
+  ws.program.comments[0x2000] = "outside";
   const std::vector<std::string> got = body(dialect64tass());
   EXPECT_EQ(got, (std::vector<std::string>{
                      "        .byte $01,$02,$03,$04          ; $1000 ; table ; $1002: third",
@@ -257,13 +270,13 @@ TEST_F(AssemblerSourceTest, HostileNamesStayInsideTheirHeaderLines) {
 
 TEST_F(AssemblerSourceTest, ControlCharactersOfACommentAreShownAsQuestionMarks) {
   load(0x1000, {0xEA}, kClassAsm);
-  ws.comments[0x1000] = "a\xC2\x85" "b\nc\x1b[2Jd\xC2\x9B";
+  ws.program.comments[0x1000] = "a\xC2\x85" "b\nc\x1b[2Jd\xC2\x9B";
   EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{"        nop                            ; $1000 ; a?b?c?[2Jd?"}));
 }
 
 TEST_F(AssemblerSourceTest, WithoutHeaderTheCommandsWriteNoLoadAddress) {
   load(0xC000, {0x60}, kClassAsm);
-  ws.startOption = 0xC000;
+  ws.program.loadedWithoutHeader = true;
   EXPECT_EQ(lines(source(dialect64tass()))[3], "; assemble: 64tass --quiet --nostart -o demo-out.prg demo.asm");
   EXPECT_EQ(lines(source(dialectAcme()))[3], "; assemble: acme --format plain -o demo-out.prg demo.asm");
   EXPECT_EQ(source(dialectCa65()).find(".word $C000"), std::string::npos);
@@ -299,7 +312,7 @@ TEST_F(AssemblerSourceTest, AProgramThatWrapsPastFFFFIsRefused) {
   load(0xFFF0, std::vector<int>(32, 0xEA), kClassAsm);
   std::string text;
   std::string reason;
-  EXPECT_FALSE(assemblerSource(ws, dialect64tass(), info, text, reason));
+  EXPECT_FALSE(assemblerSource(ws.program, dialect64tass(), info, text, reason));
   EXPECT_NE(reason.find("past $FFFF"), std::string::npos) << reason;
 }
 

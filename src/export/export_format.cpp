@@ -65,10 +65,10 @@ ExportInfo exportInfo(const std::string& programFile, const std::string& switche
                     programStem(programFile) + "-out.prg"};
 }
 
-bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,
+bool exportProgram(const Program& program, const ExportFormat& format, const ExportInfo& info,
                    std::string& text, std::string& reason) {
-  if (format.dialect != nullptr) return assemblerSource(ws, *format.dialect, info, text, reason);
-  text = format.name == "vice" ? viceLabels(ws) : textListing(ws);
+  if (format.dialect != nullptr) return assemblerSource(program, *format.dialect, info, text, reason);
+  text = format.name == "vice" ? viceLabels(program) : textListing(program);
   return true;
 }
 

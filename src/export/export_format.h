@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/workspace.h"
+#include "core/program.h"
 #include "export/assembler_source.h"
 #include "export/dialect.h"
 
@@ -48,7 +48,7 @@ ExportInfo exportInfo(const std::string& programFile, const std::string& switche
 
 // The exported text, or false with the reason (a program that wraps past
 // $FFFF has no assembler source).
-bool exportProgram(const Workspace& ws, const ExportFormat& format, const ExportInfo& info,
+bool exportProgram(const Program& program, const ExportFormat& format, const ExportInfo& info,
                    std::string& text, std::string& reason);
 
 }  // namespace morva

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workspace.h"
+#include "core/program.h"
 #include "export/dialect.h"
 
 namespace morva {

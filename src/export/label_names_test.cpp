@@ -78,11 +78,11 @@ TEST(LabelNamesTest, CollisionsAreRenamedAndNeverTakeAKeptName) {
 TEST(LabelNamesTest, BuiltinNamesAreKnownUntilTheUserRenamesThem) {
   Workspace ws;
   loadBuiltinLabels(ws);
-  const int32_t chrout = findLabelByAddress(ws.labels, 0xFFD2);
-  std::vector<ExportName> names = exportNames(ws.labels, dialect64tass());
+  const int32_t chrout = findLabelByAddress(ws.program.labels, 0xFFD2);
+  std::vector<ExportName> names = exportNames(ws.program.labels, dialect64tass());
   EXPECT_TRUE(names[static_cast<size_t>(chrout)].builtin);
-  ws.labels.records[static_cast<size_t>(chrout)].name = makeLabelName("print");
-  names = exportNames(ws.labels, dialect64tass());
+  ws.program.labels.records[static_cast<size_t>(chrout)].name = makeLabelName("print");
+  names = exportNames(ws.program.labels, dialect64tass());
   EXPECT_FALSE(names[static_cast<size_t>(chrout)].builtin);
   EXPECT_EQ(names[static_cast<size_t>(chrout)].name, "print");
 }

@@ -24,11 +24,11 @@ class RoundTripTest : public WorkspaceTest, public ::testing::WithParamInterface
   // was loaded without a header) and the loaded bytes.
   std::string expectedBytes() const {
     std::string bytes;
-    if (!loadedWithoutHeader(ws)) {
-      bytes += static_cast<char>(ws.startAddress & 0xFF);
-      bytes += static_cast<char>((ws.startAddress >> 8) & 0xFF);
+    if (!ws.program.loadedWithoutHeader) {
+      bytes += static_cast<char>(ws.program.startAddress & 0xFF);
+      bytes += static_cast<char>((ws.program.startAddress >> 8) & 0xFF);
     }
-    for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) bytes += static_cast<char>(readByte(ws, a));
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) bytes += static_cast<char>(readByte(ws, a));
     return bytes;
   }
 
@@ -38,14 +38,14 @@ class RoundTripTest : public WorkspaceTest, public ::testing::WithParamInterface
     ExportInfo info{"test.prg", "", "test." + std::string(dialect.extension), "test-out.prg"};
     std::string source;
     std::string reason;
-    ASSERT_TRUE(assemblerSource(ws, dialect, info, source, reason)) << reason;
+    ASSERT_TRUE(assemblerSource(ws.program, dialect, info, source, reason)) << reason;
     if (std::getenv("MORVA_SHOW_SOURCE")) std::fputs(source.c_str(), stdout);
     std::string assembled;
-    const AssembleOutcome outcome = assembleSource(dialect, assemblesWithoutHeader(ws), source, assembled, reason);
+    const AssembleOutcome outcome = assembleSource(dialect, assemblesWithoutHeader(ws.program), source, assembled, reason);
     if (outcome == AssembleOutcome::kMissing) GTEST_SKIP() << reason;
     ASSERT_EQ(outcome, AssembleOutcome::kDone) << reason << "\n" << source;
     std::string report;
-    EXPECT_TRUE(compareAssembled(expected, assembled, ws.startAddress, loadedWithoutHeader(ws) ? 0 : 2, report))
+    EXPECT_TRUE(compareAssembled(expected, assembled, ws.program.startAddress, ws.program.loadedWithoutHeader ? 0 : 2, report))
         << report << "\n" << source;
   }
 
@@ -53,8 +53,8 @@ class RoundTripTest : public WorkspaceTest, public ::testing::WithParamInterface
   // bytes and all), as a project file can bring it.
   void rawLabel(int32_t address, const std::string& name) {
     label(address, "x");
-    const int32_t i = findLabelByAddress(ws.labels, address);
-    ws.labels.records[static_cast<size_t>(i)].name = makeLabelName(name);
+    const int32_t i = findLabelByAddress(ws.program.labels, address);
+    ws.program.labels.records[static_cast<size_t>(i)].name = makeLabelName(name);
   }
 };
 
@@ -98,7 +98,7 @@ TEST_P(RoundTripTest, EveryOpcodeInEveryModeWithLabels) {
 TEST_P(RoundTripTest, CodeInZeroPageWithForwardLabels) {
   load(0x0010, {0xA5, 0x20, 0xB5, 0x20, 0xAD, 0x20, 0x00, 0xBD, 0x20, 0x00, 0x96, 0x20, 0x60}, kClassAsm);
   place(0x001D, {0xEA, 0xEA, 0xEA, 0x01, 0x02, 0x03}, kClassAsm);
-  ws.endAddress = 0x0022;
+  ws.program.endAddress = 0x0022;
   label(0x0020, "later");
   expectRoundTrip();
 }
@@ -113,7 +113,7 @@ TEST_P(RoundTripTest, EveryClass) {
   auto add = [&](const std::vector<int>& bytes, int cls) {
     place(at, bytes, cls);
     at += static_cast<int32_t>(bytes.size());
-    ws.endAddress = at - 1;
+    ws.program.endAddress = at - 1;
   };
   add({0x78, 0xA9, 0x41, 0x8D, 0x20, 0xD0, 0x02, 0x20, 0xD2, 0xFF, 0x60, 0xAD}, kClassAsm);
   add({0x10, 0x20, 0x30}, kClassHexDump);
@@ -144,10 +144,10 @@ TEST_P(RoundTripTest, EveryClass) {
   label(0x0900, "pixels");
   // Comments of every kind of row, with what an assembler might read as
   // syntax, must stay comments.
-  ws.comments[0x0801] = "launcher \"quoted\" ; more";
-  ws.comments[0x080E] = "gr\xC3\xBC\xC3\x9F \\ */ } : .byte 1";
-  ws.comments[0x0819] = "inside a hex row";
-  ws.comments[static_cast<uint16_t>(ws.endAddress)] = "last byte\tand a tab";
+  ws.program.comments[0x0801] = "launcher \"quoted\" ; more";
+  ws.program.comments[0x080E] = "gr\xC3\xBC\xC3\x9F \\ */ } : .byte 1";
+  ws.program.comments[0x0819] = "inside a hex row";
+  ws.program.comments[static_cast<uint16_t>(ws.program.endAddress)] = "last byte\tand a tab";
   expectRoundTrip();
 }
 
@@ -179,7 +179,7 @@ TEST_P(RoundTripTest, AwkwardLabelNames) {
 TEST_P(RoundTripTest, LoadedWithoutHeader) {
   load(0xC000, {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0x60, 0x11, 0x22}, kClassAsm);
   classify(0xC006, 0xC007, kClassHexDump);
-  ws.startOption = 0xC000;
+  ws.program.loadedWithoutHeader = true;
   label(0xC000, "start");
   expectRoundTrip();
 }
@@ -191,10 +191,10 @@ TEST_P(RoundTripTest, TinyProgramFiles) {
   for (const std::string& file : {std::string(), std::string("\x41"), std::string("\x01\x08"),
                                  std::string("\x01\x08\x60")}) {
     SCOPED_TRACE(std::to_string(file.size()) + "-byte file");
-    ws.memory.fill(0);
-    ws.classes.fill(kClassWrong);
+    ws.program.memory.fill(0);
+    ws.program.classes.fill(kClassWrong);
     loadProgramBytes(ws, file);
-    classify(ws.startAddress, ws.endAddress, kClassHexDump);
+    classify(ws.program.startAddress, ws.program.endAddress, kClassHexDump);
     expectRoundTrip(file);
   }
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
@@ -12,6 +12,6 @@ namespace morva {
 // as many lines as on screen), trailing blanks removed, code page 437
 // glyphs as the terminal shows them; the user's comments at the end of
 // their Asm rows.
-std::string textListing(const Workspace& ws);
+std::string textListing(const Program& program);
 
 }  // namespace morva

@@ -32,11 +32,11 @@ class TextListingTest : public WorkspaceTest {
     basic[0] = link & 0xFF;
     basic[1] = link >> 8;
     load(0x0801, basic, kClassBasic);
-    int32_t at = ws.endAddress + 1;
+    int32_t at = ws.program.endAddress + 1;
     auto add = [&](const std::vector<int>& bytes, int cls) {
       place(at, bytes, cls);
       at += static_cast<int32_t>(bytes.size());
-      ws.endAddress = at - 1;
+      ws.program.endAddress = at - 1;
     };
     add({0xA9, 0x41, 0x20, 0xD2, 0xFF, 0x4C, 0x00, 0x10, 0xEA, 0x60, 0x02, 0xAD}, kClassAsm);
     std::vector<int> data;
@@ -51,11 +51,11 @@ class TextListingTest : public WorkspaceTest {
 
   // The rows of every page from the start, as the browser pages down.
   void expectTextEqualsPages() {
-    const std::vector<std::string> text = lines(textListing(ws));
+    const std::vector<std::string> text = lines(textListing(ws.program));
     size_t t = 0;
-    int32_t top = ws.startAddress;
+    int32_t top = ws.program.startAddress;
     for (int page = 0; page < 1000; ++page) {
-      std::string lineMap;
+      LineMap lineMap;
       drawPage(ws, top, lineMap);
       int last = kListingLastRow;
       while (last > 0 && ws.console.trimmedRow(ws.displayPage, last).empty()) --last;
@@ -83,7 +83,7 @@ TEST_F(TextListingTest, RowsSeparatorsAndGlyphs) {
   load(0x1000, {0xA9, 0x41, 0x60, 0x81}, kClassAsm);
   setClass(ws, 0x1003, kClassCharacter);
   label(0x1000, "start");
-  EXPECT_EQ(textListing(ws),
+  EXPECT_EQ(textListing(ws.program),
             "1000: start           lda#$41 'A'\n"
             "1002:                 rts\n"
             "\n"
@@ -92,9 +92,9 @@ TEST_F(TextListingTest, RowsSeparatorsAndGlyphs) {
 
 TEST_F(TextListingTest, CommentsStandOnTheirAsmRowsAsOnScreen) {
   load(0x1000, {0xEA, 0x60}, kClassAsm);
-  ws.comments[0x1000] = "wait";
-  ws.comments[0x1001] = std::string(80, 'x');
-  const std::vector<std::string> got = lines(textListing(ws));
+  ws.program.comments[0x1000] = "wait";
+  ws.program.comments[0x1001] = std::string(80, 'x');
+  const std::vector<std::string> got = lines(textListing(ws.program));
   EXPECT_EQ(got[0], "1000:                 nop" + std::string(47 - 25, ' ') + "; wait");
   EXPECT_EQ(got[1], "1001:                 rts" + std::string(47 - 25, ' ') + "; " + std::string(28, 'x') + "...");
 }
@@ -102,20 +102,20 @@ TEST_F(TextListingTest, CommentsStandOnTheirAsmRowsAsOnScreen) {
 TEST_F(TextListingTest, CommentsStandOnEveryRowAsOnScreen) {
   loadEveryClass();
   // A comment on every byte: each row shows the one of its first byte.
-  for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) {
-    ws.comments[static_cast<uint16_t>(a)] = "class " + std::to_string(readClass(ws, a));
+  for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
+    ws.program.comments[static_cast<uint16_t>(a)] = "class " + std::to_string(readClass(ws, a));
   }
   expectTextEqualsPages();
-  const std::string text = textListing(ws);
+  const std::string text = textListing(ws.program);
   for (int cls = 1; cls <= 15; ++cls) {
     EXPECT_NE(text.find(" ; class " + std::to_string(cls) + "\n"), std::string::npos) << cls;
   }
 }
 
 TEST_F(TextListingTest, NothingLoadedGivesNoText) {
-  ws.startAddress = 0x1000;
-  ws.endAddress = 0x0FFF;
-  EXPECT_EQ(textListing(ws), "");
+  ws.program.startAddress = 0x1000;
+  ws.program.endAddress = 0x0FFF;
+  EXPECT_EQ(textListing(ws.program), "");
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
 // One "al C:xxxx .name" line per label of the table (lower-case hex),
 // the names renamed as for 64tass.
-std::string viceLabels(const Workspace& ws);
+std::string viceLabels(const Program& program);
 
 }  // namespace morva

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/workspace.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -9,12 +10,12 @@ namespace {
 
 TEST(ViceLabelsTest, OneLinePerLabelWithLowerCaseAddressAnd64tassNames) {
   Workspace ws;
-  addLabel(ws.labels, 0x080D, "Entry00");
-  addLabel(ws.labels, 0xFFD2, "kCHROUT");
-  addLabel(ws.labels, 0x00FB, "my ptr");
-  addLabel(ws.labels, 0xC000, "LOOP");
-  addLabel(ws.labels, 0xC001, "loop");
-  EXPECT_EQ(viceLabels(ws),
+  addLabel(ws.program.labels, 0x080D, "Entry00");
+  addLabel(ws.program.labels, 0xFFD2, "kCHROUT");
+  addLabel(ws.program.labels, 0x00FB, "my ptr");
+  addLabel(ws.program.labels, 0xC000, "LOOP");
+  addLabel(ws.program.labels, 0xC001, "loop");
+  EXPECT_EQ(viceLabels(ws.program),
             "al C:00fb .l_00fb\n"
             "al C:080d .Entry00\n"
             "al C:c000 .LOOP\n"

@@ -70,7 +70,7 @@ bool loadComments(Workspace& ws, const std::string& name, std::string& message) 
   // A project saved without comments may have no comment file at all.
   std::error_code ec;
   if (std::filesystem::symlink_status(name, ec).type() == std::filesystem::file_type::not_found) {
-    ws.comments.clear();
+    ws.program.comments.clear();
     return true;
   }
   std::string bytes;
@@ -79,7 +79,7 @@ bool loadComments(Workspace& ws, const std::string& name, std::string& message) 
   const bool read = readWholeFile(name, kLargestCommentFile, bytes, reason);
   if (read) rememberInput(ws, FileRole::kComments, name);
   const bool ok = read && decodeComments(bytes, comments, reason);
-  ws.comments = std::move(comments);
+  ws.program.comments = std::move(comments);
   if (!ok) message = "Project loaded without comments: " + name + ": " + reason;
   return ok;
 }

@@ -80,7 +80,7 @@ bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
     message = "Cannot load " + name + ": " + reason;
     return false;
   }
-  applyState(ws, state);
+  applyState(ws.program, state);
   if (longer) message = "Warning: " + name + " is longer than expected; it may belong to another program";
   return true;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
@@ -17,11 +17,11 @@ struct SavedState {
 };
 
 // The classes of the loaded range and records 0 to labelCount.
-SavedState captureState(const Workspace& ws);
+SavedState captureState(const Program& program);
 
 // Takes a state that was checked whole: the classes of the loaded range and
 // the labels; the record after the last label and every record past it are
 // empty whatever the state says (the records past it keep their names).
-void applyState(Workspace& ws, const SavedState& state);
+void applyState(Program& program, const SavedState& state);
 
 }  // namespace morva

@@ -52,10 +52,10 @@ std::string decodeUndo(const std::string& bytes, size_t length, SavedState& stat
   return std::string();
 }
 
-std::string undoneState(const Workspace& ws) {
+std::string undoneState(const Program& program) {
   // The record after the last label may keep the name of a deleted one,
   // which an undo does not restore.
-  SavedState state = captureState(ws);
+  SavedState state = captureState(program);
   state.records.back().name = makeLabelName("");
   return encodeUndo(state);
 }

@@ -15,7 +15,7 @@ inline constexpr char kUndoFileName[] = "undo.tmp";
 
 // What an undo restores, the classes of the loaded range and the labels, in
 // one piece that compares equal exactly when they are the same.
-std::string undoneState(const Workspace& ws);
+std::string undoneState(const Program& program);
 
 // The bytes of an undo file holding the state: L class bytes, hex4(count), hex4 of the addresses of records 0 to
 // count, the 16-character names of records 0 to count.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "render/row_comment.h"
+#include "console/hex.h"
 
 namespace morva {
 
@@ -20,110 +20,77 @@ namespace {
 
 constexpr uint8_t kPiGlyph = 227;  // code page 437 pi, for the C64's pi token $FF
 
-// Writes the items of a line while they stay inside the listing rows; a
-// line too long for the screen is cut there instead of scrolling the page.
-class ClippedWriter {
- public:
-  explicit ClippedWriter(Console& con) : con_(con) {}
-
-  void write(const std::string& text) {
-    if (clipped_ || text.empty()) return;
-    const int column = con_.cursorColumn();
-    const int len = static_cast<int>(text.size());
-    const bool sameRow = column == 1 || column + len - 1 <= kColumns;
-    const int firstRow = sameRow ? con_.cursorRow() : con_.cursorRow() + 1;
-    const int lastRow = firstRow + (len - 1) / kColumns;
-    if (lastRow > kListingLastRow) {
-      clipped_ = true;
-      return;
-    }
-    con_.write(text);
-  }
-  bool clipped() const { return clipped_; }
-
- private:
-  Console& con_;
-  bool clipped_ = false;
-};
+// A line that ends before this column on its second screen row counts as
+// a row of its own.
+constexpr int kSecondRowColumn = 24;
 
 }  // namespace
 
-int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address) {
-  Console& con = ws.console;
+void basicRow(const Program& program, int32_t address, Row& row) {
+  SpanText& text = row.text;
   const int32_t a = address;
 
   // Header cut short after its first byte.
-  if (readClass(ws, a + 1) != kClassBasic) {
-    con.setColor(kColourText);
-    con.write(hex2(readByte(ws, a)));
-    con.setColor(kColourBasic);
-    con.write(" <Premature end>");
-    endRowWithComment(ws, a);
-    return a + 1;
+  if (readClass(program, a + 1) != kClassBasic) {
+    addItem(text, hex2(readByte(program, a)), kColourText);
+    addItem(text, " <Premature end>", kColourBasic);
+    row.next = a + 1;
+    return;
   }
 
-  const int32_t link = readWord(ws, a);
+  const int32_t link = readWord(program, a);
+  addItem(text, "(", kColourBasic);
+  addItem(text, hex4(link), kColourText);
+  addItem(text, ")", kColourBasic);
+  row.linkSpans = text.spans.size();
   if (link == 0) {
-    con.setColor(kColourBasic);
-    con.write("(");
-    con.setColor(kColourText);
-    con.write("0000");
-    con.setColor(kColourBasic);
-    con.write(")<End of BASIC program>");
-    endRowWithComment(ws, a);
-    return a + 2;
+    addItem(text, "<End of BASIC program>", kColourBasic);
+    row.next = a + 2;
+    return;
   }
 
-  ClippedWriter out(con);
-  con.setColor(kColourBasic);
-  out.write("(");
-  con.setColor(kColourText);
-  out.write(hex4(link));
-  con.setColor(kColourBasic);
-  out.write(")");
-  con.setColor(kColourText);
-  out.write(std::to_string(readWord(ws, a + 2)));
-  out.write(" ");
-  con.setColor(kColourBasic);
+  addItem(text, std::to_string(readWord(program, a + 2)), kColourText);
+  addItem(text, " ", kColourText);
 
   // The text: the first byte always, then on while the next byte is not
   // the line's 0, is BASIC and lies inside the program.
   const int32_t first = a + 4;
   int32_t last = first;
-  while (readByte(ws, last + 1) != 0 && readClass(ws, last + 1) == kClassBasic &&
-         last + 1 <= ws.endAddress) {
+  while (readByte(program, last + 1) != 0 && readClass(program, last + 1) == kClassBasic &&
+         last + 1 <= program.endAddress) {
     ++last;
   }
 
-  for (int32_t p = first; p <= last && !out.clipped(); ++p) {
-    const int t = readByte(ws, p);
+  for (int32_t p = first; p <= last; ++p) {
+    const int t = readByte(program, p);
     if (t == 255) {
-      out.write(std::string(1, static_cast<char>(kPiGlyph)));
+      addFlowing(text, static_cast<char>(kPiGlyph), kColourBasic);
     } else if (t >= 128 && t <= 128 + kBasicTokenCount - 1) {
-      con.setColor(kColourKeyword);
-      out.write(std::string(BasicTokenTable[static_cast<size_t>(t - 128)]));
-      con.setColor(kColourBasic);
+      addItem(text, BasicTokenTable[static_cast<size_t>(t - 128)], kColourKeyword);
     } else if (t < 32) {
-      out.write("{");
-      out.write(hex2(t));
-      out.write("}");
+      char digits[2];
+      putHex2(digits, t);
+      addFlowing(text, '{', kColourBasic);
+      addItem(text, std::string_view(digits, sizeof digits), kColourBasic);
+      addFlowing(text, '}', kColourBasic);
     } else {
-      out.write(std::string(1, static_cast<char>(t)));
+      addFlowing(text, static_cast<char>(t), kColourBasic);
     }
   }
-  con.setColor(kColourBasic);
 
   // The line ran onto a second screen row.
-  if (con.cursorColumn() < 24) ++state.rowCount;
+  if (text.glyphs.size() >= static_cast<size_t>(kColumns - kRowContentColumn + 1)) {
+    const RowPosition end = layoutSpans(text, kUnlimitedLines, [](int, int, std::string_view, int) {});
+    if (end.column < kSecondRowColumn) row.extraRows = 1;
+  }
 
   const int32_t after = last + 1;
-  if (readClass(ws, after) != kClassBasic) {
-    out.write(" <Premature end>");
-    endRowWithComment(ws, a);
-    return after;
+  if (readClass(program, after) != kClassBasic) {
+    addItem(text, " <Premature end>", kColourBasic);
+    row.next = after;
+    return;
   }
-  endRowWithComment(ws, a);
-  return after + 1;
+  row.next = after + 1;
 }
 
 }  // namespace morva

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/workspace.h"
-#include "render/page.h"
+#include "core/program.h"
+#include "render/row.h"
 
 namespace morva {
 
@@ -14,9 +14,11 @@ namespace morva {
 constexpr int kBasicTokenCount = 76;
 extern const std::array<std::string_view, kBasicTokenCount> BasicTokenTable;
 
-// Writes the line at `address` (link, line number, text with its keywords),
-// ends the row and returns the address after it.  A line that runs onto a
-// second screen row may add one to state.rowCount.
-int32_t drawBasicRow(Workspace& ws, PageState& state, int32_t address);
+// The row of the line at `address`: the link, the line number and the text
+// with its keywords.  The keywords and numbers are spans of their own and
+// the characters between them flow, so that a long line wraps as the
+// screen writes it item by item.  A line that runs onto a second screen
+// row may count as two rows of the page (row.extraRows).
+void basicRow(const Program& program, int32_t address, Row& row);
 
 }  // namespace morva

@@ -26,7 +26,7 @@ const std::vector<int> kLauncher = {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30,
 TEST_F(BasicRowTest, LauncherLineAndEndOfProgram) {
   load(0x0801, kLauncher, kClassBasic);
   place(0x080D, {0x60}, kClassAsm);
-  ws.endAddress = 0x080D;
+  ws.program.endAddress = 0x080D;
   draw(0x0801);
   expectContent(1, {{"(", 4}, {"080B", 7}, {")", 4}, {"10 ", 7}, {"SYS", 12}, {"2061", 4}});
   expectContent(2, {{"(", 4}, {"0000", 7}, {")<End of BASIC program>", 4}});
@@ -47,8 +47,8 @@ TEST_P(BasicLineTest, DrawsTheLine) {
   const LineCase& c = GetParam();
   load(0x0801, c.bytes, kClassHexDump);
   classify(0x0801, 0x0801 + c.basicBytes - 1, kClassBasic);
-  ws.endAddress += 16;
-  classify(0x0801 + static_cast<int32_t>(c.bytes.size()), ws.endAddress, kClassHexDump);
+  ws.program.endAddress += 16;
+  classify(0x0801 + static_cast<int32_t>(c.bytes.size()), ws.program.endAddress, kClassHexDump);
   draw(0x0801);
   expectContent(1, c.row);
   std::vector<std::string> rows = entries();
@@ -104,12 +104,11 @@ TEST_P(BasicWrapTest, CountsASecondScreenRowEndingBeforeColumn24) {
   line.insert(line.end(), static_cast<size_t>(GetParam().textLength), 0x41);
   line.push_back(0x00);
   load(0x0801, line, kClassBasic);
-  ws.endAddress += 8;
-  ws.console.locate(1, 23);
-  PageState state;
-  const int32_t next = drawBasicRow(ws, state, 0x0801);
-  EXPECT_EQ(state.rowCount, GetParam().added);
-  EXPECT_EQ(next, 0x0801 + static_cast<int32_t>(line.size()));
+  ws.program.endAddress += 8;
+  Row row;
+  basicRow(ws.program, 0x0801, row);
+  EXPECT_EQ(row.extraRows, GetParam().added);
+  EXPECT_EQ(row.next, 0x0801 + static_cast<int32_t>(line.size()));
 }
 
 // The text starts on column 32; 49 letters end on column 80.
@@ -169,7 +168,7 @@ TEST_F(BasicRowTest, NoSeparatorBelowTheListingRows) {
   bytes.insert(bytes.end(), {after & 0xFF, after >> 8, 99, 0, 0x41, 0x42, 0});
   load(0x0801, bytes, kClassBasic);
   place(after, std::vector<int>(32, 0x11), kClassHexDump);
-  ws.endAddress = after + 31;
+  ws.program.endAddress = after + 31;
   draw(0x0801);
   ASSERT_EQ(entries().size(), 24u);
   EXPECT_EQ(entries().back(), hex4(shortLine));

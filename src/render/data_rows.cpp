@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "render/row_comment.h"
+#include "console/hex.h"
 
 namespace morva {
 
@@ -13,17 +13,24 @@ constexpr char kPrematureEnd[] = "<Premature end>";
 using Pattern = std::string (*)(int);
 
 // Number of bytes from `address` on, at most `limit`, that have class c.
-int32_t runLength(const Workspace& ws, int32_t address, int c, int32_t limit) {
+int32_t runLength(const Program& program, int32_t address, int c, int32_t limit) {
   int32_t n = 0;
-  while (n < limit && readClass(ws, address + n) == c) ++n;
+  while (n < limit && readClass(program, address + n) == c) ++n;
   return n;
 }
 
 // As runLength, and never past endAddress.
-int32_t runLengthInProgram(const Workspace& ws, int32_t address, int c, int32_t limit) {
+int32_t runLengthInProgram(const Program& program, int32_t address, int c, int32_t limit) {
   int32_t n = 0;
-  while (n < limit && address + n <= ws.endAddress && readClass(ws, address + n) == c) ++n;
+  while (n < limit && address + n <= program.endAddress && readClass(program, address + n) == c) ++n;
   return n;
+}
+
+// Appends two hex digits and a blank.
+void addHexByte(std::string& glyphs, int value) {
+  char digits[3] = {0, 0, ' '};
+  putHex2(digits, value);
+  glyphs.append(digits, sizeof digits);
 }
 
 }  // namespace
@@ -53,11 +60,11 @@ namespace {
 // True when the `width` class bytes before `s` all hold the code, read
 // straight from the map where they lie side by side in it.
 template <int32_t width>
-bool blockBeforeIs(const Workspace& ws, int32_t s, uint64_t eight) {
-  if (s - width < ws.startAddress) return false;
+bool blockBeforeIs(const Program& program, int32_t s, uint64_t eight) {
+  if (s - width < program.startAddress) return false;
   const uint16_t from = wrapAddress(s - width);
   if (from > kAddressSpace - width) return false;
-  const uint8_t* bytes = &ws.classes[from];
+  const uint8_t* bytes = &program.classes[from];
   uint64_t diff = 0;
   for (int32_t i = 0; i < width; i += 8) {
     uint64_t word;
@@ -69,146 +76,135 @@ bool blockBeforeIs(const Workspace& ws, int32_t s, uint64_t eight) {
 
 }  // namespace
 
-int32_t classRunStart(const Workspace& ws, int32_t address, int c) {
+int32_t classRunStart(const Program& program, int32_t address, int c) {
   // A hi-res bitmap is 8000 bytes long and a page up walks it 49 times, so
   // the walk goes 256, 64 and then 8 bytes at a time where it can.
   const uint8_t code = static_cast<uint8_t>(c);
   uint64_t eight;
   std::memset(&eight, code, sizeof eight);
   int32_t s = address;
-  while (blockBeforeIs<256>(ws, s, eight)) s -= 256;
-  while (blockBeforeIs<64>(ws, s, eight)) s -= 64;
-  while (blockBeforeIs<8>(ws, s, eight)) s -= 8;
-  while (s > ws.startAddress && readClass(ws, s - 1) == code) --s;
+  while (blockBeforeIs<256>(program, s, eight)) s -= 256;
+  while (blockBeforeIs<64>(program, s, eight)) s -= 64;
+  while (blockBeforeIs<8>(program, s, eight)) s -= 8;
+  while (s > program.startAddress && readClass(program, s - 1) == code) --s;
   return s;
 }
 
-int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour) {
-  Console& con = ws.console;
+void spriteRow(const Program& program, int32_t address, bool multiColour, Row& row) {
   const Pattern pattern = multiColour ? multiColourRow : bitRow;
-  const int c = readClass(ws, address);
+  const int c = readClass(program, address);
   for (int32_t i = 0; i < kSpriteRowBytes; ++i) {
-    if (i > 0 && readClass(ws, address + i) != c) {
-      con.write(kPrematureEnd);
-      endRowWithComment(ws, address);
-      return address + i;
+    if (i > 0 && readClass(program, address + i) != c) {
+      addSpan(row.text, kPrematureEnd, kColourText);
+      row.next = address + i;
+      return;
     }
-    const std::string bits = pattern(readByte(ws, address + i));
-    con.write(i + 1 < kSpriteRowBytes ? bits + " " : bits);
+    addSpan(row.text, pattern(readByte(program, address + i)), kColourText);
+    if (i + 1 < kSpriteRowBytes) addSpan(row.text, " ", kColourText);
   }
-  endRowWithComment(ws, address);
-  return address + kSpriteRowBytes;
+  row.next = address + kSpriteRowBytes;
 }
 
-int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour) {
+void characterRow(const Program& program, int32_t address, bool multiColour, Row& row) {
   const Pattern pattern = multiColour ? multiColourRow : bitRow;
-  ws.console.write(pattern(readByte(ws, address)));
-  endRowWithComment(ws, address);
-  return address + 1;
+  addSpan(row.text, pattern(readByte(program, address)), kColourText);
+  row.next = address + 1;
 }
 
-int32_t drawHexDumpRow(Workspace& ws, int32_t address) {
-  Console& con = ws.console;
-  const int32_t n = runLength(ws, address, kClassHexDump, kDumpRowBytes);
-  for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  endRowWithComment(ws, address);
-  return address + (n > 0 ? n : 1);
+void hexDumpRow(const Program& program, int32_t address, Row& row) {
+  const int32_t n = runLength(program, address, kClassHexDump, kDumpRowBytes);
+  std::string glyphs;
+  for (int32_t i = 0; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
+  addSpan(row.text, glyphs, kColourText);
+  row.next = address + (n > 0 ? n : 1);
 }
 
-int32_t drawAsciiDumpRow(Workspace& ws, int32_t address) {
-  Console& con = ws.console;
-  const int32_t n = runLength(ws, address, kClassAsciiDump, kAsciiRowBytes);
+void asciiDumpRow(const Program& program, int32_t address, Row& row) {
+  const int32_t n = runLength(program, address, kClassAsciiDump, kAsciiRowBytes);
   for (int32_t i = 0; i < n; ++i) {
-    const int t = readByte(ws, address + i);
+    const int t = readByte(program, address + i);
     // Screen codes 0 to 39 read best as the letters and signs from "@" on.
-    if (t < 40) {
-      con.setColor(kColourText);
-      con.write(std::string(1, static_cast<char>(t + 64)));
-    } else {
-      con.setColor(kColourCharacter);
-      con.write(std::string(1, static_cast<char>(t)));
-    }
+    const char glyph = static_cast<char>(t < 40 ? t + 64 : t);
+    addSpan(row.text, std::string_view(&glyph, 1), t < 40 ? kColourText : kColourCharacter);
   }
-  con.setColor(kColourText);
-  endRowWithComment(ws, address);
-  return address + (n > 0 ? n : 1);
+  row.next = address + (n > 0 ? n : 1);
 }
 
-int32_t drawWordDumpRow(Workspace& ws, int32_t address) {
-  Console& con = ws.console;
-  const int c = readClass(ws, address);
+void wordDumpRow(const Program& program, int32_t address, Row& row) {
+  const int c = readClass(program, address);
+  std::string glyphs;
   int32_t p = address;
   while (p <= address + kDumpRowBytes - 1) {
-    if (p > ws.endAddress || readClass(ws, p) != c) break;
-    if (readClass(ws, p + 1) == c) {
-      con.write(hex4(readWord(ws, p)) + " ");
+    if (p > program.endAddress || readClass(program, p) != c) break;
+    if (readClass(program, p + 1) == c) {
+      glyphs += hex4(readWord(program, p));
+      glyphs += ' ';
       p += 2;
     } else {
-      con.write(hex2(readByte(ws, p)));
+      glyphs += hex2(readByte(program, p));
       p += 1;
       break;
     }
   }
-  endRowWithComment(ws, address);
-  return p > address ? p : address + 1;
+  addSpan(row.text, glyphs, kColourText);
+  row.next = p > address ? p : address + 1;
 }
 
-int32_t drawLongDumpRow(Workspace& ws, int32_t address) {
-  Console& con = ws.console;
-  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpRowBytes);
+void longDumpRow(const Program& program, int32_t address, Row& row) {
+  const int32_t n = runLengthInProgram(program, address, readClass(program, address), kDumpRowBytes);
+  std::string glyphs;
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const int32_t low = readWord(ws, address + i);
-    const int32_t high = readWord(ws, address + i + 2);
-    con.write(hex4(high) + hex4(low) + " ");
+    const int32_t low = readWord(program, address + i);
+    const int32_t high = readWord(program, address + i + 2);
+    glyphs += hex4(high) + hex4(low) + " ";
   }
-  for (; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  endRowWithComment(ws, address);
-  return address + (n > 0 ? n : 1);
+  for (; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
+  addSpan(row.text, glyphs, kColourText);
+  row.next = address + (n > 0 ? n : 1);
 }
 
-int32_t drawByteDumpRow(Workspace& ws, int32_t address) {
-  Console& con = ws.console;
-  const int32_t n = runLengthInProgram(ws, address, readClass(ws, address), kDumpRowBytes);
-  for (int32_t i = 0; i < n; ++i) con.write(hex2(readByte(ws, address + i)) + " ");
-  endRowWithComment(ws, address);
-  return address + (n > 0 ? n : 1);
+void byteDumpRow(const Program& program, int32_t address, Row& row) {
+  const int32_t n = runLengthInProgram(program, address, readClass(program, address), kDumpRowBytes);
+  std::string glyphs;
+  for (int32_t i = 0; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
+  addSpan(row.text, glyphs, kColourText);
+  row.next = address + (n > 0 ? n : 1);
 }
 
-int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address) {
-  Console& con = ws.console;
-  const int c = readClass(ws, address);
+void hiResRow(const Program& program, HiResStrip& strip, int32_t address, Row& row) {
+  const int c = readClass(program, address);
   const Pattern pattern = c == kClassMultiHiRes ? multiColourRow : bitRow;
   const int32_t a = address;
 
   // Strips are counted from the start of the run.
-  if (!state.stripSet) {
-    int32_t s = classRunStart(ws, a, c);
+  if (!strip.set) {
+    int32_t s = classRunStart(program, a, c);
     if (s + kCellBytes - 1 < a) s += kStripBytes * ((a - s) / kStripBytes);
-    state.stripBase = s;
-    state.stripSet = true;
+    strip.base = s;
+    strip.set = true;
   }
 
   // The same pixel row of the six cells, 8 bytes apart.
   for (int32_t k = 0; k <= kLastCellOffset; k += kCellBytes) {
-    if (readClass(ws, a + k) != c) {
-      if (c == kClassMultiHiRes) state.stripSet = false;
+    if (readClass(program, a + k) != c) {
+      if (c == kClassMultiHiRes) strip.set = false;
       break;
     }
-    con.write(pattern(readByte(ws, a + k)) + " ");
+    addSpan(row.text, pattern(readByte(program, a + k)), kColourText);
+    addSpan(row.text, " ", kColourText);
   }
 
   int32_t p = a + 1;
-  if (state.stripSet && p == state.stripBase + kCellBytes) {
+  if (strip.set && p == strip.base + kCellBytes) {
     // The strip's eighth pixel row: cells 1 to 5 are shown, so the next
     // row starts with the next strip.
-    const int32_t stripEnd = state.stripBase + kStripBytes;
-    while (p < stripEnd && readClass(ws, p) == c) ++p;
-    state.stripBase = p;
+    const int32_t stripEnd = strip.base + kStripBytes;
+    while (p < stripEnd && readClass(program, p) == c) ++p;
+    strip.base = p;
   }
-  if (readClass(ws, p) != c) state.stripSet = false;
-  endRowWithComment(ws, a);
-  return p;
+  if (readClass(program, p) != c) strip.set = false;
+  row.next = p;
 }
 
 }  // namespace morva

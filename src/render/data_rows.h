@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/workspace.h"
-#include "render/page.h"
+#include "core/program.h"
+#include "render/row.h"
 
 namespace morva {
 
@@ -34,18 +34,18 @@ std::string multiColourRow(int b);
 
 // First address of the unbroken run of class c that ends at `address`,
 // never below startAddress.
-int32_t classRunStart(const Workspace& ws, int32_t address, int c);
+int32_t classRunStart(const Program& program, int32_t address, int c);
 
-// Each writes the row at `address`, ends it and returns the address after it.
-int32_t drawSpriteRow(Workspace& ws, int32_t address, bool multiColour);    // classes 3, 5
-int32_t drawCharacterRow(Workspace& ws, int32_t address, bool multiColour); // classes 4, 6
-int32_t drawHexDumpRow(Workspace& ws, int32_t address);                      // class 7
-int32_t drawAsciiDumpRow(Workspace& ws, int32_t address);                    // class 8
-int32_t drawWordDumpRow(Workspace& ws, int32_t address);                     // classes 9, 11
-int32_t drawLongDumpRow(Workspace& ws, int32_t address);                     // class 10
+// Each makes the row at `address`: its text and the address after it.
+void spriteRow(const Program& program, int32_t address, bool multiColour, Row& row);     // classes 3, 5
+void characterRow(const Program& program, int32_t address, bool multiColour, Row& row);  // classes 4, 6
+void hexDumpRow(const Program& program, int32_t address, Row& row);                      // class 7
+void asciiDumpRow(const Program& program, int32_t address, Row& row);                    // class 8
+void wordDumpRow(const Program& program, int32_t address, Row& row);                     // classes 9, 11
+void longDumpRow(const Program& program, int32_t address, Row& row);                     // class 10
 // Classes 12 and 15, and codes without a format of their own (0, 16-255):
 // up to 16 bytes of the same class in hex, never past endAddress.
-int32_t drawByteDumpRow(Workspace& ws, int32_t address);
-int32_t drawHiResRow(Workspace& ws, PageState& state, int32_t address);      // classes 13, 14
+void byteDumpRow(const Program& program, int32_t address, Row& row);
+void hiResRow(const Program& program, HiResStrip& strip, int32_t address, Row& row);      // classes 13, 14
 
 }  // namespace morva

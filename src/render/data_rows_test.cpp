@@ -60,7 +60,7 @@ TEST_F(DataRowTest, MultiColourSpriteRowShowsTwoOfAShortRun) {
 TEST_F(DataRowTest, CharacterRowsCoverOneByteEach) {
   load(0x3800, {0x3C, 0x66}, kClassCharacter);
   place(0x3802, {0xE4}, kClassMultiCharacter);
-  ws.endAddress = 0x3802;
+  ws.program.endAddress = 0x3802;
   draw(0x3800);
   EXPECT_EQ(content(1), bitRow(0x3C));
   EXPECT_EQ(content(2), bitRow(0x66));

@@ -1,26 +1,35 @@
-// The line map drawPage leaves for the browser: four characters per screen
-// row of the page, hex4 of the row's address (modulo 65536) or "----" for
-// the empty row between two classes or after a jump.
+// The line map drawPage leaves for the browser: for every screen row of
+// the page that holds a row, in order from row 1, the address of the row
+// (modulo 65536), or kSeparatorEntry for the empty row between two classes
+// or after a jump.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <vector>
 
 namespace morva {
 
-constexpr int kLineMapEntryWidth = 4;
-inline constexpr char kSeparatorEntry[] = "----";
+constexpr int32_t kSeparatorEntry = -1;
+
+struct LineMap {
+  std::vector<int32_t> entries;
+};
 
 // Adds the entry of a row that starts at address / of a separator row.
-void appendRowEntry(std::string& lineMap, int32_t address);
-void appendSeparatorEntry(std::string& lineMap);
+inline void appendRowEntry(LineMap& lineMap, int32_t address) {
+  lineMap.entries.push_back(address & 0xFFFF);
+}
+inline void appendSeparatorEntry(LineMap& lineMap) { lineMap.entries.push_back(kSeparatorEntry); }
 
 // The line map, entry by entry.
-int32_t entryCount(const std::string& lineMap);
-// The four characters of an entry ("" outside the map).
-std::string entryText(const std::string& lineMap, int32_t entry);
-bool isSeparatorEntry(const std::string& lineMap, int32_t entry);
-// The address of a row entry (-1 outside the map).
-int32_t entryAddress(const std::string& lineMap, int32_t entry);
+inline int32_t entryCount(const LineMap& lineMap) { return static_cast<int32_t>(lineMap.entries.size()); }
+inline bool isSeparatorEntry(const LineMap& lineMap, int32_t entry) {
+  return entry >= 0 && entry < entryCount(lineMap) && lineMap.entries[static_cast<size_t>(entry)] == kSeparatorEntry;
+}
+// The address of a row entry (-1 outside the map and for a separator).
+inline int32_t entryAddress(const LineMap& lineMap, int32_t entry) {
+  if (entry < 0 || entry >= entryCount(lineMap)) return -1;
+  return lineMap.entries[static_cast<size_t>(entry)];
+}
 
 }  // namespace morva

@@ -1,74 +1,82 @@
 #include "render/page.h"
 
-#include "render/asm_row.h"
-#include "render/basic_row.h"
-#include "render/data_rows.h"
+#include <array>
+#include <span>
+
 #include "render/line_map.h"
 #include "trace/labels.h"
 
 namespace morva {
 
+void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
+  writeRowStart(ws, address, highlighted, findLabelByAddress(ws.program.labels, address));
+}
+
 namespace {
 
-void writeLabelName(Console& con, const LabelRecord& record) {
-  con.setColor(kColourLabel);
-  con.write(trimmedNameView(record));
-  con.setColor(kColourText);
+// The frame into cells that start blank.
+void frameCells(const Program& program, int32_t address, bool highlighted, int32_t label, Cell* cells) {
+  putFrame(program, address, highlighted, label, [cells](size_t at, char glyph, int colour) {
+    cells[at] = Cell{static_cast<uint8_t>(glyph), static_cast<uint8_t>(colour)};
+  });
 }
 
 }  // namespace
 
-void writeRowStart(Workspace& ws, int32_t address, bool highlighted) {
-  writeRowStart(ws, address, highlighted, findLabelByAddress(ws.labels, address));
-}
-
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label) {
+  std::array<Cell, kFrameColumns> cells;  // blank, as the cleared page holds them
+  frameCells(ws.program, address, highlighted, label, cells.data());
+  ws.console.writeCells(cells);
+  ws.console.setColor(kColourText);
+}
+
+void writeSpans(Console& con, const SpanText& text) {
+  for (size_t i = 0; i < text.spans.size(); ++i) {
+    con.setColor(text.spans[i].colour);
+    con.write(spanGlyphs(text, i));
+  }
+}
+
+void paintRow(Workspace& ws, const Row& row, bool highlighted) {
   Console& con = ws.console;
-  con.setColor(highlighted ? kColourSelected : kColourText);
-  char digits[4];
-  putHex4(digits, address);
-  con.write(std::string_view(digits, sizeof digits));
-  con.setColor(kColourText);
-  con.write(": ");
-  if (label >= 0 && label < kLabelRecords) {
-    writeLabelName(con, ws.labels.records[static_cast<size_t>(label)]);
+  const int top = con.cursorRow();
+  std::string comment;
+  // Most rows end well inside their screen row: the frame and the spans
+  // one after the other, written in one piece from column 1.
+  constexpr size_t kRoom = kColumns - kRowContentColumn + 1;
+  if (row.text.glyphs.size() < kRoom) {
+    std::array<Cell, kColumns> cells;  // blank, as the cleared page holds them
+    frameCells(ws.program, row.address, highlighted, row.label, cells.data());
+    size_t at = kFrameColumns;
+    const char* glyphs = row.text.glyphs.data();
+    uint32_t g = 0;
+    for (const Span& span : row.text.spans) {
+      for (; g < span.end; ++g) cells[at++] = Cell{static_cast<uint8_t>(glyphs[g]), span.colour};
+    }
+    con.writeCells(std::span<const Cell>(cells.data(), at));
+    int commentColumn = 0;
+    if (row.comment != nullptr && placeComment(*row.comment, con.cursorColumn(), commentColumn, comment)) {
+      con.locateColumn(commentColumn);
+      con.setColor(kColourComment);
+      con.write(comment);
+    }
+    con.locate(top + 1, 1);
+    con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
+    return;
   }
-  con.tabTo(kRowContentColumn);
-  con.setColor(kColourText);
+  writeRowStart(ws, row.address, highlighted, row.label);
+  const int lines = layoutRow(row, kListingLastRow - top, comment,
+                              [&con, top](int line, int column, std::string_view glyphs, int colour) {
+                                con.locate(top + line, column);
+                                con.setColor(colour);
+                                con.write(glyphs);
+                              });
+  con.locate(top + lines, 1);
+  // A BASIC row leaves its text colour set, as a prompt after the page shows.
+  con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
 }
 
-int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address) {
-  switch (readClass(ws, address)) {
-    case kClassBasic:
-      return drawBasicRow(ws, state, address);
-    case kClassAsm:
-      return drawAsmRow(ws, state, address);
-    case kClassSprite:
-      return drawSpriteRow(ws, address, false);
-    case kClassMultiSprite:
-      return drawSpriteRow(ws, address, true);
-    case kClassCharacter:
-      return drawCharacterRow(ws, address, false);
-    case kClassMultiCharacter:
-      return drawCharacterRow(ws, address, true);
-    case kClassHexDump:
-      return drawHexDumpRow(ws, address);
-    case kClassAsciiDump:
-      return drawAsciiDumpRow(ws, address);
-    case kClassWordDump:
-    case kClass16BitDump:
-      return drawWordDumpRow(ws, address);
-    case kClass32BitDump:
-      return drawLongDumpRow(ws, address);
-    case kClassHiRes:
-    case kClassMultiHiRes:
-      return drawHiResRow(ws, state, address);
-    default:  // 8-Bit Dump, Unknown, and codes that name no class here
-      return drawByteDumpRow(ws, address);
-  }
-}
-
-void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
+void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
   Console& con = ws.console;
   // Draw on the page that is not on screen.
   if (ws.displayPage == kFirstPage) {
@@ -77,13 +85,14 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
     con.setPages(0, 1);
   }
   con.clearScreen();
-  lineMap.clear();
+  lineMap.entries.clear();
 
   PageState state;
   state.address = top;
   state.rowAddress = top;
   state.prevClass = readClass(ws, top);
   bool firstRow = true;
+  Row row;
 
   while (state.rowCount <= kPageRowCount - 1) {
     // A BASIC line that wraps without being counted can fill the listing
@@ -103,12 +112,15 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
 
     const int32_t a = state.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
-    writeRowStart(ws, a, selected);
+    makeRow(ws.program, state.strip, a, row);
+    row.label = findLabelByAddress(ws.program.labels, a);
     appendRowEntry(lineMap, a);
+    paintRow(ws, row, selected);
+    state.flowBreak = row.flowBreak;
+    state.rowCount += row.extraRows;
+    state.address = row.next;
 
-    state.address = drawRowContent(ws, state, a);
-
-    if (state.address > ws.endAddress) break;
+    if (state.address > ws.program.endAddress) break;
     if (firstRow) {
       ws.secondRowAddress = state.address;
       firstRow = false;
@@ -116,7 +128,7 @@ void drawPage(Workspace& ws, int32_t top, std::string& lineMap) {
     ++state.rowCount;
   }
 
-  if (state.address > ws.endAddress) {
+  if (state.address > ws.program.endAddress) {
     ws.nextPageAddress = top;
     ws.lastRowLength = state.address - state.rowAddress;
   } else {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "core/workspace.h"
 #include "render/line_map.h"
+#include "render/row.h"
 
 namespace morva {
 
@@ -13,25 +13,22 @@ namespace morva {
 constexpr int kListingLastRow = 48;
 constexpr int kPageRowCount = 47;
 
-// What one drawPage call keeps while it draws its rows; the row formats
-// read and change it.
+// What one drawPage call keeps from row to row.
 struct PageState {
   int32_t address = 0;     // the current address
   int32_t rowAddress = 0;  // where the current row began
   int prevClass = 0;       // class of the previous row
   bool flowBreak = false;  // set by a jump or return: an empty row follows
   int rowCount = 0;        // screen rows counted so far
-  bool stripSet = false;   // stripBase holds a strip of hi-res data
-  int32_t stripBase = 0;   // first address of the hi-res strip being listed
+  HiResStrip strip;        // the hi-res strip being listed
 };
 
-// Draws the page that starts at `top` out of sight, then shows it.  lineMap
-// receives one entry per screen row used (see line_map.h).  Leaves secondRowAddress, nextPageAddress,
-// lastRowLength and displayPage in the workspace.
-void drawPage(Workspace& ws, int32_t top, std::string& lineMap);
-
-// The column where a row's content begins.
-constexpr int kRowContentColumn = 23;
+// Draws the page that starts at `top` out of sight, then shows it: each
+// row made by the format of its class (render/row.h) and painted.  lineMap
+// receives one entry per screen row used (see line_map.h).  Leaves
+// secondRowAddress, nextPageAddress, lastRowLength and displayPage in the
+// workspace.
+void drawPage(Workspace& ws, int32_t top, LineMap& lineMap);
 
 // The frame of a row: the address (colour 15 when highlighted, else 7),
 // ": ", the label's name if the address has one, and the cursor on column
@@ -40,8 +37,13 @@ void writeRowStart(Workspace& ws, int32_t address, bool highlighted);
 // The same with the address's label record already looked up (-1: none).
 void writeRowStart(Workspace& ws, int32_t address, bool highlighted, int32_t label);
 
-// Draws the content of one row (from column 23) by the class of `address`
-// and returns the address after the row.
-int32_t drawRowContent(Workspace& ws, PageState& state, int32_t address);
+// Paints a row from the cursor, which stands on column 1 of its first
+// screen row: the frame, the content, the comment and the end of the row;
+// nothing of it goes below the listing rows.  The cursor ends on column 1
+// of the next row.
+void paintRow(Workspace& ws, const Row& row, bool highlighted);
+
+// Writes the spans one after the other from the cursor on.
+void writeSpans(Console& con, const SpanText& text);
 
 }  // namespace morva

@@ -29,7 +29,7 @@ TEST_F(PageTest, SeparatorsAtAClassChangeAndAfterAJump) {
   load(0x1000, {0x55}, kClassHexDump);
   place(0x1001, {0xA9, 0x00, 0x4C, 0x00, 0x10, 0xEA}, kClassAsm);
   place(0x1007, {0, 0, 0}, kClassSprite);
-  ws.endAddress = 0x1009;
+  ws.program.endAddress = 0x1009;
   draw(0x1000);
   EXPECT_EQ(entries(), (std::vector<std::string>{"1000", "----", "1001", "1003", "----", "1006",
                                                  "----", "1007"}));
@@ -59,7 +59,7 @@ TEST_F(PageTest, CountsFortySevenRowsAndMovesOn) {
 TEST_F(PageTest, SeparatorOnTheLastCountedRowIsFollowedByItsRow) {
   // 46 hex rows, then another class: the separator is row 47, its row 48.
   load(0x1000, std::vector<int>(46 * 16 + 4, 0x11), kClassHexDump);
-  classify(0x1000 + 46 * 16, ws.endAddress, kClassCharacter);
+  classify(0x1000 + 46 * 16, ws.program.endAddress, kClassCharacter);
   draw(0x1000);
   const std::vector<std::string> e = entries();
   ASSERT_EQ(e.size(), 48u);
@@ -102,7 +102,7 @@ TEST_F(PageTest, PageNotReachingTheEndKeepsTheLastRowLength) {
 TEST_F(PageTest, SelectedAddressesInColour15) {
   load(0x0FFE, {0x11, 0x22}, kClassHexDump);
   place(0x1000, std::vector<int>(10, 0), kClassCharacter);
-  ws.endAddress = 0x1009;
+  ws.program.endAddress = 0x1009;
   ws.selectionStart = 0x0FFF;  // inside the hex row, not at its start
   ws.selectionEnd = 0x1005;
   draw(0x0FFE);
@@ -149,7 +149,7 @@ TEST_F(PageTest, LabelsOnEveryRowKindAndTheMixedLauncherPage) {
        kClassBasic);
   place(0x080D, {0xA9, 0x41, 0x20, 0xD2, 0xFF, 0x60}, kClassAsm);
   place(0x0813, {0x08, 0x05, 0x0C, 0x0C, 0x0F}, kClassAsciiDump);
-  ws.endAddress = 0x0817;
+  ws.program.endAddress = 0x0817;
   label(0x080D, "Entry00");
   label(0xFFD2, "kCHROUT");
   draw(0x0801);
@@ -175,26 +175,26 @@ TEST_F(PageTest, ArbitraryWorkspacesGiveAWellFormedPage) {
   std::mt19937 rng(1234);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    ws.startAddress = static_cast<int32_t>(rng() % 0x10000);
+    ws.program.startAddress = static_cast<int32_t>(rng() % 0x10000);
     const int32_t length = 1 + static_cast<int32_t>(rng() % (round % 3 == 0 ? 70000 : 3000));
-    ws.endAddress = ws.startAddress + length - 1;
-    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
-    ws.classes.fill(0);
+    ws.program.endAddress = ws.program.startAddress + length - 1;
+    for (auto& b : ws.program.memory) b = static_cast<uint8_t>(rng());
+    ws.program.classes.fill(0);
     const int palette = round % 4 == 0 ? 256 : 16;
-    for (int32_t a = ws.startAddress; a <= ws.endAddress && a < ws.startAddress + 65536;) {
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress && a < ws.program.startAddress + 65536;) {
       const int cls = static_cast<int>(rng() % static_cast<unsigned>(palette));
       const int32_t run = 1 + static_cast<int32_t>(rng() % 200);
-      for (int32_t i = 0; i < run && a <= ws.endAddress; ++i, ++a) setClass(ws, a, cls);
+      for (int32_t i = 0; i < run && a <= ws.program.endAddress; ++i, ++a) setClass(ws, a, cls);
     }
-    clearLabels(ws.labels);
+    clearLabels(ws.program.labels);
     for (int n = 0; n < 200; ++n) {
       std::string name(1 + rng() % 16, ' ');
       for (auto& ch : name) ch = static_cast<char>(33 + rng() % 94);
       label(static_cast<int32_t>(rng() % 0x10000), name);
     }
-    ws.selectionStart = ws.startAddress;
-    ws.selectionEnd = ws.startAddress + static_cast<int32_t>(rng() % 100);
-    const int32_t top = ws.startAddress + static_cast<int32_t>(rng() % static_cast<unsigned>(length));
+    ws.selectionStart = ws.program.startAddress;
+    ws.selectionEnd = ws.program.startAddress + static_cast<int32_t>(rng() % 100);
+    const int32_t top = ws.program.startAddress + static_cast<int32_t>(rng() % static_cast<unsigned>(length));
     draw(top);
 
     const std::vector<std::string> e = entries();
@@ -210,7 +210,7 @@ TEST_F(PageTest, ArbitraryWorkspacesGiveAWellFormedPage) {
     if (ws.nextPageAddress != top) {
       EXPECT_GT(ws.nextPageAddress, top);
     }
-    EXPECT_LE(ws.nextPageAddress, ws.endAddress + 1);
+    EXPECT_LE(ws.nextPageAddress, ws.program.endAddress + 1);
   }
 }
 

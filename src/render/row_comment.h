@@ -1,27 +1,18 @@
 // The user's comment at the end of a listing row.
 #pragma once
 
-#include <cstdint>
-
-#include "core/workspace.h"
+#include <string>
 
 namespace morva {
 
 // Comments line up on this column when the row leaves room for it.
 constexpr int kCommentColumn = 48;
 
-// Writes the comment of `address`, if there is one, after the row's text:
-// from column 48 (or one blank after the text when that reaches further),
-// "; " and the text in the comment colour, cut with "..." where it would pass column
-// 80.  The row is not ended; a comment that fills column 80 leaves the
-// cursor on column 1 of the next row.  Colour 7 afterwards.
-void writeRowComment(Workspace& ws, int32_t address);
-
-// Ends the row whose content has been written, with the comment of
-// `address` after it, as every row format ends its row: the row takes as
-// many screen rows as it would without a comment.  After a text that filled
-// column 80 (a long BASIC line), the comment stands on the empty row that
-// follows it.
-void endRowWithComment(Workspace& ws, int32_t address);
+// The comment as the row's end shows it, for a row whose text left the
+// cursor on `column`: from column 48 (or one blank after the text when
+// that reaches further) in `at`, "; " and the text in code page 437, cut
+// with "..." where it would pass column 80, in `shown`.  False when not
+// one character of it fits.
+bool placeComment(const std::string& comment, int column, int& at, std::string& shown);
 
 }  // namespace morva

@@ -12,7 +12,7 @@ class RowCommentTest : public RenderTest {
   // lda #$00 / sta $D020 / nop from $1000, one comment at $1002.
   void loadCode(const std::string& comment) {
     load(0x1000, {0xA9, 0x00, 0x8D, 0x20, 0xD0, 0xEA}, kClassAsm);
-    ws.comments[0x1002] = comment;
+    ws.program.comments[0x1002] = comment;
   }
   std::string columns(int row, int from) const {
     const std::string t = text(row);
@@ -53,7 +53,7 @@ TEST_F(RowCommentTest, FollowsALongRowAfterOneBlank) {
   load(0x1000, {0x8D, 0x20, 0xD0, 0xEA}, kClassAsm);
   label(0xD020, "vBorderColourReg");
   label(0x1000, "SetTheBorderNow1");
-  ws.comments[0x1000] = "black";
+  ws.program.comments[0x1000] = "black";
   draw(0x1000);
   const std::string row = text(1);
   ASSERT_EQ(row.substr(22), "sta $vBorderColourReg (D020) ; black");
@@ -105,14 +105,14 @@ TEST_F(RowCommentTest, EveryRowShowsItsComment) {
   };
   for (const DataCommentCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ws.comments.clear();
+    ws.program.comments.clear();
     load(0x1000, c.bytes, c.cls);
     draw(0x1000);
     std::vector<std::string> before;
     for (int row = 1; row <= 6; ++row) before.push_back(content(row));
     const std::string lineMapBefore = lineMap;
 
-    ws.comments[0x1000] = "note";
+    ws.program.comments[0x1000] = "note";
     draw(0x1000);
     EXPECT_EQ(content(1), withComment(before[0], "note"));
     EXPECT_EQ(colourAt(1, static_cast<int>(text(1).size()) - 5), kColourComment);
@@ -125,11 +125,11 @@ TEST_F(RowCommentTest, ACommentAfterAFullRowIsCutAtColumn80) {
   // Sixteen bytes end on column 70: the comment starts on column 72.
   load(0x1000, std::vector<int>(17, 0xEA), kClassHexDump);
   const std::string full = "EA EA EA EA EA EA EA EA EA EA EA EA EA EA EA EA";
-  ws.comments[0x1000] = "a table";
+  ws.program.comments[0x1000] = "a table";
   draw(0x1000);
   EXPECT_EQ(content(1), full + "  ; a table");
   EXPECT_EQ(text(2).substr(0, 4), "1010");
-  ws.comments[0x1000] = "a longer table";
+  ws.program.comments[0x1000] = "a longer table";
   draw(0x1000);
   EXPECT_EQ(content(1), full + "  ; a lo...");
   EXPECT_EQ(entries(), (std::vector<std::string>{"1000", "1010"}));
@@ -137,7 +137,7 @@ TEST_F(RowCommentTest, ACommentAfterAFullRowIsCutAtColumn80) {
 
 TEST_F(RowCommentTest, ABasicLineUpToColumn80HasItsCommentOnTheRowBelow) {
   load(0x1000, basicLine(49), kClassBasic);
-  ws.comments[0x1000] = "long";
+  ws.program.comments[0x1000] = "long";
   draw(0x1000);
   EXPECT_EQ(text(1).size(), 80u);
   EXPECT_EQ(text(2), std::string(47, ' ') + "; long");

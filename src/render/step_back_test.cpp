@@ -6,6 +6,7 @@
 
 #include "render/asm_row.h"
 #include "render/data_rows.h"
+#include "line_map_text.h"
 #include "render_fixture.h"
 #include "case_names.h"
 
@@ -31,12 +32,12 @@ class StepBackTest : public RenderTest, public ::testing::WithParamInterface<Ste
 
 TEST_P(StepBackTest, FindsTheRowBefore) {
   const StepCase& c = GetParam();
-  ws.startAddress = c.start;
-  ws.endAddress = c.end;
+  ws.program.startAddress = c.start;
+  ws.program.endAddress = c.end;
   classify(c.start, c.end, kClassCharacter);
   for (const ClassRun& r : c.runs) place(r.from, r.bytes, r.cls);
-  EXPECT_EQ(hex4(stepBack(ws, c.from)), hex4(c.want)) << c.what;
-  EXPECT_EQ(stepBack(ws, c.from), c.want) << c.what;
+  EXPECT_EQ(hex4(stepBack(ws.program, c.from)), hex4(c.want)) << c.what;
+  EXPECT_EQ(stepBack(ws.program, c.from), c.want) << c.what;
 }
 
 std::vector<int> filled(int n, int value = 0x11) { return std::vector<int>(static_cast<size_t>(n), value); }
@@ -135,12 +136,12 @@ class StepBackPropertyTest : public RenderTest {
   // four) or up to `shortRun`.
   template <size_t N>
   void fillRandomly(std::mt19937& rng, const int (&palette)[N], uint32_t shortRun, uint32_t longRun) {
-    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
-    ws.classes.fill(0);
-    for (int32_t a = ws.startAddress; a <= ws.endAddress;) {
+    for (auto& b : ws.program.memory) b = static_cast<uint8_t>(rng());
+    ws.program.classes.fill(0);
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress;) {
       const int cls = palette[rng() % N];
       const int32_t run = 1 + static_cast<int32_t>(rng() % (rng() % 4 == 0 ? longRun : shortRun));
-      for (int32_t i = 0; i < run && a <= ws.endAddress; ++i, ++a) setClass(ws, a, cls);
+      for (int32_t i = 0; i < run && a <= ws.program.endAddress; ++i, ++a) setClass(ws, a, cls);
     }
   }
 };
@@ -148,14 +149,12 @@ class StepBackPropertyTest : public RenderTest {
 // Pages down from the start and collects every row start.
 std::vector<int32_t> rowStarts(Workspace& ws) {
   std::vector<int32_t> starts;
-  int32_t top = ws.startAddress;
+  int32_t top = ws.program.startAddress;
   for (int page = 0; page < 10000; ++page) {
     const std::vector<std::string> e = [&] {
-      std::string map;
+      LineMap map;
       drawPage(ws, top, map);
-      std::vector<std::string> out;
-      for (size_t i = 0; i + 4 <= map.size(); i += 4) out.push_back(map.substr(i, 4));
-      return out;
+      return lineMapEntries(map);
     }();
     for (const auto& entry : e) {
       if (entry == "----") continue;
@@ -174,20 +173,20 @@ TEST_F(StepBackPropertyTest, RandomClassMaps) {
   const int palette[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 200};
   for (int round = 0; round < 60; ++round) {
     SCOPED_TRACE(round);
-    ws.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x4000);
-    ws.endAddress = ws.startAddress + 200 + static_cast<int32_t>(rng() % 3000);
+    ws.program.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x4000);
+    ws.program.endAddress = ws.program.startAddress + 200 + static_cast<int32_t>(rng() % 3000);
     fillRandomly(rng, palette, 60, 400);
     const std::vector<int32_t> starts = rowStarts(ws);
     ASSERT_FALSE(starts.empty());
-    ASSERT_EQ(starts.front(), ws.startAddress);
+    ASSERT_EQ(starts.front(), ws.program.startAddress);
     for (size_t i = 1; i < starts.size(); ++i) {
       const int32_t r = starts[i];
-      const int32_t s = stepBack(ws, r);
+      const int32_t s = stepBack(ws.program, r);
       const int c = readClass(ws, r);
       SCOPED_TRACE(hex4(r) + " class " + std::to_string(c));
       EXPECT_LT(s, r);
-      EXPECT_GE(s, ws.startAddress - 1);
-      EXPECT_EQ(stepBackRows(ws, r, 1), s);
+      EXPECT_GE(s, ws.program.startAddress - 1);
+      EXPECT_EQ(stepBackRows(ws.program, r, 1), s);
       // An instruction or a BASIC line may reach into the next run, whose
       // rows then start a little way in; the row before such a row belongs
       // to the other class and only the general bounds hold.
@@ -195,7 +194,7 @@ TEST_F(StepBackPropertyTest, RandomClassMaps) {
         // After code: the row before is the listing's own row, when the
         // listing came into that code run at its first byte.
         EXPECT_GE(s, r - 3);
-        const int32_t run = classRunStart(ws, r - 1, kClassAsm);
+        const int32_t run = classRunStart(ws.program, r - 1, kClassAsm);
         if (starts[i - 1] >= run && std::binary_search(starts.begin(), starts.end(), run)) {
           EXPECT_EQ(s, starts[i - 1]);
         }
@@ -214,15 +213,15 @@ TEST_F(StepBackPropertyTest, StepBackRowsIsStepBackRepeated) {
   const int palette[] = {1, 2, 2, 2, 3, 7, 8, 13};
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    ws.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x100);
-    ws.endAddress = ws.startAddress + 1000 + static_cast<int32_t>(rng() % 2000);
+    ws.program.startAddress = 0x0800 + static_cast<int32_t>(rng() % 0x100);
+    ws.program.endAddress = ws.program.startAddress + 1000 + static_cast<int32_t>(rng() % 2000);
     fillRandomly(rng, palette, 100, 600);
     for (int probe = 0; probe < 20; ++probe) {
-      const int32_t from = ws.startAddress + static_cast<int32_t>(rng() % static_cast<uint32_t>(ws.endAddress - ws.startAddress + 1));
+      const int32_t from = ws.program.startAddress + static_cast<int32_t>(rng() % static_cast<uint32_t>(ws.program.endAddress - ws.program.startAddress + 1));
       for (int count : {1, 2, 7, 49}) {
         int32_t want = from;
-        for (int i = 0; i < count; ++i) want = stepBack(ws, want);
-        EXPECT_EQ(stepBackRows(ws, from, count), want) << hex4(from) << " " << count;
+        for (int i = 0; i < count; ++i) want = stepBack(ws.program, want);
+        EXPECT_EQ(stepBackRows(ws.program, from, count), want) << hex4(from) << " " << count;
       }
     }
   }
@@ -234,36 +233,36 @@ TEST_F(StepBackPropertyTest, CodeRunsStepBackOverTheirOwnRows) {
   std::mt19937 rng(5);
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
-    ws.startAddress = 0x1000;
-    ws.endAddress = 0x1FFF;
-    for (auto& b : ws.memory) b = static_cast<uint8_t>(rng());
-    ws.classes.fill(0);
+    ws.program.startAddress = 0x1000;
+    ws.program.endAddress = 0x1FFF;
+    for (auto& b : ws.program.memory) b = static_cast<uint8_t>(rng());
+    ws.program.classes.fill(0);
     classify(0x1000, 0x1FFF, kClassAsm);
     std::vector<int32_t> rows;
     for (int32_t p = 0x1000; p <= 0x1FFF;) {
       rows.push_back(p);
       bool flowBreak = false;
-      p = asmRowEnd(ws, p, flowBreak);
+      p = asmRowEnd(ws.program, p, flowBreak);
     }
     for (size_t i = 1; i < rows.size(); ++i) {
-      ASSERT_EQ(stepBack(ws, rows[i]), rows[i - 1]) << hex4(rows[i]);
+      ASSERT_EQ(stepBack(ws.program, rows[i]), rows[i - 1]) << hex4(rows[i]);
       if (i >= 49) {
-        ASSERT_EQ(stepBackRows(ws, rows[i], 49), rows[i - 49]) << hex4(rows[i]);
+        ASSERT_EQ(stepBackRows(ws.program, rows[i], 49), rows[i - 49]) << hex4(rows[i]);
       }
     }
-    EXPECT_EQ(stepBackRows(ws, rows[20], 49), ws.startAddress);  // the steps stop at the start
+    EXPECT_EQ(stepBackRows(ws.program, rows[20], 49), ws.program.startAddress);  // the steps stop at the start
   }
 }
 
 TEST_F(StepBackPropertyTest, ALongHiResRunAtTheStartOfTheAddressSpace) {
   // The walk back to the run start ends at startAddress.
-  ws.startAddress = 0;
-  ws.endAddress = 0xFFFF;
-  ws.classes.fill(kClassHiRes);
-  EXPECT_EQ(stepBack(ws, 0x30), 0x07);
-  EXPECT_EQ(stepBack(ws, 0xFFF0), 0xFFF0 - 41);  // 0xFFF0 is 1365 strips in
-  EXPECT_EQ(stepBack(ws, 0xFFF1), 0xFFF0);
-  EXPECT_EQ(stepBack(ws, 0), 0);
+  ws.program.startAddress = 0;
+  ws.program.endAddress = 0xFFFF;
+  ws.program.classes.fill(kClassHiRes);
+  EXPECT_EQ(stepBack(ws.program, 0x30), 0x07);
+  EXPECT_EQ(stepBack(ws.program, 0xFFF0), 0xFFF0 - 41);  // 0xFFF0 is 1365 strips in
+  EXPECT_EQ(stepBack(ws.program, 0xFFF1), 0xFFF0);
+  EXPECT_EQ(stepBack(ws.program, 0), 0);
 }
 
 }  // namespace

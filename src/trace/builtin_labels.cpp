@@ -193,13 +193,13 @@ constexpr BuiltinRecords kBuiltinRecords = builtinRecords();
 }  // namespace
 
 void loadBuiltinLabels(Workspace& ws) {
-  if (labelCount(ws.labels) == 0) {
-    std::copy_n(kBuiltinRecords.records.begin(), kBuiltinRecords.count, ws.labels.records.begin());
-    ws.labels.count = static_cast<int32_t>(kBuiltinRecords.count);
+  if (labelCount(ws.program.labels) == 0) {
+    std::copy_n(kBuiltinRecords.records.begin(), kBuiltinRecords.count, ws.program.labels.records.begin());
+    ws.program.labels.count = static_cast<int32_t>(kBuiltinRecords.count);
     return;
   }
   for (const BuiltinLabel& label : kBuiltinLabels) {
-    addLabel(ws.labels, parseHex4(label.address), label.name);
+    addLabel(ws.program.labels, parseHex4(label.address), label.name);
   }
 }
 

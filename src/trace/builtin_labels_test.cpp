@@ -50,24 +50,24 @@ class LoadedBuiltins : public ::testing::Test {
   std::unique_ptr<Workspace> workspace = std::make_unique<Workspace>();
   Workspace& ws = *workspace;
   void SetUp() override {
-    clearLabels(ws.labels);
+    clearLabels(ws.program.labels);
     loadBuiltinLabels(ws);
   }
   std::string nameAtAddress(int32_t address) const {
-    const int32_t i = findLabelByAddress(ws.labels, address);
-    return i < 0 ? std::string("<none>") : trimmedName(ws.labels.records[static_cast<size_t>(i)]);
+    const int32_t i = findLabelByAddress(ws.program.labels, address);
+    return i < 0 ? std::string("<none>") : trimmedName(ws.program.labels.records[static_cast<size_t>(i)]);
   }
 };
 
 TEST_F(LoadedBuiltins, TableHoldsOneLabelPerAddressInOrder) {
-  ASSERT_EQ(ws.labels.count, 525);
-  for (int32_t i = 1; i < ws.labels.count; ++i) {
-    ASSERT_LT(ws.labels.records[static_cast<size_t>(i) - 1].address, ws.labels.records[static_cast<size_t>(i)].address);
+  ASSERT_EQ(ws.program.labels.count, 525);
+  for (int32_t i = 1; i < ws.program.labels.count; ++i) {
+    ASSERT_LT(ws.program.labels.records[static_cast<size_t>(i) - 1].address, ws.program.labels.records[static_cast<size_t>(i)].address);
   }
-  EXPECT_EQ(ws.labels.records[0].address, 0x0000);
-  EXPECT_EQ(trimmedName(ws.labels.records[0]), "zD6510");
-  EXPECT_EQ(ws.labels.records[524].address, 0xFFF3);
-  EXPECT_EQ(trimmedName(ws.labels.records[524]), "kIOBASE");
+  EXPECT_EQ(ws.program.labels.records[0].address, 0x0000);
+  EXPECT_EQ(trimmedName(ws.program.labels.records[0]), "zD6510");
+  EXPECT_EQ(ws.program.labels.records[524].address, 0xFFF3);
+  EXPECT_EQ(trimmedName(ws.program.labels.records[524]), "kIOBASE");
 }
 
 TEST_F(LoadedBuiltins, NamesByAddress) {
@@ -85,9 +85,9 @@ TEST_F(LoadedBuiltins, NamesByAddress) {
 
 TEST_F(LoadedBuiltins, DroppedSecondNamesAreNotFound) {
   for (const char* dropped : {"zINTEGR", "zINPPTR", "bONGOTO", "ENDDAT"}) {
-    EXPECT_EQ(findLabelByName(ws.labels, dropped), -1) << dropped;
+    EXPECT_EQ(findLabelByName(ws.program.labels, dropped), -1) << dropped;
   }
-  EXPECT_EQ(findLabelByName(ws.labels, "kCHROUT"), findLabelByAddress(ws.labels, 0xFFD2));
+  EXPECT_EQ(findLabelByName(ws.program.labels, "kCHROUT"), findLabelByAddress(ws.program.labels, 0xFFD2));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "console/hex.h"
+
 namespace morva {
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/workspace.h"
+
 namespace morva {
 namespace {
 
@@ -265,18 +267,18 @@ TEST(MoveLabelTest, KeepsTheTableSorted) {
   for (int32_t a : {0x1000, 0x2000, 0x3000, 0x4000}) {
     std::string name(1, 'L');
     name += hex4(a);
-    addLabel(ws->labels, a, name);
+    addLabel(ws->program.labels, a, name);
   }
-  EXPECT_TRUE(moveLabel(ws->labels, 0, 0x3500));
-  EXPECT_TRUE(moveLabel(ws->labels, 3, 0x0500));
+  EXPECT_TRUE(moveLabel(ws->program.labels, 0, 0x3500));
+  EXPECT_TRUE(moveLabel(ws->program.labels, 3, 0x0500));
   const std::vector<int32_t> want = {0x0500, 0x2000, 0x3000, 0x3500};
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ws->labels.records[i].address, want[i]);
-  EXPECT_EQ(trimmedName(ws->labels.records[3]), "L1000");
-  EXPECT_EQ(trimmedName(ws->labels.records[0]), "L4000");
-  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x2000));
-  EXPECT_FALSE(moveLabel(ws->labels, 0, 0x10000));
-  EXPECT_FALSE(moveLabel(ws->labels, 0, -1));
-  EXPECT_FALSE(moveLabel(ws->labels, 4, 0x6000));
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ws->program.labels.records[i].address, want[i]);
+  EXPECT_EQ(trimmedName(ws->program.labels.records[3]), "L1000");
+  EXPECT_EQ(trimmedName(ws->program.labels.records[0]), "L4000");
+  EXPECT_FALSE(moveLabel(ws->program.labels, 0, 0x2000));
+  EXPECT_FALSE(moveLabel(ws->program.labels, 0, 0x10000));
+  EXPECT_FALSE(moveLabel(ws->program.labels, 0, -1));
+  EXPECT_FALSE(moveLabel(ws->program.labels, 4, 0x6000));
 }
 
 }  // namespace

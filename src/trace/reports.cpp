@@ -16,9 +16,9 @@ const std::string& rangeClassName(ByteClass code) {
 
 void showClassRanges(Workspace& ws) {
   Console& con = ws.console;
-  ByteClass current = readClass(ws, ws.startAddress);
-  con.write(hex4(ws.startAddress));
-  for (int64_t a = ws.startAddress; a <= ws.endAddress; ++a) {
+  ByteClass current = readClass(ws, ws.program.startAddress);
+  con.write(hex4(ws.program.startAddress));
+  for (int64_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
     const ByteClass c = readClass(ws, static_cast<int32_t>(a));
     if (c == current) continue;
     con.write(" - " + hex4(static_cast<int32_t>(a - 1)) + ": ");
@@ -26,12 +26,12 @@ void showClassRanges(Workspace& ws) {
     current = c;
     con.write(hex4(static_cast<int32_t>(a)));
   }
-  con.write(" - " + hex4(ws.endAddress) + ": ");
+  con.write(" - " + hex4(ws.program.endAddress) + ": ");
   con.writeLine(rangeClassName(current));
 }
 
 void showLabels(Workspace& ws) {
-  const LabelTable& table = ws.labels;
+  const LabelTable& table = ws.program.labels;
   const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const LabelRecord& record = table.records[static_cast<size_t>(i)];
@@ -42,7 +42,7 @@ void showLabels(Workspace& ws) {
 
 void showLabelLookups(Workspace& ws) {
   Console& con = ws.console;
-  const LabelTable& table = ws.labels;
+  const LabelTable& table = ws.program.labels;
   const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t address = table.records[static_cast<size_t>(i)].address;

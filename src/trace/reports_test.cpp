@@ -21,11 +21,11 @@ class ReportsTest : public ::testing::Test {
   void SetUp() override {
     ws.console.attach(&backend);
     ws.console.setMode();
-    clearLabels(ws.labels);
+    clearLabels(ws.program.labels);
   }
   void loadRange(int32_t start, int32_t end) {
-    ws.startAddress = start;
-    ws.endAddress = end;
+    ws.program.startAddress = start;
+    ws.program.endAddress = end;
     for (int32_t a = start; a <= end; ++a) setClass(ws, a, kClassHexDump);
   }
   // Rows 1 .. n of the drawn page, each padded to 80 columns.
@@ -76,7 +76,7 @@ TEST_F(ReportsTest, ClassRanges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ws.classes.fill(kClassWrong);
+    ws.program.classes.fill(kClassWrong);
     ws.console.clearScreen();
     loadRange(c.start, c.end);
     for (const Run& run : c.runs) {
@@ -110,17 +110,17 @@ TEST_F(ReportsTest, ClassRangesWriteAtTheCursor) {
 
 TEST_F(ReportsTest, LabelsInAddressOrder) {
   loadBuiltinLabels(ws);
-  addLabel(ws.labels, 0x0801, "a very long name indeed");
+  addLabel(ws.program.labels, 0x0801, "a very long name indeed");
   showLabels(ws);
   // 525 + 1 rows scrolled the screen: the last 49 remain above the cursor.
   EXPECT_EQ(ws.console.rowText(0, 49), row("FFF3: kIOBASE         "));
   EXPECT_EQ(ws.console.cursorRow(), 50);
 
   ws.console.clearScreen();
-  clearLabels(ws.labels);
-  addLabel(ws.labels, 0xD020, "vBorderCol");
-  addLabel(ws.labels, 0x0000, "zD6510");
-  addLabel(ws.labels, 0x0801, "a very long name indeed");
+  clearLabels(ws.program.labels);
+  addLabel(ws.program.labels, 0xD020, "vBorderCol");
+  addLabel(ws.program.labels, 0x0000, "zD6510");
+  addLabel(ws.program.labels, 0x0801, "a very long name indeed");
   showLabels(ws);
   EXPECT_EQ(rows(4), (std::vector<std::string>{row("0000: zD6510          "), row("0801: a very long name "),
                                                 row("D020: vBorderCol      "), row("")}));
@@ -135,7 +135,7 @@ TEST_F(ReportsTest, LabelsOfAnEmptyTableWriteNothing) {
 }
 
 TEST_F(ReportsTest, LabelLookupsShowTheFoundIndexThenWaitForAKey) {
-  for (int32_t k = 0; k <= 12; ++k) addLabel(ws.labels, 0xD014 + k, "");
+  for (int32_t k = 0; k <= 12; ++k) addLabel(ws.program.labels, 0xD014 + k, "");
   backend.key("x");
   showLabelLookups(ws);
   EXPECT_EQ(backend.keysLeft(), 0u);
@@ -144,10 +144,10 @@ TEST_F(ReportsTest, LabelLookupsShowTheFoundIndexThenWaitForAKey) {
 }
 
 TEST_F(ReportsTest, LabelLookupsShowAFailedSearch) {
-  addLabel(ws.labels, 0x1000, "");
-  addLabel(ws.labels, 0x2000, "");
-  addLabel(ws.labels, 0x3000, "");
-  ws.labels.records[1].address = 0x4000;  // out of order: the search misses it
+  addLabel(ws.program.labels, 0x1000, "");
+  addLabel(ws.program.labels, 0x2000, "");
+  addLabel(ws.program.labels, 0x3000, "");
+  ws.program.labels.records[1].address = 0x4000;  // out of order: the search misses it
   backend.key("x");
   showLabelLookups(ws);
   EXPECT_EQ(rows(3), (std::vector<std::string>{row(" 0  1000: 0 1000"), row(" 1  4000:-1 ????"),

@@ -14,7 +14,7 @@ void pushSpawn(Workspace& ws, int32_t address, const std::string& prefix) {
   const int32_t a = wrapAddress(address);
   ws.spawnQueue.bytes.push_back(static_cast<uint8_t>(a & 0xFF));
   ws.spawnQueue.bytes.push_back(static_cast<uint8_t>(a / 256));
-  addLabel(ws.labels, a, prefix + hex4(a));
+  addLabel(ws.program.labels, a, prefix + hex4(a));
 }
 
 int32_t popSpawn(Workspace& ws) {

@@ -26,9 +26,9 @@ TEST_F(SpawnQueueTest, PushStoresLowThenHighAndNamesTheAddress) {
   pushSpawn(ws, 0x080D, "S");
   EXPECT_EQ(waitingBytes(), (std::vector<uint8_t>{0x0D, 0x08}));
   EXPECT_EQ(waitingSpawns(ws), 1);
-  ASSERT_EQ(ws.labels.count, 1);
-  EXPECT_EQ(ws.labels.records[0].address, 0x080D);
-  EXPECT_EQ(trimmedName(ws.labels.records[0]), "S080D");
+  ASSERT_EQ(ws.program.labels.count, 1);
+  EXPECT_EQ(ws.program.labels.records[0].address, 0x080D);
+  EXPECT_EQ(trimmedName(ws.program.labels.records[0]), "S080D");
 }
 
 TEST_F(SpawnQueueTest, FirstInFirstOutWithDuplicates) {
@@ -36,8 +36,8 @@ TEST_F(SpawnQueueTest, FirstInFirstOutWithDuplicates) {
   pushSpawn(ws, 0x2000, "S");
   pushSpawn(ws, 0x1000, "S");
   EXPECT_EQ(waitingAddresses(ws), (std::vector<int32_t>{0x1000, 0x2000, 0x1000}));
-  EXPECT_EQ(ws.labels.count, 2);
-  EXPECT_EQ(trimmedName(ws.labels.records[0]), "L1000");  // the first name stays
+  EXPECT_EQ(ws.program.labels.count, 2);
+  EXPECT_EQ(trimmedName(ws.program.labels.records[0]), "L1000");  // the first name stays
   EXPECT_EQ(popSpawn(ws), 0x1000);
   EXPECT_EQ(popSpawn(ws), 0x2000);
   EXPECT_EQ(waitingSpawns(ws), 1);
@@ -56,10 +56,10 @@ TEST_F(SpawnQueueTest, PoppingTheLastSpawnEmptiesTheQueue) {
 
 TEST_F(SpawnQueueTest, KeepsAnExistingLabel) {
   loadBuiltinLabels(ws);
-  const int32_t before = ws.labels.count;
+  const int32_t before = ws.program.labels.count;
   pushSpawn(ws, 0xFFD2, "S");
-  EXPECT_EQ(ws.labels.count, before);
-  EXPECT_EQ(trimmedName(ws.labels.records[static_cast<size_t>(findLabelByAddress(ws.labels, 0xFFD2))]),
+  EXPECT_EQ(ws.program.labels.count, before);
+  EXPECT_EQ(trimmedName(ws.program.labels.records[static_cast<size_t>(findLabelByAddress(ws.program.labels, 0xFFD2))]),
             "kCHROUT");
 }
 
@@ -71,7 +71,7 @@ TEST_F(SpawnQueueTest, AddressesOutsideTheC64WrapLikeTheImage) {
   for (const auto& c : cases) {
     pushSpawn(ws, c.given, "L");
     EXPECT_EQ(popSpawn(ws), c.queued) << c.given;
-    EXPECT_GE(findLabelByName(ws.labels, std::string("L").append(hex4(c.queued))), 0) << c.given;
+    EXPECT_GE(findLabelByName(ws.program.labels, std::string("L").append(hex4(c.queued))), 0) << c.given;
   }
 }
 

@@ -21,7 +21,7 @@ void emptySpawnQueue(Workspace& ws) {
 }  // namespace
 
 StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc) {
-  if (pc < ws.startAddress || pc > ws.endAddress) {
+  if (pc < ws.program.startAddress || pc > ws.program.endAddress) {
     ++counters.externalJumps;
     return StepOutcome::kOutsideRange;
   }

@@ -82,7 +82,7 @@ constexpr int kNoteColumn = 7;         // after "xxxx: " of the instruction line
 // "Bytes discovered: $0000" and " (" + the difference of the two
 // addresses + " max)", one less than the number of bytes of the program.
 std::string bytesText(const Workspace& ws) {
-  return "Bytes discovered: $0000 (" + hex4(ws.endAddress - ws.startAddress) + " max)";
+  return "Bytes discovered: $0000 (" + hex4(ws.program.endAddress - ws.program.startAddress) + " max)";
 }
 
 // Moves to the row of "Bytes discovered", after the two blank lines.

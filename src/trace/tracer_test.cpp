@@ -50,15 +50,15 @@ class TracerTest : public ::testing::Test {
   void SetUp() override {
     ws.console.attach(&backend);
     ws.console.setMode();
-    clearLabels(ws.labels);
+    clearLabels(ws.program.labels);
   }
   // Places the bytes at start (wrapping past $FFFF) and gives the loaded
   // range class 7, as the loader does.
   void load(int32_t start, const std::vector<uint8_t>& bytes) {
-    ws.startAddress = start;
-    ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
+    ws.program.startAddress = start;
+    ws.program.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
     for (size_t k = 0; k < bytes.size(); ++k) writeByte(ws, start + static_cast<int32_t>(k), bytes[k]);
-    for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) setClass(ws, a, kClassHexDump);
   }
   // Runs the tracer, which must stop with "STOP".
   void runUntilStop() {
@@ -150,9 +150,9 @@ TEST_F(TracerTest, TracesEveryKindOfInstruction) {
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ws.memory.fill(0);
-    ws.classes.fill(kClassWrong);
-    clearLabels(ws.labels);
+    ws.program.memory.fill(0);
+    ws.program.classes.fill(kClassWrong);
+    clearLabels(ws.program.labels);
     if (c.builtins) loadBuiltinLabels(ws);
     load(c.start, c.bytes);
     for (int32_t a : c.spawns) pushSpawn(ws, a, "S");
@@ -165,17 +165,17 @@ TEST_F(TracerTest, TracesEveryKindOfInstruction) {
     EXPECT_EQ(backend.keysLeft(), 0u) << "the summary waits for one key";
     const std::set<int32_t> code(c.code.begin(), c.code.end());
     std::set<int32_t> loaded;
-    for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) loaded.insert(a & 0xFFFF);
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) loaded.insert(a & 0xFFFF);
     for (int32_t a = 0; a < 65536; ++a) {
       const ByteClass expected = code.count(a) ? kClassAsm : (loaded.count(a) ? kClassHexDump : kClassWrong);
       ASSERT_EQ(readClass(ws, a), expected) << "class at " << hex4(a);
     }
     for (const auto& [address, name] : c.labels) {
-      const int32_t i = findLabelByAddress(ws.labels, address);
+      const int32_t i = findLabelByAddress(ws.program.labels, address);
       ASSERT_GE(i, 0) << "label at " << hex4(address);
-      EXPECT_EQ(trimmedName(ws.labels.records[static_cast<size_t>(i)]), name);
+      EXPECT_EQ(trimmedName(ws.program.labels.records[static_cast<size_t>(i)]), name);
     }
-    EXPECT_EQ(ws.labels.count, c.labelCount);
+    EXPECT_EQ(ws.program.labels.count, c.labelCount);
   }
 }
 
@@ -184,12 +184,12 @@ TEST_F(TracerTest, SecondRunOverKnownCodeChangesNothing) {
   pushSpawn(ws, 0xC000, "S");
   backend.keys({"a", "b"});
   expectCounters(runTracer(ws), {7, 0, 0, 0, 0});
-  const auto classes = ws.classes;
-  const int32_t labels = ws.labels.count;
+  const auto classes = ws.program.classes;
+  const int32_t labels = ws.program.labels.count;
   pushSpawn(ws, 0xC003, "S");
   expectCounters(runTracer(ws), {0, 0, 0, 0, 0});
-  EXPECT_EQ(ws.classes, classes);
-  EXPECT_EQ(ws.labels.count, labels);
+  EXPECT_EQ(ws.program.classes, classes);
+  EXPECT_EQ(ws.program.labels.count, labels);
 }
 
 TEST_F(TracerTest, StatusBlockAtVerbosityZero) {
@@ -290,10 +290,10 @@ TEST_F(TracerTest, StatusBlockFollowsEveryStep) {
   {
     auto reference = std::make_unique<Workspace>();
     load(0xC000, program);
-    reference->memory = ws.memory;
-    reference->classes = ws.classes;
-    reference->startAddress = ws.startAddress;
-    reference->endAddress = ws.endAddress;
+    reference->program.memory = ws.program.memory;
+    reference->program.classes = ws.program.classes;
+    reference->program.startAddress = ws.program.startAddress;
+    reference->program.endAddress = ws.program.endAddress;
     for (int32_t a : spawns) pushSpawn(*reference, a, "S");
     TraceCounters c;
     while (waitingSpawns(*reference) > 0) {
@@ -310,8 +310,8 @@ TEST_F(TracerTest, StatusBlockFollowsEveryStep) {
   for (int verbosity : {0, 1}) {
     for (int64_t msPerRead : {20, 7}) {  // a frame at every step, or every few steps
       SCOPED_TRACE(testing::Message() << "verbosity " << verbosity << ", " << msPerRead << " ms");
-      clearLabels(ws.labels);
-      ws.classes.fill(kClassWrong);
+      clearLabels(ws.program.labels);
+      ws.program.classes.fill(kClassWrong);
       ws.console.setMode();
       backend.frames.clear();
       backend.pollsBeforeFrame.clear();
@@ -392,9 +392,9 @@ TEST_F(TracerTest, WaitingAddressesRunOverSeveralRows) {
 
 TEST_F(TracerTest, NotesOverwriteTheInstructionLine) {
   load(0xC000, {0xEA, 0x60});
-  ws.memory[0x0801] = 0xAD;
-  ws.memory[0x0802] = 0x34;
-  ws.memory[0x0803] = 0x12;
+  ws.program.memory[0x0801] = 0xAD;
+  ws.program.memory[0x0802] = 0x34;
+  ws.program.memory[0x0803] = 0x12;
   ws.verbosity = 1;
   pushSpawn(ws, 0x0801, "S");
   pushSpawn(ws, 0xC000, "S");

@@ -32,11 +32,11 @@ XrefKind kindOf(int opcode) {
   return XrefKind::kRead;
 }
 
-int32_t targetOf(const Workspace& ws, OperandField form, int32_t address) {
+int32_t targetOf(const Program& program, OperandField form, int32_t address) {
   switch (form) {
-    case OperandField::kByte: return readByte(ws, address + 1);
-    case OperandField::kWord: return readWord(ws, address + 1);
-    case OperandField::kBranch: return wrapAddress(branchTarget(address, readByte(ws, address + 1)));
+    case OperandField::kByte: return readByte(program, address + 1);
+    case OperandField::kWord: return readWord(program, address + 1);
+    case OperandField::kBranch: return wrapAddress(branchTarget(address, readByte(program, address + 1)));
     default: break;  // no address
   }
   return -1;
@@ -46,16 +46,16 @@ int32_t targetOf(const Workspace& ws, OperandField form, int32_t address) {
 
 std::string_view xrefKindName(XrefKind kind) { return kKindNames[static_cast<size_t>(kind)]; }
 
-bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref) {
-  const int opcode = readByte(ws, address);
+bool operandRef(const Program& program, int32_t address, OperandRef& ref) {
+  const int opcode = readByte(program, address);
   const OperandField form = fieldOf(opcode);
   if (form == OperandField::kNone) return false;
-  ref.target = targetOf(ws, form, address);
+  ref.target = targetOf(program, form, address);
   ref.kind = kindOf(opcode);
   return true;
 }
 
-void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
+void buildXrefIndex(const Program& program, XrefIndex& index) {
   // The instruction table as the walk needs it, once per build.
   std::array<OperandField, 256> fields{};
   std::array<XrefKind, 256> kinds{};
@@ -71,17 +71,17 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
     XrefEntry entry;
   };
   std::vector<Found> found;
-  found.reserve(loadedLength(ws) / 2);
+  found.reserve(loadedLength(program) / 2);
   index.first.assign(kAddressSpace + 1, 0);
-  for (int64_t a = ws.startAddress; a <= ws.endAddress;) {
+  for (int64_t a = program.startAddress; a <= program.endAddress;) {
     const int32_t at = static_cast<int32_t>(a);
-    if (readClass(ws, at) != kClassAsm) {
+    if (readClass(program, at) != kClassAsm) {
       ++a;
       continue;
     }
-    const size_t opcode = readByte(ws, at);
+    const size_t opcode = readByte(program, at);
     if (fields[opcode] != OperandField::kNone) {
-      const uint16_t target = wrapAddress(targetOf(ws, fields[opcode], at));
+      const uint16_t target = wrapAddress(targetOf(program, fields[opcode], at));
       found.push_back({target, {at, kinds[opcode]}});
       ++index.first[target];
     }
@@ -100,16 +100,16 @@ void buildXrefIndex(const Workspace& ws, XrefIndex& index) {
   std::vector<uint32_t> next(index.first.begin(), index.first.end() - 1);
   for (const Found& f : found) index.entries[next[f.target]++] = f.entry;
 
-  index.builtFor = ws.contentVersion;
-  index.builtStart = ws.startAddress;
-  index.builtEnd = ws.endAddress;
+  index.builtFor = program.contentVersion;
+  index.builtStart = program.startAddress;
+  index.builtEnd = program.endAddress;
   index.built = true;
 }
 
-const XrefIndex& currentXrefs(const Workspace& ws, XrefIndex& index) {
-  const bool fresh = index.built && index.builtFor == ws.contentVersion &&
-                     index.builtStart == ws.startAddress && index.builtEnd == ws.endAddress;
-  if (!fresh) buildXrefIndex(ws, index);
+const XrefIndex& currentXrefs(const Program& program, XrefIndex& index) {
+  const bool fresh = index.built && index.builtFor == program.contentVersion &&
+                     index.builtStart == program.startAddress && index.builtEnd == program.endAddress;
+  if (!fresh) buildXrefIndex(program, index);
   return index;
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
@@ -27,7 +27,7 @@ struct OperandRef {
 // of jsr, jmp and branches, the pointer of jmp ($hhhh), ($zp,x) and ($zp),y,
 // and every absolute and zero-page operand (indexed ones by their base).
 // False for immediate, accumulator and implied forms and undefined opcodes.
-bool operandRef(const Workspace& ws, int32_t address, OperandRef& ref);
+bool operandRef(const Program& program, int32_t address, OperandRef& ref);
 
 struct XrefEntry {
   int32_t from = 0;  // address of the instruction
@@ -48,11 +48,11 @@ struct XrefIndex {
 
 // Walks the Asm runs of the loaded program as the listing does, one
 // instruction after the other from the start of each run.
-void buildXrefIndex(const Workspace& ws, XrefIndex& index);
+void buildXrefIndex(const Program& program, XrefIndex& index);
 
 // The index for the workspace as it is now, rebuilt only when memory, the
 // classes or the loaded range changed since it was built last.
-const XrefIndex& currentXrefs(const Workspace& ws, XrefIndex& index);
+const XrefIndex& currentXrefs(const Program& program, XrefIndex& index);
 
 // The references to one address (taken modulo 65536).
 std::span<const XrefEntry> xrefsTo(const XrefIndex& index, int32_t target);

@@ -10,7 +10,7 @@ class XrefsTest : public WorkspaceTest {
   // The references to `target` as "from:kind" words.
   std::string refs(int32_t target) {
     std::string out;
-    for (const XrefEntry& e : xrefsTo(currentXrefs(ws, index), target)) {
+    for (const XrefEntry& e : xrefsTo(currentXrefs(ws.program, index), target)) {
       if (!out.empty()) out += ' ';
       out += hex4(e.from) + ":" + std::string(xrefKindName(e.kind));
     }
@@ -61,9 +61,9 @@ TEST_F(XrefsTest, EveryAddressingModeNamesItsAddressOnceWithItsKind) {
     SCOPED_TRACE(c.name);
     load(0x1000, c.bytes, kClassAsm);
     EXPECT_EQ(refs(c.target), "1000:" + std::string(c.kind));
-    EXPECT_EQ(currentXrefs(ws, index).entries.size(), 1u);  // nothing else, nothing twice
+    EXPECT_EQ(currentXrefs(ws.program, index).entries.size(), 1u);  // nothing else, nothing twice
     OperandRef ref;
-    ASSERT_TRUE(operandRef(ws, 0x1000, ref));
+    ASSERT_TRUE(operandRef(ws.program, 0x1000, ref));
     EXPECT_EQ(ref.target, c.target);
   }
 }
@@ -71,10 +71,10 @@ TEST_F(XrefsTest, EveryAddressingModeNamesItsAddressOnceWithItsKind) {
 TEST_F(XrefsTest, FormsWithoutAnOperandAddressNameNothing) {
   // lda #$FB, asl a, rts, an undefined opcode, brk
   load(0x1000, {0xA9, 0xFB, 0x0A, 0x60, 0x02, 0x00}, kClassAsm);
-  EXPECT_TRUE(currentXrefs(ws, index).entries.empty());
+  EXPECT_TRUE(currentXrefs(ws.program, index).entries.empty());
   for (int32_t a : {0x1000, 0x1002, 0x1003, 0x1004, 0x1005}) {
     OperandRef ref;
-    EXPECT_FALSE(operandRef(ws, a, ref)) << hex4(a);
+    EXPECT_FALSE(operandRef(ws.program, a, ref)) << hex4(a);
   }
 }
 
@@ -88,7 +88,7 @@ TEST_F(XrefsTest, DataRowsAreNeverCounted) {
   load(0x1000, {0x20, 0x00, 0xC0}, kClassHexDump);
   place(0x1003, {0x20, 0x00, 0xC0}, kClassAsciiDump);
   place(0x1006, {0x20, 0x00, 0xC0}, kClassAsm);
-  ws.endAddress = 0x1008;
+  ws.program.endAddress = 0x1008;
   EXPECT_EQ(refs(0xC000), "1006:call");
 }
 
@@ -99,7 +99,7 @@ TEST_F(XrefsTest, TheWalkKeepsToInstructionBoundariesFromTheStartOfEachRun) {
   // A new Asm run after a data byte starts its own walk: jsr $C000 at $1008.
   place(0x1007, {0xFF}, kClassHexDump);
   place(0x1008, {0x20, 0x00, 0xC0}, kClassAsm);
-  ws.endAddress = 0x100A;
+  ws.program.endAddress = 0x100A;
   EXPECT_EQ(refs(0xC000), "1008:call");
 }
 
@@ -130,7 +130,7 @@ TEST_F(XrefsTest, TheIndexIsRebuiltOnlyAfterAChange) {
   EXPECT_EQ(refs(0xFFD2), "");
   EXPECT_EQ(refs(0xE0D2), "1000:call");
   index.entries[0].from = 0x4242;
-  ws.endAddress = 0x1001;
+  ws.program.endAddress = 0x1001;
   EXPECT_EQ(refs(0xE0D2), "1000:call");
 }
 
@@ -140,7 +140,7 @@ TEST_F(XrefsTest, AFullProgramOfCodeIndexesEveryInstruction) {
   for (int i = 0; i < 21845; ++i) bytes.insert(bytes.end(), {0xAD, 0x00, 0x10});
   bytes.push_back(0x00);
   load(0x0000, bytes, kClassAsm);
-  const auto list = xrefsTo(currentXrefs(ws, index), 0x1000);
+  const auto list = xrefsTo(currentXrefs(ws.program, index), 0x1000);
   ASSERT_EQ(list.size(), 21845u);
   EXPECT_EQ(list.front().from, 0x0000);
   EXPECT_EQ(list.back().from, 0xFFFC);

@@ -10,6 +10,7 @@
 #include "core/loader.h"
 #include "console/scripted_backend.h"
 #include "entry/launcher.h"
+#include "line_map_text.h"
 #include "render/page.h"
 #include "render/step_back.h"
 #include "trace/labels.h"
@@ -29,7 +30,7 @@ class DemoProgram : public ::testing::Test {
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;
     loadProgramBytes(ws, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
-    for (int32_t a = ws.startAddress; a <= ws.endAddress; ++a) setClass(ws, a, kClassHexDump);
+    for (int32_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) setClass(ws, a, kClassHexDump);
   }
 
   // The start-up path with a yes to "BASIC Launcher?".
@@ -48,8 +49,8 @@ class DemoProgram : public ::testing::Test {
   }
 
   std::string labelAt(int32_t address) {
-    const int32_t i = findLabelByAddress(ws.labels, address);
-    return i < 0 ? std::string() : trimmedName(ws.labels.records[static_cast<size_t>(i)]);
+    const int32_t i = findLabelByAddress(ws.program.labels, address);
+    return i < 0 ? std::string() : trimmedName(ws.program.labels.records[static_cast<size_t>(i)]);
   }
 
   ScriptedBackend backend;
@@ -57,8 +58,8 @@ class DemoProgram : public ::testing::Test {
 };
 
 TEST_F(DemoProgram, LoadsAtBasicStart) {
-  EXPECT_EQ(ws.startAddress, 0x0801);
-  EXPECT_EQ(ws.endAddress, 0x099F);
+  EXPECT_EQ(ws.program.startAddress, 0x0801);
+  EXPECT_EQ(ws.program.endAddress, 0x099F);
 }
 
 TEST_F(DemoProgram, FirstTraceCoversLauncherAndMainCodeOnly) {
@@ -108,15 +109,14 @@ TEST_F(DemoProgram, UpFromS0855ShowsTheListedRows) {
   const int32_t ups[] = {0x0852, 0x084F, 0x084D, 0x084A, 0x0847, 0x0845, 0x0844};
   int32_t top = 0x0855;
   for (int32_t want : ups) {
-    top = stepBack(ws, top);
+    top = stepBack(ws.program, top);
     EXPECT_EQ(hex4(top), hex4(want));
   }
-  EXPECT_EQ(stepBackRows(ws, 0x0855, 7), 0x0844);
-  std::string lineMap;
+  EXPECT_EQ(stepBackRows(ws.program, 0x0855, 7), 0x0844);
+  LineMap lineMap;
   drawPage(ws, top, lineMap);
   EXPECT_EQ(ws.console.trimmedRow(ws.displayPage, 1).substr(0, 4), "0844");
-  for (size_t i = 0; i + 4 <= lineMap.size(); i += 4) {
-    const std::string row = lineMap.substr(i, 4);
+  for (const std::string& row : lineMapEntries(lineMap)) {
     EXPECT_TRUE(row != "0842" && row != "0840") << "a row at " << row;
   }
 }

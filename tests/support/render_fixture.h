@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "line_map_text.h"
 #include "render/page.h"
 #include "screen_readers.h"
 #include "workspace_fixture.h"
@@ -36,7 +37,8 @@ inline std::string colourDigits(const std::vector<Segment>& segments) {
 class RenderTest : public WorkspaceTest {
  protected:
   std::string draw(int32_t top) {
-    drawPage(ws, top, lineMap);
+    drawPage(ws, top, map);
+    lineMap = lineMapText(map);
     return lineMap;
   }
 
@@ -56,11 +58,7 @@ class RenderTest : public WorkspaceTest {
   uint8_t glyphAt(int row, int column) const { return cellAt(shown(), row, column).glyph; }
 
   // The LineMap split into its four-character entries.
-  std::vector<std::string> entries() const {
-    std::vector<std::string> all;
-    for (int32_t i = 0; i < entryCount(lineMap); ++i) all.push_back(entryText(lineMap, i));
-    return all;
-  }
+  std::vector<std::string> entries() const { return lineMapEntries(map); }
 
   void expectContent(int row, const std::vector<Segment>& segments) {
     const std::string want = joined(segments);
@@ -68,7 +66,8 @@ class RenderTest : public WorkspaceTest {
     EXPECT_EQ(contentColours(row, want.size()), colourDigits(segments)) << "row " << row;
   }
 
-  std::string lineMap;
+  LineMap map;
+  std::string lineMap;  // map as text (line_map_text.h)
 };
 
 }  // namespace morva

@@ -24,8 +24,8 @@ class WorkspaceTest : public ::testing::Test {
 
   // Bytes at `start` with one class; the loaded range becomes start..end.
   void load(int32_t start, const std::vector<int>& bytes, int cls) {
-    ws.startAddress = start;
-    ws.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
+    ws.program.startAddress = start;
+    ws.program.endAddress = start + static_cast<int32_t>(bytes.size()) - 1;
     place(start, bytes, cls);
   }
   // A range of `length` bytes of one class, every byte its address's low byte.
@@ -44,10 +44,10 @@ class WorkspaceTest : public ::testing::Test {
   void classify(int32_t from, int32_t to, int cls) {
     for (int32_t a = from; a <= to; ++a) setClass(ws, a, cls);
   }
-  void label(int32_t address, const std::string& name) { addLabel(ws.labels, address, name); }
+  void label(int32_t address, const std::string& name) { addLabel(ws.program.labels, address, name); }
   std::string labelName(int32_t address) const {
-    const int32_t i = findLabelByAddress(ws.labels, address);
-    return i < 0 ? std::string("<none>") : trimmedName(ws.labels.records[static_cast<size_t>(i)]);
+    const int32_t i = findLabelByAddress(ws.program.labels, address);
+    return i < 0 ? std::string("<none>") : trimmedName(ws.program.labels.records[static_cast<size_t>(i)]);
   }
 
   std::unique_ptr<Workspace> owned = std::make_unique<Workspace>();

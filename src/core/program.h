@@ -1,0 +1,114 @@
+// The program apart from the editing state: its bytes in the 64 KiB of the
+// C64, the loaded range, the class of every address, the labels and the
+// user's comments.  What a project saves, an export reads and the analysis
+// works on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace morva {
+
+// Class of one byte of the C64 address space.
+using ByteClass = uint8_t;
+
+enum : ByteClass {
+  kClassWrong = 0,        // outside the loaded program
+  kClassBasic = 1,
+  kClassAsm = 2,
+  kClassSprite = 3,
+  kClassCharacter = 4,
+  kClassMultiSprite = 5,
+  kClassMultiCharacter = 6,
+  kClassHexDump = 7,
+  kClassAsciiDump = 8,
+  kClassWordDump = 9,
+  kClass32BitDump = 10,
+  kClass16BitDump = 11,
+  kClass8BitDump = 12,
+  kClassHiRes = 13,
+  kClassMultiHiRes = 14,
+  kClassUnknown = 15,
+};
+
+constexpr int32_t kAddressSpace = 65536;
+constexpr int32_t kEmptyLabelAddress = 65536;  // address of an unused label record
+constexpr int kLabelRecords = 3001;             // records 0 to 3000
+// Labels in use at most: record 3000 always stays the empty record that
+// follows the last label (the project and undo files save it too).
+constexpr int32_t kMaxLabels = kLabelRecords - 1;
+constexpr int kLabelNameLength = 16;
+
+struct LabelRecord {
+  int32_t address = kEmptyLabelAddress;
+  std::array<char, kLabelNameLength> name{};  // padded with blanks
+};
+
+struct LabelTable {
+  std::array<LabelRecord, kLabelRecords> records{};
+  int32_t count = 0;
+};
+
+struct Program {
+  std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
+  std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
+  // Counts the changes of memory and classes (writeByte, setClass), so that
+  // what is worked out from them (the cross-reference index) is rebuilt
+  // only after a change.
+  uint64_t contentVersion = 0;
+
+  int32_t startAddress = 0;
+  int32_t endAddress = 0;  // inclusive; below startAddress when nothing was loaded
+  // The load address as the program file holds it: two bytes, fewer for a
+  // file shorter than that (which then loads nothing, from $0000), none
+  // when it was loaded without one.  The export gives a one-byte file back
+  // from it.
+  std::string programHeader;
+  // Loaded without the two-byte header (-h): the file's bytes start at
+  // startAddress.
+  bool loadedWithoutHeader = false;
+
+  LabelTable labels;
+  // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
+  std::map<uint16_t, std::string> comments;
+};
+
+// Every image and class access takes the address modulo 65536.
+inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }
+
+inline uint8_t readByte(const Program& program, int32_t address) {
+  return program.memory[wrapAddress(address)];
+}
+inline int32_t readWord(const Program& program, int32_t address) {
+  return readByte(program, address) + 256 * readByte(program, address + 1);
+}
+inline void writeByte(Program& program, int32_t address, int32_t value) {
+  program.memory[wrapAddress(address)] = static_cast<uint8_t>(value & 0xFF);
+  ++program.contentVersion;
+}
+inline ByteClass readClass(const Program& program, int32_t address) {
+  return program.classes[wrapAddress(address)];
+}
+inline void setClass(Program& program, int32_t address, int32_t code) {
+  program.classes[wrapAddress(address)] = static_cast<ByteClass>(code & 0xFF);
+  ++program.contentVersion;
+}
+
+// Bytes of the loaded range (0 when nothing was loaded).
+size_t loadedLength(const Program& program);
+
+// A label name as stored: padded with blanks or cut to 16 characters.
+std::array<char, kLabelNameLength> makeLabelName(const std::string& name);
+// A stored name without its trailing blanks.
+std::string trimmedName(const LabelRecord& record);
+// The same, as a view of the record.
+inline std::string_view trimmedNameView(const LabelRecord& record) {
+  size_t n = record.name.size();
+  while (n > 0 && record.name[n - 1] == ' ') --n;
+  return std::string_view(record.name.data(), n);
+}
+
+}  // namespace morva
