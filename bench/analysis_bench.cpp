@@ -73,7 +73,7 @@ void analyse(benchmark::State& state, morva::Workspace& ws, bool run) {
   const morva::LabelTable labels = ws.program.labels;
   int32_t found = 0;
   for (auto _ : state) {
-    const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws, nullptr);
+    const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws.program, nullptr);
     found = report.counts.codeBytes();
     state.PauseTiming();
     ws.program.classes = classes;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool withRun = (flags & 4) != 0;
   const auto before = ws.program.classes;
-  analyseProgram(ws, withRun ? &run : nullptr);
+  analyseProgram(ws.program, withRun ? &run : nullptr);
 
   for (int32_t a = 0; a < kAddressSpace; ++a) {
     const ByteClass was = before[static_cast<size_t>(a)];
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           "the analysis set a class of its own");
     if (was == kClassAsm) check(withRun && now != kClassWordDump, "code became data without a run");
   }
-  const AnalysisCounts again = analyseProgram(ws, nullptr).counts;
+  const AnalysisCounts again = analyseProgram(ws.program, nullptr).counts;
   check(again.tableBytes + again.pointerBytes + again.gapBytes == 0 || withRun,
         "a second analysis found more code");
   return 0;

@@ -8,6 +8,7 @@
 #include "analyse/code_map.h"
 #include "analyse/code_patterns.h"
 #include "analyse/trial_trace.h"
+#include "console/hex.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 
@@ -39,7 +40,7 @@ bool looksLikeText(const CodeMap& map, const InlineData& data) {
 
 class Analysis {
  public:
-  explicit Analysis(const Workspace& ws) : map_(makeCodeMap(ws)) {}
+  explicit Analysis(const Program& program) : map_(makeCodeMap(program)) {}
 
   void followRun(const RunEvidence& run) {
     bool changed = false;
@@ -86,11 +87,11 @@ class Analysis {
     return changed_;
   }
 
-  void apply(Workspace& ws) const {
-    applyCodeMap(ws, map_);
+  void apply(Program& program) const {
+    applyCodeMap(program, map_);
     for (const LabelWish& wish : labels_) {
       const int32_t a = wrapAddress(wish.address);
-      addLabel(ws.program.labels, a, std::string(1, wish.prefix) + hex4(a));
+      addLabel(program.labels, a, std::string(1, wish.prefix) + hex4(a));
     }
   }
 
@@ -350,9 +351,9 @@ std::vector<std::string> AnalysisReport::lines() const {
   return out;
 }
 
-AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run) {
+AnalysisReport analyseProgram(Program& program, const RunEvidence* run) {
   AnalysisReport report;
-  Analysis analysis(ws);
+  Analysis analysis(program);
   if (run != nullptr) {
     analysis.followRun(*run);
     analysis.counts.copies = run->copies;
@@ -362,7 +363,7 @@ AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run) {
   }
   for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
   }
-  analysis.apply(ws);
+  analysis.apply(program);
   report.counts = analysis.counts;
   return report;
 }

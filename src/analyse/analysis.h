@@ -21,7 +21,7 @@
 
 #include "analyse/run_evidence.h"
 #include "analyse/unpack.h"
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
@@ -59,8 +59,8 @@ struct AnalysisReport {
   std::vector<std::string> lines() const;
 };
 
-// Analyses the workspace's program after its trace, with what a run showed
-// (nullptr: no run), and gives the workspace the classes and labels found.
-AnalysisReport analyseProgram(Workspace& ws, const RunEvidence* run);
+// Analyses the program after its trace, with what a run showed (nullptr:
+// no run), and gives the program the classes and labels found.
+AnalysisReport analyseProgram(Program& program, const RunEvidence* run);
 
 }  // namespace morva

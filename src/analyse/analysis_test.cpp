@@ -40,7 +40,7 @@ TEST_F(AnalysisTest, ExecutedStartsAreTracedAndNamed) {
   trace(0x1000);
   for (int32_t a : {0x1010, 0x1012, 0x1015, 0x1030}) executed(a, a);
   run.report = {"run: 100 cycles, stopped at $1000: returned to BASIC"};
-  const AnalysisReport report = analyseProgram(ws, &run);
+  const AnalysisReport report = analyseProgram(ws.program, &run);
   expectClass(0x1010, 0x1015, kClassAsm);
   expectClass(0x1030, 0x1030, kClassAsm);
   EXPECT_EQ(labelName(0x1010), "S1010");
@@ -64,7 +64,7 @@ TEST_F(AnalysisTest, WhatTheRunDidNotExecuteIsCheckedAsAProposal) {
   place(0x1030, {0xA9, 0x02, 0x60}, kClassHexDump);
   trace(0x1000);
   for (int32_t a : {0x1010, 0x1012, 0x1016, 0x1018, 0x1020}) executed(a, a);
-  const AnalysisReport report = analyseProgram(ws, &run);
+  const AnalysisReport report = analyseProgram(ws.program, &run);
   expectClass(0x1014, 0x1015, kClassHexDump);  // the BRK after the taken branch
   expectClass(0x1030, 0x1032, kClassAsm);       // the branch not taken leads to checked code
   EXPECT_EQ(report.counts.runBytes, 4 + 5 + 1 + 3);
@@ -81,7 +81,7 @@ TEST_F(AnalysisTest, TextAfterAJsrThatTheRunSkipsBecomesData) {
   executed(0x1006, 0x1006);
   executed(0x1020, 0x1020);
   read(0x1001, 0x1005);
-  const AnalysisReport report = analyseProgram(ws, &run);
+  const AnalysisReport report = analyseProgram(ws.program, &run);
   expectClass(0x1003, 0x1005, kClassAsciiDump);
   expectClass(0x1006, 0x1006, kClassAsm);
   EXPECT_EQ(report.counts.inlineRuns, 1);
@@ -95,7 +95,7 @@ TEST_F(AnalysisTest, BytesAfterAJsrThatWereNotReadStayAsTheyAre) {
   executed(0x1000, 0x1000);
   executed(0x1004, 0x1004);
   executed(0x1020, 0x1020);
-  EXPECT_EQ(analyseProgram(ws, &run).counts.inlineRuns, 0);
+  EXPECT_EQ(analyseProgram(ws.program, &run).counts.inlineRuns, 0);
   expectClass(0x1003, 0x1004, kClassAsm);
 }
 
@@ -113,7 +113,7 @@ TEST_F(AnalysisTest, ClassesOfTheUsersAndTheirLabelsStay) {
   classify(0x1061, 0x1062, kClassWordDump);
   trace(0x1000);
   label(0x1050, "nmi");
-  const AnalysisReport report = analyseProgram(ws, nullptr);
+  const AnalysisReport report = analyseProgram(ws.program, nullptr);
   expectClass(0x1040, 0x1045, kClassSprite);
   expectClass(0x1050, 0x1050, kClassAsm);
   EXPECT_EQ(labelName(0x1050), "nmi");
@@ -137,7 +137,7 @@ TEST_F(AnalysisTest, TablesBecomeDataOfTheirClassAndTheirTargetsCode) {
   place(0x10A0, {0x70, 0x10, 0x78, 0x10, 0x80, 0x10}, kClassHexDump);
   for (int32_t at : {0x1070, 0x1078, 0x1080}) place(at, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60}, kClassHexDump);
   trace(0x1000);
-  const AnalysisReport report = analyseProgram(ws, nullptr);
+  const AnalysisReport report = analyseProgram(ws.program, nullptr);
   expectClass(0x1040, 0x1045, kClassHexDump);
   for (int32_t at : {0x1050, 0x1058, 0x1060, 0x1070, 0x1078, 0x1080}) {
     EXPECT_EQ(readClass(ws, at), kClassAsm) << hex4(at);
@@ -156,7 +156,7 @@ TEST_F(AnalysisTest, TwoWordsNoCodePointsAtStayData) {
   place(0x10A0, {0x70, 0x10, 0x78, 0x10}, kClassHexDump);
   for (int32_t at : {0x1070, 0x1078}) place(at, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60}, kClassHexDump);
   trace(0x1000);
-  EXPECT_EQ(analyseProgram(ws, nullptr).counts.codeBytes(), 0);
+  EXPECT_EQ(analyseProgram(ws.program, nullptr).counts.codeBytes(), 0);
   expectClass(0x1070, 0x107D, kClassHexDump);
 }
 
@@ -184,7 +184,7 @@ TEST_F(AnalysisTest, GapsBetweenCode) {
     place(after, {0xEA, 0x60}, kClassHexDump);
     trace(0x1000);
     ASSERT_EQ(readClass(ws, 0x1008), kClassHexDump) << c.name;
-    const AnalysisReport report = analyseProgram(ws, nullptr);
+    const AnalysisReport report = analyseProgram(ws.program, nullptr);
     EXPECT_EQ(readClass(ws, 0x1008) == kClassAsm, c.code) << c.name;
     EXPECT_EQ(report.counts.gaps, c.code ? 1 : 0) << c.name;
   }

@@ -25,12 +25,12 @@ void noteAccess(CodeMap& map, int32_t address) {
 
 }  // namespace
 
-CodeMap makeCodeMap(const Workspace& ws) {
+CodeMap makeCodeMap(const Program& program) {
   CodeMap map;
-  map.memory = ws.program.memory.data();
-  map.first = std::clamp(ws.program.startAddress, 0, kAddressSpace - 1);
-  map.last = std::min(ws.program.endAddress, kAddressSpace - 1);
-  map.classes.assign(ws.program.classes.begin(), ws.program.classes.end());
+  map.memory = program.memory.data();
+  map.first = std::clamp(program.startAddress, 0, kAddressSpace - 1);
+  map.last = std::min(program.endAddress, kAddressSpace - 1);
+  map.classes.assign(program.classes.begin(), program.classes.end());
   map.flags.assign(kAddressSpace, 0);
   findInstructionStarts(map);
   return map;
@@ -85,10 +85,10 @@ std::vector<int32_t> knownStarts(const CodeMap& map) {
   return starts;
 }
 
-void applyCodeMap(Workspace& ws, const CodeMap& map) {
+void applyCodeMap(Program& program, const CodeMap& map) {
   for (int32_t a = map.first; a <= map.last; ++a) {
-    if (ws.program.classes[static_cast<size_t>(a)] != map.classes[static_cast<size_t>(a)]) {
-      setClass(ws, a, map.classes[static_cast<size_t>(a)]);
+    if (program.classes[static_cast<size_t>(a)] != map.classes[static_cast<size_t>(a)]) {
+      setClass(program, a, map.classes[static_cast<size_t>(a)]);
     }
   }
 }

@@ -1,13 +1,13 @@
 // The analysis's own picture of the program: the classes of the loaded
 // range, where each known instruction starts, and which bytes are still
 // open to it.  Trial traces and proposals work on this copy; the
-// workspace changes only when the analysis is done (applyCodeMap).
+// program changes only when the analysis is done (applyCodeMap).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "core/workspace.h"
+#include "core/program.h"
 
 namespace morva {
 
@@ -28,10 +28,10 @@ struct CodeMap {
   std::vector<uint8_t> flags;      // 65536 kMap flags
 };
 
-// The map of the workspace: its classes, and the instruction starts as the
+// The map of the program: its classes, and the instruction starts as the
 // listing decodes each Asm run, from the run's first byte on.  A program
 // that wraps past $FFFF is looked at up to $FFFF.
-CodeMap makeCodeMap(const Workspace& ws);
+CodeMap makeCodeMap(const Program& program);
 
 // Works out the instruction starts and the addresses known code reads and
 // writes again, after classes were changed other than by addCode.
@@ -70,7 +70,7 @@ bool isRoutineStart(const CodeMap& map, int32_t address);
 // The known instruction starts in address order.
 std::vector<int32_t> knownStarts(const CodeMap& map);
 
-// Gives the workspace the classes of the map where they differ.
-void applyCodeMap(Workspace& ws, const CodeMap& map);
+// Gives the program the classes of the map where they differ.
+void applyCodeMap(Program& program, const CodeMap& map);
 
 }  // namespace morva

@@ -92,7 +92,7 @@ TEST_P(CodePatternTest, FindsTheAddresses) {
   loadRange(0x1000, 0x100, kClassHexDump);
   for (int32_t a = 0x1000; a <= 0x10FF; ++a) writeByte(ws, a, 0x20);  // data of jsr opcodes
   place(0x1000, c.code, kClassAsm);
-  EXPECT_EQ(findCodePatterns(makeCodeMap(ws)), c.found);
+  EXPECT_EQ(findCodePatterns(makeCodeMap(ws.program)), c.found);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePatternTest, ::testing::ValuesIn(kPatternCases),
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CodePatternTest, ::testing::ValuesIn(kPatternCas
 TEST_F(WorkspaceTest, ImmediatePairsEitherByteFirst) {
   // lda #$40 / ldx #$10 / rts / ldy #$20: the last one after the rts pairs with none.
   load(0x1000, {0xA9, 0x40, 0xA2, 0x10, 0x60, 0xA0, 0x20}, kClassAsm);
-  EXPECT_EQ(immediatePairAddresses(makeCodeMap(ws)), (std::vector<int32_t>{0x1040, 0x4010}));
+  EXPECT_EQ(immediatePairAddresses(makeCodeMap(ws.program)), (std::vector<int32_t>{0x1040, 0x4010}));
 }
 
 }  // namespace

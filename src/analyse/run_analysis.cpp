@@ -40,8 +40,8 @@ std::vector<uint16_t> analysisEntries(const Workspace& ws) {
 
 AnalysisReport analyseWorkspace(Workspace& ws) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
-  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws, nullptr);
-  const CodeMap map = makeCodeMap(ws);
+  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws.program, nullptr);
+  const CodeMap map = makeCodeMap(ws.program);
   RunEvidence evidence;
   const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   std::optional<UnpackedProgram> unpacked;
@@ -53,7 +53,7 @@ AnalysisReport analyseWorkspace(Workspace& ws) {
       unpacked = std::move(run.unpacked);
     }
   }
-  AnalysisReport report = analyseProgram(ws, &evidence);
+  AnalysisReport report = analyseProgram(ws.program, &evidence);
   report.unpacked = std::move(unpacked);
   return report;
 }

@@ -33,7 +33,7 @@ class RunEvidenceTest : public WorkspaceTest {
 
 TEST_F(RunEvidenceTest, CodeThatRanElsewhereCountsWhereItStandsInTheProgram) {
   copyTo(0xC000);
-  addRun(evidence, run, makeCodeMap(ws));
+  addRun(evidence, run, makeCodeMap(ws.program));
   for (int32_t s : {0x1040, 0x1042, 0x1045, 0x1046}) EXPECT_NE(evidence.seen[s] & kSeenExecuted, 0) << hex4(s);
   EXPECT_EQ(evidence.seen[0x1041] & kSeenExecuted, 0);
   EXPECT_EQ(evidence.copies, 1);
@@ -43,7 +43,7 @@ TEST_F(RunEvidenceTest, CodeThatRanElsewhereCountsWhereItStandsInTheProgram) {
 TEST_F(RunEvidenceTest, ACopyThatStandsTwiceInTheProgramOrWasChangedIsNotPlaced) {
   place(0x1080, kRoutine, kClassHexDump);
   copyTo(0xC000);
-  addRun(evidence, run, makeCodeMap(ws));
+  addRun(evidence, run, makeCodeMap(ws.program));
   EXPECT_EQ(evidence.copies, 0);
   EXPECT_EQ(evidence.seen[0x1040], 0);
 
@@ -51,7 +51,7 @@ TEST_F(RunEvidenceTest, ACopyThatStandsTwiceInTheProgramOrWasChangedIsNotPlaced)
   setClass(ws, 0x1080, kClassHexDump);
   for (int32_t a = 0x1080; a < 0x1088; ++a) writeByte(ws, a, 0);
   run.memory[0xC001] = 0x02;  // lda #2 ran: the copy was changed
-  addRun(second, run, makeCodeMap(ws));
+  addRun(second, run, makeCodeMap(ws.program));
   EXPECT_EQ(second.copies, 0);
 }
 
@@ -61,7 +61,7 @@ TEST_F(RunEvidenceTest, ProgramBytesWrittenOverBeforeTheyRanAreNotItsCode) {
   run.seen[0x1042] = kSeenExecuted | kSeenWrittenBeforeExecuted;  // sta $d020 became sta $d021
   run.memory[0x1043] = 0x21;
   run.seen[0x1045] = kSeenExecuted | kSeenWrittenBeforeExecuted;  // the same inx written back
-  addRun(evidence, run, makeCodeMap(ws));
+  addRun(evidence, run, makeCodeMap(ws.program));
   EXPECT_EQ(evidence.seen[0x1040] & kSeenExecuted, 0);
   EXPECT_EQ(evidence.seen[0x1042] & kSeenExecuted, 0);
   EXPECT_NE(evidence.seen[0x1045] & kSeenExecuted, 0);
@@ -86,7 +86,7 @@ TEST_F(RunEvidenceTest, InlineDataAfterAJsr) {
     RunEvidence e;
     for (int32_t a : c.executed) e.seen[static_cast<size_t>(a)] |= kSeenExecuted;
     for (int32_t a : c.read) e.seen[static_cast<size_t>(a)] |= kSeenRead;
-    const std::vector<InlineData> found = findInlineData(makeCodeMap(ws), e);
+    const std::vector<InlineData> found = findInlineData(makeCodeMap(ws.program), e);
     ASSERT_EQ(found.size(), c.found ? 1u : 0u) << c.name;
     if (c.found) {
       EXPECT_EQ(found[0].call, 0x1000);

@@ -56,7 +56,7 @@ TEST_P(TrialTraceTest, KeepsOrRefuses) {
   place(0x1080, {0xAD, 0x34, 0x12, 0x60}, kClassAsm);
   place(0x1042, {0x00, 0x00}, kClassSprite);
   place(c.at, c.bytes, kClassHexDump);
-  CodeMap map = makeCodeMap(ws);
+  CodeMap map = makeCodeMap(ws.program);
   const CodeMap before = map;
   TrialTracer tracer;
   const TrialResult trial = tracer.trace(map, c.at, c.rules);
@@ -80,7 +80,7 @@ TEST_F(CodeMapTest, InstructionStartsAsTheListingDecodesEachRun) {
   // Two Asm runs: lda #$01 / rts, then (after a data byte) jsr $1000 / nop.
   load(0x1000, {0xA9, 0x01, 0x60, 0xFF, 0x20, 0x00, 0x10, 0xEA}, kClassAsm);
   setClass(ws, 0x1003, kClassHexDump);
-  const CodeMap map = makeCodeMap(ws);
+  const CodeMap map = makeCodeMap(ws.program);
   EXPECT_EQ(knownStarts(map), (std::vector<int32_t>{0x1000, 0x1002, 0x1004, 0x1007}));
   EXPECT_TRUE(isOpen(map, 0x1003));
   EXPECT_FALSE(isOpen(map, 0x1001));
