@@ -176,14 +176,17 @@ RowPosition layoutSpans(const SpanText& text, int lastLine, Piece&& piece) {
 }
 
 // Lays the whole row out from column 23 of its first screen row: the
-// content (none of it below `lastLine`), the comment, and the end of the
+// content and the comment (none of them below `lastLine`), and the end of the
 // row.  Returns the screen rows it takes: the cursor stands on column 1 of
 // the row below them afterwards.
 template <typename Piece>
 int layoutRow(const Row& row, int lastLine, std::string& commentBuffer, Piece&& piece) {
   const RowPosition at = layoutSpans(row.text, lastLine, piece);
   int commentColumn = 0;
-  if (row.comment != nullptr && placeComment(*row.comment, at.column, commentColumn, commentBuffer)) {
+  // After a text that filled column 80 the comment stands on the empty row
+  // below it, which the last line may leave out.
+  if (row.comment != nullptr && at.line <= lastLine &&
+      placeComment(*row.comment, at.column, commentColumn, commentBuffer)) {
     piece(at.line, commentColumn, std::string_view(commentBuffer), kColourComment);
   }
   // The row ends with a line break; a comment up to column 80 has made it

@@ -145,5 +145,24 @@ TEST_F(RowCommentTest, ABasicLineUpToColumn80HasItsCommentOnTheRowBelow) {
   EXPECT_EQ(entries(), (std::vector<std::string>{"1000", "1036"}));
 }
 
+TEST_F(RowCommentTest, ABasicLineUpToColumn80OnTheLastListingRowLeavesItsCommentOut) {
+  // 46 hex rows, the separator on row 47, the BASIC line on row 48.
+  const int32_t basic = 0x1000 + 46 * 16;
+  std::vector<int> bytes(46 * 16, 0xEA);
+  const std::vector<int> line = basicLine(49);
+  bytes.insert(bytes.end(), line.begin(), line.end());
+  load(0x1000, bytes, kClassHexDump);
+  classify(basic, basic + static_cast<int32_t>(line.size()) - 1, kClassBasic);
+  // The link basicLine made for a line at $1000, moved to the line's place.
+  const int32_t next = basic + 4 + 49 + 1;
+  writeByte(ws, basic, next & 0xFF);
+  writeByte(ws, basic + 1, next >> 8);
+  ws.program.comments[static_cast<uint16_t>(basic)] = "long";
+  draw(0x1000);
+  ASSERT_EQ(text(48).substr(0, 4), hex4(basic));
+  EXPECT_EQ(text(48).size(), 80u);
+  EXPECT_EQ(text(49).find("; long"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace morva
