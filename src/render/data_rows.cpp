@@ -26,11 +26,30 @@ int32_t runLengthInProgram(const Program& program, int32_t address, int c, int32
   return n;
 }
 
-// Appends two hex digits and a blank.
-void addHexByte(std::string& glyphs, int value) {
-  char digits[3] = {0, 0, ' '};
-  putHex2(digits, value);
-  glyphs.append(digits, sizeof digits);
+// The text of a dump row as it is put together: at most 16 bytes of
+// "hh ", the widest of the dumps.
+struct DumpText {
+  char glyphs[kDumpRowBytes * 3];
+  size_t size = 0;
+};
+void putByte(DumpText& text, int value) {
+  putHex2(text.glyphs + text.size, value);
+  text.size += 2;
+}
+void putBlank(DumpText& text) { text.glyphs[text.size++] = ' '; }
+void putWord(DumpText& text, int32_t value) {
+  putHex4(text.glyphs + text.size, value);
+  text.size += 4;
+}
+// n bytes from `from` on, each as "hh ".
+void putBytes(DumpText& text, const Program& program, int32_t from, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    putByte(text, readByte(program, from + i));
+    putBlank(text);
+  }
+}
+void addDump(Row& row, const DumpText& text) {
+  addSpan(row.text, std::string_view(text.glyphs, text.size), kColourText);
 }
 
 }  // namespace
@@ -113,9 +132,9 @@ void characterRow(const Program& program, int32_t address, bool multiColour, Row
 
 void hexDumpRow(const Program& program, int32_t address, Row& row) {
   const int32_t n = runLength(program, address, kClassHexDump, kDumpRowBytes);
-  std::string glyphs;
-  for (int32_t i = 0; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
-  addSpan(row.text, glyphs, kColourText);
+  DumpText text;
+  putBytes(text, program, address, n);
+  addDump(row, text);
   row.next = address + (n > 0 ? n : 1);
 }
 
@@ -132,43 +151,43 @@ void asciiDumpRow(const Program& program, int32_t address, Row& row) {
 
 void wordDumpRow(const Program& program, int32_t address, Row& row) {
   const int c = readClass(program, address);
-  std::string glyphs;
+  DumpText text;
   int32_t p = address;
   while (p <= address + kDumpRowBytes - 1) {
     if (p > program.endAddress || readClass(program, p) != c) break;
     if (readClass(program, p + 1) == c) {
-      glyphs += hex4(readWord(program, p));
-      glyphs += ' ';
+      putWord(text, readWord(program, p));
+      putBlank(text);
       p += 2;
     } else {
-      glyphs += hex2(readByte(program, p));
+      putByte(text, readByte(program, p));
       p += 1;
       break;
     }
   }
-  addSpan(row.text, glyphs, kColourText);
+  addDump(row, text);
   row.next = p > address ? p : address + 1;
 }
 
 void longDumpRow(const Program& program, int32_t address, Row& row) {
   const int32_t n = runLengthInProgram(program, address, readClass(program, address), kDumpRowBytes);
-  std::string glyphs;
+  DumpText text;
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    const int32_t low = readWord(program, address + i);
-    const int32_t high = readWord(program, address + i + 2);
-    glyphs += hex4(high) + hex4(low) + " ";
+    putWord(text, readWord(program, address + i + 2));
+    putWord(text, readWord(program, address + i));
+    putBlank(text);
   }
-  for (; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
-  addSpan(row.text, glyphs, kColourText);
+  putBytes(text, program, address + i, n - i);
+  addDump(row, text);
   row.next = address + (n > 0 ? n : 1);
 }
 
 void byteDumpRow(const Program& program, int32_t address, Row& row) {
   const int32_t n = runLengthInProgram(program, address, readClass(program, address), kDumpRowBytes);
-  std::string glyphs;
-  for (int32_t i = 0; i < n; ++i) addHexByte(glyphs, readByte(program, address + i));
-  addSpan(row.text, glyphs, kColourText);
+  DumpText text;
+  putBytes(text, program, address, n);
+  addDump(row, text);
   row.next = address + (n > 0 ? n : 1);
 }
 

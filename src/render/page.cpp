@@ -37,6 +37,18 @@ void writeSpans(Console& con, const SpanText& text) {
   }
 }
 
+namespace {
+
+// The cursor on column 1 of the screen row below the row, in the colour
+// the row leaves set: a BASIC row its text colour, as a prompt after the
+// page shows.
+void endRow(Console& con, const Row& row, int nextRow) {
+  con.locate(nextRow, 1);
+  con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
+}
+
+}  // namespace
+
 void paintRow(Workspace& ws, const Row& row, bool highlighted) {
   Console& con = ws.console;
   const int top = con.cursorRow();
@@ -60,9 +72,7 @@ void paintRow(Workspace& ws, const Row& row, bool highlighted) {
       con.setColor(kColourComment);
       con.write(comment);
     }
-    con.locate(top + 1, 1);
-    con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
-    return;
+    return endRow(con, row, top + 1);
   }
   writeRowStart(ws, row.address, highlighted, row.label);
   const int lines = layoutRow(row, kListingLastRow - top, comment,
@@ -71,9 +81,7 @@ void paintRow(Workspace& ws, const Row& row, bool highlighted) {
                                 con.setColor(colour);
                                 con.write(glyphs);
                               });
-  con.locate(top + lines, 1);
-  // A BASIC row leaves its text colour set, as a prompt after the page shows.
-  con.setColor(row.rowClass == kClassBasic ? kColourBasic : kColourText);
+  endRow(con, row, top + lines);
 }
 
 void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
