@@ -1,6 +1,7 @@
 #include "export/assemble.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -130,7 +131,10 @@ TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
     EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
     const std::string pid = fileBytes(pidFile);
     ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(groupRuns(static_cast<pid_t>(std::stol(pid)))) << "the assembler or its sleep still runs";
+    // A killed process ends a moment after the signal, not when kill returns.
+    const pid_t group = static_cast<pid_t>(std::stol(pid));
+    for (int tries = 0; tries < 500 && groupRuns(group); ++tries) ::usleep(10'000);
+    EXPECT_FALSE(groupRuns(group)) << "the assembler or its sleep still runs";
   }
 }
 
