@@ -82,21 +82,30 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   return true;
 }
 
+namespace {
+
+// Before a trace or an analysis: the state they change goes into the undo
+// file first, on a cleared screen.  Without the way back the command is not
+// carried out: false, with the reason and `refused` on row 48.
+bool saveUndoFirst(Workspace& ws, const char* refused) {
+  Console& con = ws.console;
+  con.clearScreen();
+  con.write("Saving UNDO information.");
+  std::string reason;
+  if (writeUndoFile(ws, reason)) return true;
+  showMessage(ws, reason + refused);
+  return false;
+}
+
+}  // namespace
+
 void spawnInteractive(Workspace& ws, BrowserState& state) {
   RowCursor cursor;
   cursor.cursorEntry = 0;
   cursor.phase = CursorPhase::kSpawn;
   if (!runRowCursor(ws, state, cursor)) return;  // Esc: the row stays selected
 
-  Console& con = ws.console;
-  con.clearScreen();
-  con.write("Saving UNDO information.");
-  std::string reason;
-  if (!writeUndoFile(ws, reason)) {
-    // Without the way back there is no trace.
-    showMessage(ws, reason + "; nothing traced");
-    return;
-  }
+  if (!saveUndoFirst(ws, "; nothing traced")) return;
   pushSpawn(ws, ws.selectionStart, "S");
   state.stop = runTracer(ws).stop;
   if (state.stop) return;  // Esc: the browser ends the run
@@ -113,16 +122,9 @@ std::string undoneMessage(const UndoNote& note) {
 }
 
 void analyseInteractive(Workspace& ws, BrowserState& state) {
-  Console& con = ws.console;
-  con.clearScreen();
-  con.write("Saving UNDO information.");
-  std::string reason;
-  if (!writeUndoFile(ws, reason)) {
-    showMessage(ws, reason + "; nothing analysed");
-    return;
-  }
+  if (!saveUndoFirst(ws, "; nothing analysed")) return;
   const AnalysisReport report = runAnalysis(ws);
-  ws.undoAvailable = 1;
+  ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);
 }
