@@ -22,7 +22,9 @@ struct BrowserKey {
   KeyCommand command;          // nullptr for Esc, which the browser's loop reads itself
   // While an undo is pending, each command that changes the classes or the
   // labels counts as one more change for the message of "u"; "a" starts
-  // its own count and "u" ends it.
+  // its own count and "u" ends it.  Only the keys that can change them
+  // (c, l, i, f) are compared before and after, so that moving about costs
+  // no copy of the state.
   bool countsForUndo;
 };
 
