@@ -426,7 +426,7 @@ int writeExport(const std::string& text, const std::string& program, const std::
       summary = "not written: standard output failed";
       return kExportFileError;
     }
-  } else if (!replaceFile(path, text, reason)) {
+  } else if (!replaceOutput(path, text, reason)) {
     say(err, writeFailureText("cannot write ", path, reason));
     summary = "not written: " + reason;
     return kExportFileError;

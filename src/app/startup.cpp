@@ -78,8 +78,8 @@ void prepareTablesAndSwitches(Workspace& ws) {
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
   // Fixed tables; the instruction and token tables are constant data.
-  ws.program.memory.fill(0);
-  ws.program.classes.fill(kClassWrong);
+  ws.program.memory.clear();
+  ws.program.classes.clear();  // kClassWrong
   ++ws.program.contentVersion;
   clearLabels(ws.program.labels);
   loadBuiltinLabels(ws);

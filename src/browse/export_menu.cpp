@@ -77,7 +77,7 @@ void exportMenu(Workspace& ws) {
   // Another program's file (a label file ld65 wrote, say) is replaced only when the user says so.
   if (fileExists(name) && !askReplace(ws, utf8ToCp437(name))) return;
   if (!exportProgram(ws.program, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
-      !replaceFile(name, text, reason)) {
+      !replaceOutput(name, text, reason)) {
     showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));
   }
 }

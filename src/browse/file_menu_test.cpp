@@ -381,7 +381,7 @@ TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
 TEST_F(CommentFileTest, ARefusedCommentFileLoadsTheProjectWithoutComments) {
   ws.program.comments = {{0x1000, "entry"}};
   menu({"s", "=work"});
-  const std::array<ByteClass, kAddressSpace> classes = ws.program.classes;
+  const ByteMap classes = ws.program.classes;
 
   struct Case {
     const char* what;

@@ -18,7 +18,7 @@ namespace {
 
 // Classes and labels, to compare the state before and after a command.
 struct Snapshot {
-  std::array<ByteClass, kAddressSpace> classes;
+  ByteMap classes;
   int32_t count;
   std::vector<std::pair<int32_t, std::string>> labels;
   int32_t firstEmpty;

@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
+#include <ctime>
 
 #include "console/cp437.h"
 #include "core/regular_file.h"
@@ -54,20 +57,29 @@ bool followLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-std::string uniqueText(std::mt19937& random) {
-  std::uniform_int_distribution<size_t> pick(0, sizeof kUniqueLetters - 2);
+// Six letters from the kernel's random bytes.  Where it has none to give,
+// from the process number and the clock: O_EXCL still makes the name one no
+// other file has, the tries only take longer.
+std::string uniqueText(int attempt) {
+  std::array<unsigned char, kUniqueLength> bytes{};
+  if (::getrandom(bytes.data(), bytes.size(), GRND_NONBLOCK) != static_cast<ssize_t>(bytes.size())) {
+    uint64_t mix = (static_cast<uint64_t>(::getpid()) << 32) ^ static_cast<uint64_t>(std::time(nullptr)) ^
+                   (static_cast<uint64_t>(attempt) * 0x9E3779B97F4A7C15ULL);
+    for (unsigned char& byte : bytes) {
+      byte = static_cast<unsigned char>(mix);
+      mix = mix * 6364136223846793005ULL + 1442695040888963407ULL;
+    }
+  }
   std::string text;
-  for (size_t i = 0; i < kUniqueLength; ++i) text += kUniqueLetters[pick(random)];
+  for (const unsigned char byte : bytes) text += kUniqueLetters[byte % (sizeof kUniqueLetters - 1)];
   return text;
 }
 
 // Opens a new file of a name no other file has, beside `target`.
 int createTemporary(const std::string& target, std::string& temporary, int& error) {
-  std::random_device seed;
-  std::mt19937 random(seed());
   const std::string folder = target.find('/') == std::string::npos ? "" : folderOf(target) + "/";
   for (int i = 0; i < kTemporaryNameTries; ++i) {
-    temporary = folder + temporaryName(baseOf(target), uniqueText(random));
+    temporary = folder + temporaryName(baseOf(target), uniqueText(i));
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return fd;
     error = errno;
@@ -76,14 +88,18 @@ int createTemporary(const std::string& target, std::string& temporary, int& erro
   return -1;
 }
 
-// Gives the new file the old one's owner (where allowed) and mode.
+// Gives the new file the old one's owner (where allowed) and mode; a file
+// that has them already (the usual case: the user's own file) is left alone.
 bool takeOldFilesAttributes(int fd, const struct stat& old, int& error) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+  struct stat made {};
+  const bool known = ::fstat(fd, &made) == 0;
+  if ((!known || made.st_uid != old.st_uid || made.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
       // Not allowed: the new file stays the user's own.
     }
   }
-  if (::fchmod(fd, old.st_mode & 07777) != 0) {
+  if ((!known || (made.st_mode & 07777) != (old.st_mode & 07777)) && ::fchmod(fd, old.st_mode & 07777) != 0) {
     error = errno;
     return false;
   }
@@ -113,22 +129,9 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
-}  // namespace
+enum class Sync { kToDisk, kNo };
 
-std::string temporaryName(const std::string& base, const std::string& unique) {
-  const size_t room = NAME_MAX - (sizeof kTemporaryMark - 1) - unique.size();
-  size_t cut = std::min(base.size(), room);
-  // Never in the middle of a UTF-8 character.
-  while (cut > 0 && cut < base.size() && isUtf8Continuation(base[cut])) --cut;
-  return base.substr(0, cut) + kTemporaryMark + unique;
-}
-
-std::string writeFailureText(const std::string& lead, const std::string& path, const std::string& reason) {
-  if (reason == kReadOnlyReason) return path + " is read-only";
-  return lead + path + ": " + reason;
-}
-
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+bool replaceWith(const std::string& path, const std::string& bytes, std::string& reason, Sync sync,
                  const BeforeRename& beforeRename) {
   std::string target;
   if (!followLinks(path, target)) {
@@ -155,7 +158,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   }
   bool ok = !exists || takeOldFilesAttributes(fd, old, error);
   ok = ok && writeAll(fd, bytes, error);
-  if (ok && ::fsync(fd) != 0) {
+  if (ok && sync == Sync::kToDisk && ::fsync(fd) != 0) {
     error = errno;
     ok = false;
   }
@@ -177,8 +180,32 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     reason = errorText(error);
     return false;
   }
-  syncFolder(folderOf(target));
+  if (sync == Sync::kToDisk) syncFolder(folderOf(target));
   return true;
+}
+
+}  // namespace
+
+std::string temporaryName(const std::string& base, const std::string& unique) {
+  const size_t room = NAME_MAX - (sizeof kTemporaryMark - 1) - unique.size();
+  size_t cut = std::min(base.size(), room);
+  // Never in the middle of a UTF-8 character.
+  while (cut > 0 && cut < base.size() && isUtf8Continuation(base[cut])) --cut;
+  return base.substr(0, cut) + kTemporaryMark + unique;
+}
+
+std::string writeFailureText(const std::string& lead, const std::string& path, const std::string& reason) {
+  if (reason == kReadOnlyReason) return path + " is read-only";
+  return lead + path + ": " + reason;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
+                 const BeforeRename& beforeRename) {
+  return replaceWith(path, bytes, reason, Sync::kToDisk, beforeRename);
+}
+
+bool replaceOutput(const std::string& path, const std::string& bytes, std::string& reason) {
+  return replaceWith(path, bytes, reason, Sync::kNo, {});
 }
 
 std::string overwriteRefusal(const Workspace& ws, const std::vector<PlannedWrite>& writes) {

@@ -31,6 +31,13 @@ using BeforeRename = std::function<bool(int fd, std::string& reason)>;
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason,
                  const BeforeRename& beforeRename = {});
 
+// replaceFile for a file made anew from others (an export's source), written
+// the way an assembler writes its output: replaced whole just the same, but
+// not waited for on the disk, which costs a short run more than all of its
+// disassembly.  A power cut soon after may leave the old file or, on some
+// file systems, an empty one; the project it is made from is synced.
+bool replaceOutput(const std::string& path, const std::string& bytes, std::string& reason);
+
 // The temporary name for a file named `base` (no folder): the name, cut to
 // leave room, plus ".tmp" and `unique`; never longer than a file name may be
 // when base itself is not.

@@ -85,23 +85,27 @@ TEST_F(FileStoreTest, SaveKeepsTheModeOrFollowsTheUmask) {
   const Case cases[] = {
       {"private", 0600, 022, 0600},  {"group", 0640, 077, 0640},     {"executable", 0755, 022, 0755},
       {"write only", 0200, 022, 0200}, {"new, umask 022", 0, 022, 0644}, {"new, umask 077", 0, 077, 0600},
+      {"as the umask makes it", 0644, 022, 0644},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    fs::remove("p.mrv");
-    if (c.before != 0) {
-      putFile("p.mrv", "old");
-      ASSERT_EQ(::chmod("p.mrv", c.before), 0);
+  // A source export is written without the syncs, and keeps the mode all the same.
+  for (const bool synced : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (synced ? ", synced" : ", an output"));
+      fs::remove("p.mrv");
+      if (c.before != 0) {
+        putFile("p.mrv", "old");
+        ASSERT_EQ(::chmod("p.mrv", c.before), 0);
+      }
+      const mode_t previous = ::umask(c.umask);
+      std::string reason;
+      const bool ok = synced ? replaceFile("p.mrv", "new", reason) : replaceOutput("p.mrv", "new", reason);
+      ::umask(previous);
+      ASSERT_TRUE(ok) << reason;
+      EXPECT_EQ(modeOf("p.mrv"), c.after);
+      ::chmod("p.mrv", 0600);
+      EXPECT_EQ(fileBytes("p.mrv"), "new");
+      EXPECT_EQ(namesIn("."), std::vector<std::string>{"p.mrv"});
     }
-    const mode_t previous = ::umask(c.umask);
-    std::string reason;
-    const bool ok = replaceFile("p.mrv", "new", reason);
-    ::umask(previous);
-    ASSERT_TRUE(ok) << reason;
-    EXPECT_EQ(modeOf("p.mrv"), c.after);
-    ::chmod("p.mrv", 0600);
-    EXPECT_EQ(fileBytes("p.mrv"), "new");
-    EXPECT_EQ(namesIn("."), std::vector<std::string>{"p.mrv"});
   }
 }
 

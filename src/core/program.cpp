@@ -1,6 +1,24 @@
 #include "core/program.h"
 
+#include <sys/mman.h>
+
 namespace morva {
+
+// Mapped on its own, not taken from the heap: a fresh mapping is zero
+// without a page being written (calloc clears what the heap has already).
+ByteMap::Bytes ByteMap::cleared() {
+  void* bytes = ::mmap(nullptr, kAddressSpace, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) throw std::bad_alloc();
+  return Bytes(static_cast<uint8_t*>(bytes));
+}
+
+ByteMap::Bytes ByteMap::copied(const uint8_t* from) {
+  Bytes bytes = cleared();
+  std::memcpy(bytes.get(), from, kAddressSpace);
+  return bytes;
+}
+
+void ByteMap::Unmap::operator()(uint8_t* bytes) const { ::munmap(bytes, kAddressSpace); }
 
 size_t loadedLength(const Program& program) {
   const int64_t length = int64_t{program.endAddress} - program.startAddress + 1;

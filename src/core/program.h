@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace morva {
 
@@ -52,9 +56,52 @@ struct LabelTable {
   int32_t count = 0;
 };
 
+// One byte for each of the 65536 addresses, all 0 at first.  Kept in memory
+// of its own that the system hands over already cleared, so that a run
+// writes only the pages of the addresses it uses: a short export would
+// otherwise spend a tenth of its time clearing 32 pages it never reads.
+class ByteMap {
+ public:
+  ByteMap() : bytes_(cleared()) {}
+  ByteMap(const ByteMap& other) : bytes_(copied(other.data())) {}
+  ByteMap& operator=(const ByteMap& other) {
+    if (this != &other) std::memcpy(data(), other.data(), size());
+    return *this;
+  }
+  // A map moved from is cleared, never empty.
+  ByteMap(ByteMap&& other) : bytes_(std::exchange(other.bytes_, cleared())) {}
+  ByteMap& operator=(ByteMap&& other) {
+    std::swap(bytes_, other.bytes_);
+    return *this;
+  }
+
+  uint8_t& operator[](size_t address) { return bytes_.get()[address]; }
+  const uint8_t& operator[](size_t address) const { return bytes_.get()[address]; }
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
+  static constexpr size_t size() { return kAddressSpace; }
+  uint8_t* begin() { return data(); }
+  uint8_t* end() { return data() + size(); }
+  const uint8_t* begin() const { return data(); }
+  const uint8_t* end() const { return data() + size(); }
+  void fill(uint8_t value) { std::memset(data(), value, size()); }
+  // Every byte 0 again, from fresh memory where the allocator has some.
+  void clear() { bytes_ = cleared(); }
+  bool operator==(const ByteMap& other) const { return std::memcmp(data(), other.data(), size()) == 0; }
+
+ private:
+  struct Unmap {
+    void operator()(uint8_t* bytes) const;
+  };
+  using Bytes = std::unique_ptr<uint8_t, Unmap>;
+  static Bytes cleared();
+  static Bytes copied(const uint8_t* from);
+  Bytes bytes_;
+};
+
 struct Program {
-  std::array<uint8_t, kAddressSpace> memory{};   // the MemoryImage
-  std::array<ByteClass, kAddressSpace> classes{}; // the ClassMap
+  ByteMap memory;   // the MemoryImage
+  ByteMap classes;  // the ClassMap (kClassWrong everywhere at first)
   // Counts the changes of memory and classes (writeByte, setClass), so that
   // what is worked out from them (the cross-reference index) is rebuilt
   // only after a change.
