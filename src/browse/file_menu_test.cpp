@@ -241,12 +241,19 @@ TEST_F(ProjectTest, NothingIsWrittenOverTheProgramOrAFileRead) {
        {"s", "=b"}, "b.mrv is the project's comment file; nothing saved", "a.mrc", "b.mrc"},
       {"an export over an imported label file", "prog.prg", {}, Read::kLabels, {"a", "v", "=v"},
        "v.lbl is the label file; nothing saved", "v.lbl", nullptr},
+      // The comments would replace the project just written.
+      {"a comment file linked to the project", "prog.prg", {{"old.mrc", "old.mrv"}}, Read::kNothing,
+       {"s", "=old"}, "old.mrc is the project file; nothing saved", "old.mrv", nullptr},
+      {"a comment file linked to a project not there yet", "prog.prg", {{"new.mrc", "./new.mrv"}},
+       Read::kNothing, {"s", "=new"}, "new.mrc is the project file; nothing saved", "prog.prg", "new.mrv"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ws.inputFiles.clear();
     ws.typedFileName = c.program;
-    for (const char* file : {"game.mrv", "prog.prg", "disk.d64"}) putFile(file, std::string("bytes of ") + file);
+    for (const char* file : {"game.mrv", "prog.prg", "disk.d64", "old.mrv"}) {
+      putFile(file, std::string("bytes of ") + file);
+    }
     for (const auto& [name, target] : c.links) {
       std::filesystem::remove(name);
       std::filesystem::create_symlink(target, name);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -129,6 +130,23 @@ void syncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The file a write of `path` replaces, or makes: where its links lead,
+// in the folder's real name, so that two names of one file (not there yet
+// too) come out the same.
+std::string writtenFile(const std::string& path) {
+  std::string target;
+  if (!followLinks(path, target)) return path;
+  char* folder = ::realpath(folderOf(target).c_str(), nullptr);
+  if (folder == nullptr) return target;
+  std::string file = std::string(folder) + "/" + baseOf(target);
+  std::free(folder);
+  return file;
+}
+
+bool sameTarget(const std::string& a, const std::string& b) {
+  return isSameFile(a, b) || writtenFile(a) == writtenFile(b);
+}
+
 enum class Sync { kToDisk, kNo };
 
 bool replaceWith(const std::string& path, const std::string& bytes, std::string& reason, Sync sync,
@@ -210,9 +228,15 @@ bool replaceOutput(const std::string& path, const std::string& bytes, std::strin
 
 std::string overwriteRefusal(const Workspace& ws, const std::vector<PlannedWrite>& writes) {
   const std::vector<InputFile> inputs = runInputs(ws);
-  for (const PlannedWrite& write : writes) {
+  for (size_t i = 0; i < writes.size(); ++i) {
+    const PlannedWrite& write = writes[i];
     if (const InputFile* input = inputAt(inputs, write.path, write.role)) {
       return write.path + " is " + std::string(roleName(input->role));
+    }
+    // Nor one of them over another: a comment file that leads to the
+    // project would replace the project just saved.
+    for (size_t j = 0; j < i; ++j) {
+      if (sameTarget(writes[j].path, write.path)) return write.path + " is " + std::string(roleName(writes[j].role));
     }
   }
   return std::string();
