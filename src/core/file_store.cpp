@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +149,28 @@ bool sameTarget(const std::string& a, const std::string& b) {
   return isSameFile(a, b) || writtenFile(a) == writtenFile(b);
 }
 
+// Holds back the signals that end a program from the keyboard or the
+// session while a file is replaced, so that one arriving then ends it only
+// after the rename and leaves no temporary file behind.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &before_) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool held_ = false;
+};
+
 enum class Sync { kToDisk, kNo };
 
 bool replaceWith(const std::string& path, const std::string& bytes, std::string& reason, Sync sync,
@@ -167,6 +191,7 @@ bool replaceWith(const std::string& path, const std::string& bytes, std::string&
     return false;
   }
 
+  const EndingSignalsHeld held;
   std::string temporary;
   int error = 0;
   const int fd = createTemporary(target, temporary, error);

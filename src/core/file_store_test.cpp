@@ -1,6 +1,9 @@
 #include "core/file_store.h"
 
+#include <pthread.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <limits.h>
@@ -195,6 +198,37 @@ TEST_F(FileStoreTest, LongNamesSaveUpToTheLongestFileName) {
     fs::remove(name, tooLong);
     EXPECT_TRUE(fs::is_empty("."));
   }
+}
+
+volatile sig_atomic_t termsSeen = 0;
+void noteTerm(int) { termsSeen = termsSeen + 1; }
+
+// A Ctrl-C or a closed terminal while a file is replaced ends the program
+// after the rename, never between the temporary file and it.
+TEST_F(FileStoreTest, AnEndingSignalWaitsForTheRename) {
+  struct sigaction mine {};
+  struct sigaction before {};
+  mine.sa_handler = noteTerm;
+  ASSERT_EQ(::sigaction(SIGTERM, &mine, &before), 0);
+  putFile("p.mrv", "old");
+  termsSeen = 0;
+  std::string reason;
+  sig_atomic_t seenBeforeRename = -1;
+  const bool ok = replaceFile("p.mrv", "new", reason, [&](int, std::string&) {
+    ::raise(SIGTERM);
+    seenBeforeRename = termsSeen;
+    return true;
+  });
+  const sig_atomic_t seenAfter = termsSeen;
+  ::sigaction(SIGTERM, &before, nullptr);
+  ASSERT_TRUE(ok) << reason;
+  EXPECT_EQ(seenBeforeRename, 0);
+  EXPECT_EQ(seenAfter, 1);
+  EXPECT_EQ(fileBytes("p.mrv"), "new");
+  EXPECT_EQ(namesIn("."), std::vector<std::string>{"p.mrv"});
+  sigset_t now;
+  ASSERT_EQ(::pthread_sigmask(SIG_SETMASK, nullptr, &now), 0);
+  EXPECT_EQ(sigismember(&now, SIGTERM), 0);  // held back no longer
 }
 
 TEST(TemporaryNameTest, FitsAndNeverCutsACharacter) {
