@@ -68,7 +68,7 @@ bool setRunOption(RunChoice& choice, std::string_view name, const std::string& v
 
 std::string runChoiceProblem(const RunChoice& choice) {
   if (choice.enabled || choice.given.empty()) return std::string();
-  return choice.given + " needs --run";
+  return choice.given + " needs --run or --unpack";
 }
 
 std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start) {

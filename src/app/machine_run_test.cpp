@@ -108,7 +108,7 @@ TEST(MachineRun, OptionsAndTheirValues) {
     std::string reason;
     EXPECT_EQ(setRunOption(choice, c.arg, c.value, reason), c.taken);
     EXPECT_EQ(reason, c.reason);
-    EXPECT_EQ(runChoiceProblem(choice), c.arg + " needs --run");
+    EXPECT_EQ(runChoiceProblem(choice), c.arg + " needs --run or --unpack");
     choice.enabled = true;
     EXPECT_EQ(runChoiceProblem(choice), "");
   }

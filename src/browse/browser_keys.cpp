@@ -70,7 +70,7 @@ const BrowserKey kBrowserKeys[] = {
     {"s", "", "s", "select a range", selectRange, false},
     {"c", "", "c", "give the selection a class", classify, true},
     {"a", "", "a", "trace from an address (spawn)", spawnInteractive, false},
-    {"r", "", "r", "analyse: run the program, find tables, pointers and gaps", analyseInteractive, false},
+    {"r", "", "r", "analyse: run the program, find tables and pointers, unpack it", analyseInteractive, false},
     {"u", "", "u", "undo the last spawn or analysis", undoSpawn, false},
     {"l", "", "l", "create, edit or delete a label", labels, true},
     {"i", "", "i", "import labels from a VICE, ld65, 64tass, ACME or KickAssembler file", importLabels, true},

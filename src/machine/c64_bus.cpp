@@ -137,4 +137,17 @@ uint16_t peekWord(C64Bus& bus, uint16_t a) {
   return static_cast<uint16_t>(low | (peek(next) << 8));
 }
 
+ShownScreen shownScreen(const C64Bus& bus) {
+  // Port A's bits 0 and 1 select the bank inverted; an input bit reads 1.
+  const uint8_t port = static_cast<uint8_t>(bus.cia2.portA | ~bus.cia2.directionA);
+  const unsigned bank = 3u - (port & 3u);
+  const uint8_t pointers = bus.vic.registers[0x18];
+  ShownScreen screen;
+  screen.matrix = static_cast<uint16_t>(bank * 0x4000 + (pointers >> 4) * 0x0400);
+  const unsigned characters = (pointers >> 1) & 7u;  // in 2 KiB steps
+  const bool fromRom = (bank == 0 || bank == 2) && (characters == 2 || characters == 3);
+  if (fromRom && characters == 3) screen.set = CharacterSet::kLowerCase;
+  return screen;
+}
+
 }  // namespace morva

@@ -15,6 +15,7 @@
 #include "machine/cia.h"
 #include "machine/input.h"
 #include "machine/run_record.h"
+#include "machine/screen.h"
 #include "machine/sid.h"
 #include "machine/vic.h"
 
@@ -90,6 +91,16 @@ uint8_t portValue(const C64Bus& bus);
 void bankMemory(C64Bus& bus);
 
 // True while the address shows a ROM: executing it calls a ROM routine.
+// The screen as the VIC shows it: the video matrix that $D018's top four
+// bits pick in the 16 KiB bank of CIA 2's port A, and the set of the
+// character ROM when the characters come from it ($1000-$1FFF of banks 0
+// and 2); characters from RAM are read as the upper case set.
+struct ShownScreen {
+  uint16_t matrix = 0x0400;
+  CharacterSet set = CharacterSet::kUpperCase;
+};
+ShownScreen shownScreen(const C64Bus& bus);
+
 inline bool romVisible(const C64Bus& bus, uint16_t a) { return bus.readKind[a >> 8] == kPageRom; }
 
 // A word as the processor reads it, through the map (ROM vectors included),

@@ -27,6 +27,36 @@ struct Map {
   }
 };
 
+// The screen the report reads back is the one the VIC shows: its bank from
+// CIA 2's port A, its matrix and character set from $D018.
+TEST(C64Bus, TheShownScreenFollowsTheVic) {
+  struct Case {
+    const char* what;
+    uint8_t d018, portA, directionA;
+    uint16_t matrix;
+    CharacterSet set;
+  } cases[] = {
+      {"as the KERNAL leaves it", 0x15, 0x17, 0x3F, 0x0400, CharacterSet::kUpperCase},
+      {"after CHR$(14)", 0x17, 0x17, 0x3F, 0x0400, CharacterSet::kLowerCase},
+      {"matrix at $3C00", 0xF5, 0x17, 0x3F, 0x3C00, CharacterSet::kUpperCase},
+      {"bank 2, lower case ROM", 0x37, 0x15, 0x3F, 0x8C00, CharacterSet::kLowerCase},
+      {"bank 3 has no ROM characters", 0x07, 0x14, 0x3F, 0xC000, CharacterSet::kUpperCase},
+      {"bank 1 has none either", 0x17, 0x16, 0x3F, 0x4400, CharacterSet::kUpperCase},
+      {"characters from RAM", 0x1C, 0x17, 0x3F, 0x0400, CharacterSet::kUpperCase},
+      {"port bits as inputs read 1: bank 0", 0x17, 0x00, 0x00, 0x0400, CharacterSet::kLowerCase},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Map m;
+    m.bus.vic.registers[0x18] = c.d018;
+    m.bus.cia2.portA = c.portA;
+    m.bus.cia2.directionA = c.directionA;
+    const ShownScreen shown = shownScreen(m.bus);
+    EXPECT_EQ(shown.matrix, c.matrix);
+    EXPECT_EQ(shown.set, c.set);
+  }
+}
+
 // What $A000, $D000 and $E000 show for each setting of the banking lines.
 TEST(C64Bus, BankingLinesChooseWhatShows) {
   enum Shows { kRam, kBasic, kKernal, kIo, kChar };

@@ -226,7 +226,9 @@ void acknowledge(C64Machine& m, uint16_t icr) {
   m.nextEvent = 0;
 }
 
-ScreenMemory screenOf(C64Machine& m) { return {m.ram, m.bus.colour.data(), m.bus.vic.registers[0x21]}; }
+ScreenMemory screenOf(C64Machine& m) {
+  return {m.ram, m.bus.colour.data(), m.bus.vic.registers[0x21], &m.bus.vic.registers[0x18]};
+}
 
 // What CHROUT sends to the screen is the run's printed text too.
 void printToScreen(C64Machine& m, uint8_t petscii) {

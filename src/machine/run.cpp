@@ -85,7 +85,8 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
       record.romCalls.push_back({call.address, call.name, m->callCounts[entryIndex]});
     }
   }
-  record.screen = screenRows(ram.data());
+  const ShownScreen shown = shownScreen(m->bus);
+  record.screen = screenRowsAt(ram.data(), shown.matrix, shown.set);
   record.memory = std::move(ram);
 }
 

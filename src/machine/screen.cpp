@@ -18,6 +18,8 @@ constexpr uint16_t kColourLine = 0xF3;  // and $F4: the cursor row's colour RAM 
 constexpr uint16_t kReverse = 0xC7;
 constexpr uint16_t kColour = 0x0286;
 constexpr uint16_t kScreenPage = 0x0288;
+constexpr uint16_t kCaseLock = 0x0291;   // $80: the keyboard may not switch the case
+constexpr uint8_t kLowerCaseBit = 0x02;  // of $D018
 constexpr uint16_t kColourRam = 0xD800;
 constexpr unsigned kLastRow = kScreenRows - 1;
 constexpr unsigned kLastColumn = kScreenColumns - 1;
@@ -43,6 +45,15 @@ constexpr std::array<char, 128> kReadableChars = [] {
   for (unsigned code = 0x20; code < 0x40; ++code) chars[code] = static_cast<char>(code);
   for (unsigned code = 0x40; code < 0x80; ++code) chars[code] = '#';
   chars[0x60] = ' ';  // shift-space
+  return chars;
+}();
+
+// The lower case set: the letters of the upper case set in lower case, and
+// capitals where the upper case set has its graphics.
+constexpr std::array<char, 128> kReadableLowerCaseChars = [] {
+  std::array<char, 128> chars = kReadableChars;
+  for (unsigned code = 0x01; code <= 0x1A; ++code) chars[code] = static_cast<char>('a' + code - 1);
+  for (unsigned code = 0x41; code <= 0x5A; ++code) chars[code] = static_cast<char>('A' + code - 0x41);
   return chars;
 }();
 
@@ -192,6 +203,11 @@ void insertChar(const ScreenMemory& screen) {
 
 void clear(const ScreenMemory& screen) { clearScreen(screen); }
 
+void lowerCaseSet(const ScreenMemory& screen) { *screen.pointers |= kLowerCaseBit; }
+void upperCaseSet(const ScreenMemory& screen) { *screen.pointers &= static_cast<uint8_t>(~kLowerCaseBit); }
+void lockCase(const ScreenMemory& screen) { screen.ram[kCaseLock] = 0x80; }
+void freeCase(const ScreenMemory& screen) { screen.ram[kCaseLock] = 0x00; }
+
 // The controls the editor carries out, and whether they still do so in
 // quote mode (the others print as reversed characters there, and all but
 // RETURN do while inserts are pending).
@@ -206,6 +222,8 @@ constexpr Control kControls[] = {
     {0x11, cursorDown, false},   {0x91, cursorUp, false},   {0x1D, cursorRight, false},
     {0x9D, cursorLeft, false},   {0x13, home, false},       {0x93, clear, false},
     {0x12, reverseOn, false},    {0x92, reverseOff, false},
+    {0x0E, lowerCaseSet, false}, {0x8E, upperCaseSet, false}, {0x08, lockCase, false},
+    {0x09, freeCase, false},
 };
 
 struct ColourCode {
@@ -281,12 +299,13 @@ void plot(uint8_t* ram, Cursor cursor) {
 
 std::vector<std::string> screenRows(const uint8_t* ram) { return screenRowsAt(ram, screenBase(ram)); }
 
-std::vector<std::string> screenRowsAt(const uint8_t* ram, uint16_t address) {
+std::vector<std::string> screenRowsAt(const uint8_t* ram, uint16_t address, CharacterSet set) {
+  const std::array<char, 128>& readable = set == CharacterSet::kLowerCase ? kReadableLowerCaseChars : kReadableChars;
   std::vector<std::string> rows(kScreenRows, std::string(kScreenColumns, ' '));
   for (unsigned row = 0; row < kScreenRows; ++row) {
     for (unsigned column = 0; column < kScreenColumns; ++column) {
       const uint8_t code = ram[static_cast<uint16_t>(address + row * kScreenColumns + column)];
-      rows[row][column] = kReadableChars[code & 0x7F];
+      rows[row][column] = readable[code & 0x7F];
     }
   }
   return rows;

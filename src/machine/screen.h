@@ -21,6 +21,7 @@ struct ScreenMemory {
   uint8_t* ram;        // 64 KiB
   uint8_t* colour;     // colour RAM, 1 KiB of which the low four bits count
   uint8_t background;  // $D021: the colour the KERNAL gives a cleared cell
+  uint8_t* pointers;   // $D018, whose bit 1 the case switches set and clear
 };
 
 constexpr unsigned kScreenColumns = 40;
@@ -44,8 +45,9 @@ uint8_t screenCode(uint8_t petscii);
 // brown, $96 light red, $97 dark grey, $98 grey, $99 light green, $9A
 // light blue, $9B light grey) set $0286.  In quote mode (after an odd
 // number of '"') and while inserts are pending, controls print as their
-// reversed characters instead.  Other controls, the case switches ($0E,
-// $8E, $08, $09) among them, do nothing.
+// reversed characters instead.  The case switches: $0E sets bit 1 of
+// $D018 (the lower case set), $8E clears it; $08 locks the keyboard's
+// switch with $0291 = $80, $09 frees it.  Other controls do nothing.
 void printChar(const ScreenMemory& screen, uint8_t petscii);
 
 // The screen clear at $E544: spaces everywhere, colour RAM to the
@@ -65,13 +67,19 @@ Cursor readCursor(const uint8_t* ram);
 // 24 is taken as row 24.
 void plot(uint8_t* ram, Cursor cursor);
 
+// The two character sets of the character ROM: upper case and graphics
+// ($D018 pointing at $1000 of the bank), or lower and upper case ($1800).
+enum class CharacterSet : uint8_t { kUpperCase, kLowerCase };
+
 // The 25 rows of 40 characters of the screen at $0288's page (or at
-// `address`), as the upper case character set shows them: letters,
-// digits, space and punctuation as themselves, the pound sign and the up
-// and left arrows as '\', '^' and '_' (the ASCII characters in their
-// places), reversed characters as the same, shift-space as a space, and
-// every other graphic as '#'.
+// `address`), as the character set shows them: letters, digits, space and
+// punctuation as themselves, the pound sign and the up and left arrows as
+// '\', '^' and '_' (the ASCII characters in their places), reversed
+// characters as the same, shift-space as a space, and every other graphic
+// as '#'.  In the lower case set screen codes $01-$1A are 'a' to 'z' and
+// $41-$5A 'A' to 'Z'.
 std::vector<std::string> screenRows(const uint8_t* ram);
-std::vector<std::string> screenRowsAt(const uint8_t* ram, uint16_t address);
+std::vector<std::string> screenRowsAt(const uint8_t* ram, uint16_t address,
+                                      CharacterSet set = CharacterSet::kUpperCase);
 
 }  // namespace morva

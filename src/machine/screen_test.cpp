@@ -18,13 +18,13 @@ constexpr uint8_t kLightBlue = 14;
 // cleared, light blue text on a blue background.
 class ScreenTest : public ::testing::Test {
  protected:
-  ScreenTest() : ram(0x10000, 0), colour(0x400, 0) {
+  ScreenTest() : ram(0x10000, 0), colour(0x400, 0), pointers(0x15) {
     ram[0x0288] = 0x04;
     ram[0x0286] = kLightBlue;
     clearScreen(screen());
   }
 
-  ScreenMemory screen() { return {ram.data(), colour.data(), kBackground}; }
+  ScreenMemory screen() { return {ram.data(), colour.data(), kBackground, &pointers}; }
 
   void print(const std::string& petscii) {
     for (const char ch : petscii) printChar(screen(), static_cast<uint8_t>(ch));
@@ -32,6 +32,7 @@ class ScreenTest : public ::testing::Test {
 
   std::vector<uint8_t> ram;
   std::vector<uint8_t> colour;
+  uint8_t pointers;  // $D018 as the KERNAL leaves it: screen $0400, characters $1000
 };
 
 struct PrintCase {
@@ -191,6 +192,25 @@ TEST_F(ScreenTest, TheScreenPageAt0288MovesTheEditor) {
   EXPECT_EQ(screenRows(ram.data())[0].substr(0, 3), "HI ");
   EXPECT_EQ(ram[0xD2], 0xC0);
   EXPECT_EQ(screenRowsAt(ram.data(), 0x0400)[0].substr(0, 3), "   ");
+}
+
+// cc65's programs print CHR$(14) first and then their text in the lower
+// case set's codes: "Hello" is $C8 $45 $4C $4C $4F.
+TEST_F(ScreenTest, TheCaseSwitchesSetD018AndTheScreenReadsBackInThatSet) {
+  print("\x0E" "\xC8" "ELLO @[");
+  EXPECT_EQ(pointers, 0x17);
+  EXPECT_EQ(screenRowsAt(ram.data(), 0x0400, CharacterSet::kLowerCase)[0].substr(0, 8), "Hello @[");
+  EXPECT_EQ(screenRows(ram.data())[0].substr(0, 8), "#ELLO @[");
+  print("\x8E");
+  EXPECT_EQ(pointers, 0x15);
+  print("\x08");
+  EXPECT_EQ(ram[0x0291], 0x80);
+  print("\x09");
+  EXPECT_EQ(ram[0x0291], 0x00);
+  // In quotes a switch prints as its reversed character, as the other controls do.
+  print("\r\"\x0E");
+  EXPECT_EQ(pointers, 0x15);
+  EXPECT_EQ(ram[0x0400 + 40 + 1], 0x8E);
 }
 
 struct PlotCase {

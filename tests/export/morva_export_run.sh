@@ -9,7 +9,7 @@ export_init "$@"
 PROGRAMS=$ROOT/tests/programs/machine
 
 # Options: values checked, and none without --run.
-run 2 --cycles=100 "$DEMO";            has err "--cycles needs --run"
+run 2 --cycles=100 "$DEMO";            has err "--cycles needs --run or --unpack"
 run 2 --run --cycles=0 "$DEMO";        has err "--cycles=0: a number of cycles from 1 to"
 run 2 --run --cycles=12x "$DEMO";      has err "--cycles=12x: a number of cycles"
 run 2 --run --machine=vic20 "$DEMO";   has err "unknown machine \"vic20\" (c64 or ram)"

@@ -90,7 +90,7 @@ has err ": budget spent"
 run 0 --unpack=ram.prg --machine=ram -o ram.asm "$fixtures/hello.rle.prg"
 cmp -s ram.prg "$fixtures/hello.prg" || fail "--machine=ram did not unpack hello.rle.prg"
 run 2 --cycles=1000 "$fixtures/big.lz77.prg"
-has err "--cycles needs --run"
+has err "--cycles needs --run or --unpack"
 run 0 --help
 has out "--unpack[=FILE]"
 has out "8 --unpack: the program did not unpack"
