@@ -70,7 +70,9 @@ uint8_t readIo(C64Bus& bus, uint16_t a) {
 void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
   const uint64_t now = bus.clock - 1;
   switch (chipAt(a)) {
-    case Chip::kVic: writeVic(bus.vic, a, v, now); break;
+    case Chip::kVic:
+      if (!writeVic(bus.vic, a, v, now)) return;
+      break;
     case Chip::kSid: writeSid(bus.sid, a, v); return;
     case Chip::kColour: bus.colour[a & 0x3FF] = v & 0x0F; return;
     case Chip::kCia1: writeCia(bus.cia1, a, v, now); break;

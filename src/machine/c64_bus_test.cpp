@@ -132,7 +132,11 @@ TEST(C64Bus, WritesReachRamUnderRomButNotUnderIo) {
   EXPECT_EQ(m.bus.read(0xD020) & 0x0F, 0x05);
   EXPECT_EQ(m.bus.read(0xD060) & 0x0F, 0x05);  // the VIC's registers repeat every 64 bytes
   EXPECT_EQ(m.bus.read(0xD800), 0x07);         // colour RAM keeps four bits
-  EXPECT_EQ(m.nextEvent, 0u);                  // the loop looks at the chips again
+  // The border and colour RAM change no event; the raster compare line does,
+  // and the loop looks at the chips again.
+  EXPECT_EQ(m.nextEvent, 1000u);
+  m.bus.write(0xD012, 0x80);
+  EXPECT_EQ(m.nextEvent, 0u);
   m.bus.write(0x0001, 0x34);
   m.bus.write(0xD020, 0x09);
   EXPECT_EQ(m.ram[0xD020], 0x09);

@@ -11,18 +11,6 @@ constexpr unsigned kLatch = 0x19;
 constexpr unsigned kEnable = 0x1A;
 constexpr uint8_t kRasterBit = 0x01;
 
-// The bits each register does not have, which read as 1.
-constexpr std::array<uint8_t, 64> kUnusedBits = [] {
-  std::array<uint8_t, 64> bits{};
-  bits[0x16] = 0xC0;
-  bits[0x18] = 0x01;
-  bits[kLatch] = 0x70;
-  bits[kEnable] = 0xF0;
-  for (unsigned reg = 0x20; reg <= 0x2E; ++reg) bits[reg] = 0xF0;  // colours
-  for (unsigned reg = 0x2F; reg <= 0x3F; ++reg) bits[reg] = 0xFF;  // no register
-  return bits;
-}();
-
 // The cycles from frame start to the first cycle of the compare line.
 uint64_t compareOffset(const Vic& vic) { return vic.compareLine * kCyclesPerLine; }
 
@@ -54,41 +42,41 @@ void catchUpVic(Vic& vic, uint64_t now) {
   vic.time = now;
 }
 
-uint8_t readVic(Vic& vic, unsigned reg, uint64_t now) {
-  reg &= 0x3F;
-  catchUpVic(vic, now);
-  const unsigned line = rasterLine(vic, now);
+uint8_t readTimedVic(Vic& vic, unsigned reg, uint64_t now) {
   switch (reg) {
     case kControl:
-      return static_cast<uint8_t>((vic.registers[kControl] & 0x7F) | ((line >> 1) & 0x80));
+      return static_cast<uint8_t>((vic.registers[kControl] & 0x7F) | ((rasterLine(vic, now) >> 1) & 0x80));
     case kRaster:
-      return static_cast<uint8_t>(line & 0xFF);
+      return static_cast<uint8_t>(rasterLine(vic, now) & 0xFF);
     case kLatch:
-      return static_cast<uint8_t>(kUnusedBits[kLatch] | vic.latch | (vicIrq(vic) ? 0x80 : 0x00));
+      catchUpVic(vic, now);
+      return static_cast<uint8_t>(kVicUnusedBits[kLatch] | vic.latch | (vicIrq(vic) ? 0x80 : 0x00));
     default:
-      return static_cast<uint8_t>(vic.registers[reg] | kUnusedBits[reg]);
+      return static_cast<uint8_t>(vic.registers[reg] | kVicUnusedBits[reg]);
   }
 }
 
-void writeVic(Vic& vic, unsigned reg, uint8_t value, uint64_t now) {
-  reg &= 0x3F;
-  catchUpVic(vic, now);
+bool writeTimedVic(Vic& vic, unsigned reg, uint8_t value, uint64_t now) {
   switch (reg) {
     case kControl:
+      catchUpVic(vic, now);
       vic.registers[reg] = value;
       setCompareLine(vic, static_cast<uint16_t>((vic.compareLine & 0xFF) | ((value & 0x80) << 1)), now);
       break;
     case kRaster:
+      catchUpVic(vic, now);
       vic.registers[reg] = value;
       setCompareLine(vic, static_cast<uint16_t>((vic.compareLine & 0x100) | value), now);
       break;
     case kLatch:
+      catchUpVic(vic, now);
       vic.latch &= static_cast<uint8_t>(~value & 0x0F);
       break;
     default:
-      vic.registers[reg] = value;
+      vic.registers[reg] = value;  // $D01A: which latch bits pull the IRQ line
       break;
   }
+  return true;
 }
 
 bool vicIrq(const Vic& vic) { return (vic.latch & vic.registers[kEnable] & 0x0F) != 0; }

@@ -31,14 +31,46 @@ unsigned rasterLine(const Vic& vic, uint64_t now);
 // vic.time and by now (a line is reached at its first cycle).
 void catchUpVic(Vic& vic, uint64_t now);
 
+// The bits each register does not have, which read as 1.
+inline constexpr std::array<uint8_t, 64> kVicUnusedBits = [] {
+  std::array<uint8_t, 64> bits{};
+  bits[0x16] = 0xC0;
+  bits[0x18] = 0x01;
+  bits[0x19] = 0x70;
+  bits[0x1A] = 0xF0;
+  for (unsigned reg = 0x20; reg <= 0x2E; ++reg) bits[reg] = 0xF0;  // colours
+  for (unsigned reg = 0x2F; reg <= 0x3F; ++reg) bits[reg] = 0xFF;  // no register
+  return bits;
+}();
+
+// The registers whose reads or writes have to do with the raster: $D011,
+// $D012, $D019 and $D01A.  The others only hold what was written (the
+// border, the sprites, the memory pointers ...), and a run loop that
+// writes the border every few cycles takes them without a call.
+inline constexpr bool vicRegisterIsTimed(unsigned reg) {
+  return reg == 0x11 || reg == 0x12 || reg == 0x19 || reg == 0x1A;
+}
+uint8_t readTimedVic(Vic& vic, unsigned reg, uint64_t now);
+bool writeTimedVic(Vic& vic, unsigned reg, uint8_t value, uint64_t now);
+
 // A register read at cycle now (reg taken modulo 64, as the chip mirrors
 // itself across $D000-$D3FF).  Bits the chip does not have read as 1.
-uint8_t readVic(Vic& vic, unsigned reg, uint64_t now);
+inline uint8_t readVic(Vic& vic, unsigned reg, uint64_t now) {
+  reg &= 0x3F;
+  if (vicRegisterIsTimed(reg)) return readTimedVic(vic, reg, now);
+  return static_cast<uint8_t>(vic.registers[reg] | kVicUnusedBits[reg]);
+}
 
 // A register write at cycle now.  $D011 bit 7 and $D012 set the compare
 // line (moving it onto the current line latches at once, as on the chip);
-// $D019 acknowledges the latch bits written as 1.
-void writeVic(Vic& vic, unsigned reg, uint8_t value, uint64_t now);
+// $D019 acknowledges the latch bits written as 1.  True when the write may
+// change the IRQ line or the next raster event (the timed registers).
+inline bool writeVic(Vic& vic, unsigned reg, uint8_t value, uint64_t now) {
+  reg &= 0x3F;
+  if (vicRegisterIsTimed(reg)) return writeTimedVic(vic, reg, value, now);
+  vic.registers[reg] = value;
+  return false;
+}
 
 // The VIC pulls the IRQ line: a latched interrupt is enabled in $D01A.
 bool vicIrq(const Vic& vic);
