@@ -60,14 +60,17 @@ struct C64Bus {
   Cia cia2;
   Sid sid;
 
-  uint8_t fetch(uint16_t a) { return readKind[a >> 8] == kPageRam ? ram[a] : readOther(a); }
+  // RAM, or the zero page past the port: the loops that wait on a
+  // zero-page cell the interrupt sets take it without a call.
+  static bool isRam(uint8_t kind, uint16_t a) { return kind == kPageRam || (kind == kPagePort && a > 1); }
+  uint8_t fetch(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a); }
   uint8_t read(uint16_t a) {
     seen[a] |= kSeenRead;
-    return readKind[a >> 8] == kPageRam ? ram[a] : readOther(a);
+    return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a);
   }
   void write(uint16_t a, uint8_t v) {
     seen[a] |= kSeenWritten;
-    if (writeKind[a >> 8] == kPageRam) {
+    if (isRam(writeKind[a >> 8], a)) {
       ram[a] = v;
     } else {
       writeOther(a, v);
@@ -90,7 +93,6 @@ uint8_t portValue(const C64Bus& bus);
 // Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN).
 void bankMemory(C64Bus& bus);
 
-// True while the address shows a ROM: executing it calls a ROM routine.
 // The screen as the VIC shows it: the video matrix that $D018's top four
 // bits pick in the 16 KiB bank of CIA 2's port A, and the set of the
 // character ROM when the characters come from it ($1000-$1FFF of banks 0
@@ -101,6 +103,7 @@ struct ShownScreen {
 };
 ShownScreen shownScreen(const C64Bus& bus);
 
+// True while the address shows a ROM: executing it calls a ROM routine.
 inline bool romVisible(const C64Bus& bus, uint16_t a) { return bus.readKind[a >> 8] == kPageRom; }
 
 // A word as the processor reads it, through the map (ROM vectors included),
