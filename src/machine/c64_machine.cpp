@@ -63,6 +63,59 @@ void setWord(uint8_t* ram, uint16_t at, uint16_t value) {
   ram[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
+// The instructions of a loop that waits: each sets registers or flags
+// from the bytes it reads and from registers the loop only loads, so that
+// a second turn does what the first did, and only a change of the bytes
+// (the interrupt's doing) ends it.  AND and ORA with a constant give the
+// same again when repeated.
+struct WaitingStep {
+  Operation operation;
+  bool immediateOnly;
+};
+
+constexpr WaitingStep kWaitingSteps[] = {
+    {Operation::kLda, false}, {Operation::kLdx, false}, {Operation::kLdy, false}, {Operation::kCmp, false},
+    {Operation::kCpx, false}, {Operation::kCpy, false}, {Operation::kBit, false}, {Operation::kAnd, true},
+    {Operation::kOra, true},  {Operation::kNop, false},
+};
+
+bool waitingStep(const InstructionRow& row) {
+  if (!row.documented) return false;
+  const bool plainMode = row.mode == Mode::kImmediate || row.mode == Mode::kZeroPage ||
+                         row.mode == Mode::kAbsolute || row.mode == Mode::kImplied;
+  if (!plainMode) return false;
+  for (const WaitingStep& step : kWaitingSteps) {
+    if (step.operation == row.operation) return !step.immediateOnly || row.mode == Mode::kImmediate;
+  }
+  return false;
+}
+
+// The cycles of one turn of the loop from `target` to the branch at `at`,
+// or 0 when it is not a loop that waits: every instruction of it one of
+// the above, reading RAM only (no chip, whose registers change by
+// themselves), in RAM itself.
+uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
+  uint64_t period = 0;
+  uint16_t p = target;
+  while (p < at) {
+    if (!C64Bus::isRam(bus.readKind[p >> 8], p)) return 0;
+    const InstructionRow& row = instructionOf(bus.fetch(p));
+    if (!waitingStep(row)) return 0;
+    if (row.mode == Mode::kZeroPage || row.mode == Mode::kAbsolute) {
+      const uint16_t low = bus.fetch(static_cast<uint16_t>(p + 1));
+      const uint16_t operand =
+          row.mode == Mode::kZeroPage ? low : static_cast<uint16_t>(low | (bus.fetch(static_cast<uint16_t>(p + 2)) << 8));
+      if (!C64Bus::isRam(bus.readKind[operand >> 8], operand)) return 0;
+    }
+    period += row.cycles;
+    p = static_cast<uint16_t>(p + row.length);
+  }
+  if (p != at || !C64Bus::isRam(bus.readKind[at >> 8], at)) return 0;
+  const InstructionRow& branch = instructionOf(bus.fetch(at));
+  const bool crosses = ((at + 2) ^ target) & 0xFF00;
+  return period + branch.cycles + 1 + (crosses ? 1 : 0);
+}
+
 }  // namespace
 
 void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
@@ -148,6 +201,24 @@ void C64Machine::waitForEvent(uint64_t period) {
   const uint64_t now = bus.clock;
   if (nextEvent <= now) return;
   bus.clock = now + (nextEvent - now + period - 1) / period * period;
+}
+
+// A short loop taken twice in a row at the same branch has run whole from
+// its target: when it only reads RAM, nothing but an interrupt can end it,
+// so the clock runs on to the next event in whole turns, as for a loop on
+// itself.  A loop found not to wait is not looked at again.
+void C64Machine::loopBack(uint16_t at) {
+  if (at == notWaiting) return;
+  if (at != loopSeen) {
+    loopSeen = at;
+    return;
+  }
+  const uint64_t period = waitingLoopPeriod(bus, cpu.pc, at);
+  if (period == 0 || !interruptCanCome()) {
+    notWaiting = at;
+    return;
+  }
+  waitForEvent(period);
 }
 
 bool C64Machine::selfLoop(uint16_t pc) {

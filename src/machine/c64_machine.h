@@ -47,12 +47,18 @@ struct C64Machine {
   std::vector<uint32_t> callCounts;  // by entry of the ROM call table
   std::vector<uint16_t> callOrder;   // entries in the order first called
 
+  // The short loop whose closing branch was taken last, and the last one
+  // found not to be a waiting loop (loopBack).
+  uint16_t loopSeen = 0;
+  int32_t notWaiting = -1;
+
   // The run loop's board interface (run_loop.h).
   bool event();
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
   bool romCall();
   void maskChanged() { nextEvent = 0; }
   bool selfLoop(uint16_t pc);
+  void loopBack(uint16_t pc);
   void stop(StopReason reason, uint16_t pc) {
     record->stop = reason;
     record->stopAddress = pc;

@@ -38,10 +38,16 @@ constexpr uint16_t kNmiVector = 0xFFFA;
 constexpr uint16_t kResetVector = 0xFFFC;
 constexpr uint16_t kIrqVector = 0xFFFE;
 
+// How far back a taken branch may go for the run to look at the loop it
+// closes: a loop that waits for the interrupt to change a cell is a few
+// instructions long.
+constexpr uint16_t kShortLoopBytes = 16;
+
 // What a step leaves for the run to decide.
 enum class StepResult : uint8_t {
   kGoOn,
   kSelfLoop,  // a jump or a taken branch to its own address; pc stays there
+  kLoopBack,  // a taken branch back over kShortLoopBytes at most; pc is its target
   kJammed,    // a JAM opcode; pc stays at it
   kMaskChanged,  // CLI, PLP or RTI may have let a waiting interrupt in
 };
@@ -268,7 +274,8 @@ StepResult execute(Cpu& c, Bus& b) {
     const uint16_t target = static_cast<uint16_t>(branchTarget(at, b.fetch(static_cast<uint16_t>(at + 1))));
     b.clock += ((c.pc ^ target) & 0xFF00) ? 2 : 1;
     c.pc = target;
-    return target == at ? StepResult::kSelfLoop : StepResult::kGoOn;
+    if (target == at) return StepResult::kSelfLoop;
+    return target < at && at - target <= kShortLoopBytes ? StepResult::kLoopBack : StepResult::kGoOn;
   };
 
   switch (op) {

@@ -340,7 +340,10 @@ TEST(Cpu, Cycles) {
        {{0x1300, 0xFF}}, 7},
       {"bne not taken", 0x300, {0xD0, 0x10}, {0, 0, 0, P("Z")}, {}, {0, 0, 0, P("Z")}, 0x302, {}, 2},
       {"bne taken", 0x300, {0xD0, 0x10}, {}, {}, {}, 0x312, {}, 3},
-      {"bne taken back across a page", 0x300, {0xD0, 0xF0}, {}, {}, {}, 0x2F2, {}, 4},
+      // A short loop back is the run's to look at; a longer one is not.
+      {"bne taken back across a page", 0x300, {0xD0, 0xF0}, {}, {}, {}, 0x2F2, {}, 4, StepResult::kLoopBack},
+      {"bne taken back 16 bytes", 0x300, {0xD0, 0xEE}, {}, {}, {}, 0x2F0, {}, 4, StepResult::kLoopBack},
+      {"bne taken back 18 bytes", 0x300, {0xD0, 0xEC}, {}, {}, {}, 0x2EE, {}, 4},
       {"bcc taken forward across a page", 0x2FD, {0x90, 0x02}, {}, {}, {}, 0x301, {}, 4},
       {"bcs taken to the next page's start", 0x2FC, {0xB0, 0x02}, {0, 0, 0, P("C")}, {}, {0, 0, 0, P("C")}, 0x300,
        {}, 4},

@@ -29,6 +29,7 @@ struct GivenWatcher {
 //   bool romAt(uint16_t pc), bool romCall()  a ROM routine carried out; true: stop
 //   void maskChanged()                     I may have been cleared
 //   bool selfLoop(uint16_t pc)             true: stop
+//   void loopBack(uint16_t pc)             the branch at pc went back a little
 //   void stop(StopReason, uint16_t pc)
 template <class Board, class Watcher>
 void runLoop(Board& board, Watcher watcher) {
@@ -57,6 +58,9 @@ void runLoop(Board& board, Watcher watcher) {
         break;
       case StepResult::kSelfLoop:
         if (board.selfLoop(pc)) return;
+        break;
+      case StepResult::kLoopBack:
+        board.loopBack(pc);
         break;
       case StepResult::kJammed:
         return board.stop(StopReason::kJammed, pc);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,6 +64,40 @@ TEST(RamMachine, WatcherSeesExecutionLeaveItsRegion) {
     EXPECT_EQ(watcher.entered, stop ? std::vector<uint16_t>{0x2000} : (std::vector<uint16_t>{0x2000, 0x0408}));
     EXPECT_EQ(record.seen[0x2000], kSeenWritten | (stop ? 0 : kSeenExecuted | kSeenWrittenBeforeExecuted));
   }
+}
+
+// A loop that only reads RAM waits for the interrupt: the run lets the
+// clock go on to the next event instead of stepping every turn, and ends
+// as a loop stepped turn by turn does (here one with an INX in it, which
+// the run has to step): the same stop, within a turn of the same cycle.
+TEST(C64Machine, ALoopWaitingForTheInterruptEndsAsIfSteppedThrough) {
+  auto run = [](bool stepped) {
+    std::vector<uint8_t> memory(0x10000, 0);
+    std::vector<uint8_t> code = {
+        0xA5, 0xA2,  // $0900 lda $a2      the jiffy clock the KERNAL's interrupt counts
+        0x18,        //       clc
+        0x69, 0x05,  //       adc #5
+        0x85, 0xFB,  //       sta $fb
+    };
+    if (stepped) code.push_back(0xE8);               // wait: inx
+    code.insert(code.end(), {0xA5, 0xA2,             // wait: lda $a2
+                             0xC5, 0xFB,             //       cmp $fb
+                             0xD0, static_cast<uint8_t>(stepped ? 0xF9 : 0xFA),  // bne wait
+                             0x60});                 //       rts
+    std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
+    return runMachine({memory.data(), 0x0900, static_cast<int32_t>(0x0900 + code.size() - 1), {}}, 0x0900,
+                      RunOptions{});
+  };
+  const RunRecord waited = run(false);
+  const RunRecord stepped = run(true);
+  EXPECT_EQ(waited.stop, StopReason::kReturnedToBasic);
+  EXPECT_EQ(stepped.stop, StopReason::kReturnedToBasic);
+  const uint64_t jiffy = 16421;  // the KERNAL's timer interrupt on a PAL C64
+  EXPECT_GT(waited.cycles, 4 * jiffy);
+  EXPECT_LT(waited.cycles, 7 * jiffy + 1'100'000);  // and the return to BASIC's wait
+  const int64_t apart = static_cast<int64_t>(waited.cycles) - static_cast<int64_t>(stepped.cycles);
+  EXPECT_LT(std::abs(apart), 20) << waited.cycles << " against " << stepped.cycles;
+  for (uint16_t a : {0x0907, 0x0909, 0x090B, 0x090D}) EXPECT_NE(waited.seen[a] & kSeenExecuted, 0) << a;
 }
 
 }  // namespace
