@@ -68,7 +68,8 @@ class ByteMap {
     if (this != &other) std::memcpy(data(), other.data(), size());
     return *this;
   }
-  // A map moved from is cleared, never empty.
+  // A map moved from is never empty: one moved into a new map is cleared,
+  // one moved into an existing map holds that map's bytes.
   ByteMap(ByteMap&& other) : bytes_(std::exchange(other.bytes_, cleared())) {}
   ByteMap& operator=(ByteMap&& other) {
     std::swap(bytes_, other.bytes_);
