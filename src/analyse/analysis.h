@@ -53,6 +53,7 @@ struct AnalysisReport {
   AnalysisCounts counts;
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
   std::optional<UnpackedProgram> unpacked;  // the program a run unpacked (its line is among runLines)
+  std::vector<std::string> screen;          // the first run's screen at its end (empty: no run)
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
   // G gaps), E entry points", the run's lines, then a line for each step
   // (each within 80 columns).

@@ -27,6 +27,19 @@ std::vector<std::string> screenLines(const std::string& line) {
   return rows;
 }
 
+std::vector<std::string> screenReport(const std::vector<std::string>& screen) {
+  auto blank = [](const std::string& row) { return row.find_first_not_of(' ') == std::string::npos; };
+  const auto first = std::find_if_not(screen.begin(), screen.end(), blank);
+  if (first == screen.end()) return {};
+  const auto last = std::find_if_not(screen.rbegin(), screen.rend(), blank).base();
+  std::vector<std::string> lines = {"screen at the end of the run:"};
+  for (auto row = first; row != last; ++row) {
+    const size_t end = row->find_last_not_of(' ');
+    lines.push_back(end == std::string::npos ? std::string() : "  " + row->substr(0, end + 1));
+  }
+  return lines;
+}
+
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
   std::vector<uint16_t> entries;
   for (int32_t k = 0; k <= ws.lastEntryIndex && k <= 0xFF; ++k) {
@@ -45,8 +58,10 @@ AnalysisReport analyseWorkspace(Workspace& ws) {
   RunEvidence evidence;
   const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   std::optional<UnpackedProgram> unpacked;
+  std::vector<std::string> screen;
   for (const uint16_t entry : entries) {
     UnpackRun run = runUnpacking(program, entry, RunOptions{});
+    if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
     if (run.unpacked && !unpacked) {
       evidence.report.push_back(unpackedLine(*run.unpacked));
@@ -55,6 +70,7 @@ AnalysisReport analyseWorkspace(Workspace& ws) {
   }
   AnalysisReport report = analyseProgram(ws.program, &evidence);
   report.unpacked = std::move(unpacked);
+  report.screen = std::move(screen);
   return report;
 }
 
@@ -65,6 +81,9 @@ AnalysisReport runAnalysis(Workspace& ws) {
   for (const std::string& line : report.lines()) {
     for (const std::string& row : screenLines(line)) con.writeLine(row);
   }
+  const std::vector<std::string> shown = screenReport(report.screen);
+  if (!shown.empty()) con.writeLine();
+  for (const std::string& line : shown) con.writeLine(line);
   con.writeLine();
   if (report.unpacked) return report;  // the caller asks what to do with it
   con.writeLine("Press any key...");

@@ -16,6 +16,12 @@ namespace morva {
 // most 79 characters.
 std::vector<std::string> screenLines(const std::string& line);
 
+// What a run left on the screen, for the report: "screen at the end of
+// the run:" and the rows from the first to the last one that is not blank,
+// each indented by two and without its trailing blanks; nothing when every
+// row is blank.
+std::vector<std::string> screenReport(const std::vector<std::string>& screen);
+
 // Where the runs start: the addresses of the labels Entry00, Entry01, ...
 // in that order (the -e switches, then the launcher's SYS lines or the
 // start address of +e), each once.

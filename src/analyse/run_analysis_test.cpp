@@ -28,5 +28,22 @@ TEST(ScreenLinesTest, BreaksReportLinesAtBlanksWithinTheRow) {
   }
 }
 
+// The report shows what the program left on the screen, without the blank
+// rows around it.
+TEST(ScreenReportTest, ShowsTheRowsBetweenTheFirstAndTheLastThatAreNotBlank) {
+  const std::string blank(40, ' ');
+  auto row = [&](const std::string& text) { return text + std::string(40 - text.size(), ' '); };
+  std::vector<std::string> screen(25, blank);
+  EXPECT_EQ(screenReport(screen), std::vector<std::string>{});
+  EXPECT_EQ(screenReport({}), std::vector<std::string>{});
+  screen[2] = row("PRESS FIRE");
+  screen[4] = row("  HI 0100");
+  EXPECT_EQ(screenReport(screen),
+            (std::vector<std::string>{"screen at the end of the run:", "  PRESS FIRE", "", "    HI 0100"}));
+  screen[24] = row("#");
+  EXPECT_EQ(screenReport(screen).back(), "  #");
+  EXPECT_EQ(screenReport(screen).size(), 1u + 23u);
+}
+
 }  // namespace
 }  // namespace morva
