@@ -18,6 +18,11 @@ ByteMap::Bytes ByteMap::copied(const uint8_t* from) {
   return bytes;
 }
 
+void ByteMap::clear() {
+  // A private anonymous mapping reads as zero after MADV_DONTNEED.
+  if (::madvise(data(), kAddressSpace, MADV_DONTNEED) != 0) fill(0);
+}
+
 void ByteMap::Unmap::operator()(uint8_t* bytes) const { ::munmap(bytes, kAddressSpace); }
 
 size_t loadedLength(const Program& program) {

@@ -86,8 +86,9 @@ class ByteMap {
   const uint8_t* begin() const { return data(); }
   const uint8_t* end() const { return data() + size(); }
   void fill(uint8_t value) { std::memset(data(), value, size()); }
-  // Every byte 0 again, from fresh memory where the allocator has some.
-  void clear() { bytes_ = cleared(); }
+  // Every byte 0 again: the pages are given back, and read as zero until
+  // written (a map not written yet costs nothing to clear).
+  void clear();
   bool operator==(const ByteMap& other) const { return std::memcmp(data(), other.data(), size()) == 0; }
 
  private:
