@@ -48,9 +48,15 @@ class TempFolder {
 
 // The whole of a file ("" when it cannot be read), and a file written
 // whole (made, or cut to its new bytes).
+// A read that fails half-way (a /proc file of a process that ended after
+// the open gives ESRCH) makes the stream buffer throw; that is "" too.
 inline std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    return "";
+  }
 }
 
 inline void putFile(const std::filesystem::path& path, const std::string& bytes) {
