@@ -122,8 +122,8 @@ class Scanner {
     // The operand of a jmp or jsr, in known code or in the bytes.
     const int32_t op = address - 1;
     if (!inProgram(map_, op)) return false;
-    const int opcode = byteAt(map_, op);
-    if (opcode != 0x4C && opcode != 0x20) return false;
+    const Flow flow = instructionOf(byteAt(map_, op)).flow;
+    if (flow != Flow::kJump && flow != Flow::kCall) return false;
     return isStart(map_, op) || !isCode(map_, op);
   }
 

@@ -10,7 +10,6 @@ namespace morva {
 namespace {
 
 constexpr int32_t kLongestInlineData = 256;
-constexpr uint8_t kJsrOpcode = 0x20;
 // A piece of code that ran outside the program is looked for in the
 // program when it is at least this long, and found only where it stands once.
 constexpr int32_t kShortestCopy = 6;
@@ -96,7 +95,7 @@ void addRun(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) {
 std::vector<InlineData> findInlineData(const CodeMap& map, const RunEvidence& run) {
   std::vector<InlineData> found;
   for (int32_t call = map.first; call + 3 <= map.last; ++call) {
-    if (!executed(run, call) || byteAt(map, call) != kJsrOpcode || executed(run, call + 3)) continue;
+    if (!executed(run, call) || instructionOf(byteAt(map, call)).flow != Flow::kCall || executed(run, call + 3)) continue;
     const int32_t first = call + 3;
     int32_t next = first;
     bool data = true;
