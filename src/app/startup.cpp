@@ -77,6 +77,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   ws.undoAvailable = false;
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
+  ws.entryPoints.clear();
   // Fixed tables; the instruction and token tables are constant data.
   ws.program.memory.clear();
   ws.program.classes.clear();  // kClassWrong
