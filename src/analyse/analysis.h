@@ -60,6 +60,7 @@ struct AnalysisProgress {
   int32_t entries = 0;
   uint32_t paths = 0;    // paths explored: trial traces tried on the map
   int32_t rounds = 0;    // rounds of tables, pointers and gaps done
+  int64_t elapsedMs = 0; // wall-clock time since the analysis began (analyseWorkspace)
 };
 
 // Hears of the analysis's progress now and then (during a run about every
@@ -68,6 +69,8 @@ struct AnalysisProgress {
 // kept and applied as usual.
 struct AnalysisObserver {
   virtual bool stopAnalysis(const AnalysisProgress& progress) = 0;
+  // The analysis is done, before its report (analyseWorkspace).
+  virtual void analysisEnded() {}
 
  protected:
   ~AnalysisObserver() = default;

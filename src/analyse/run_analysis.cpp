@@ -4,6 +4,7 @@
 
 #include "analyse/unpack.h"
 #include "machine/run.h"
+#include "machine/run_check.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -57,27 +58,37 @@ namespace {
 // question after has that answer too.
 struct StopOnce final : RunObserver, AnalysisObserver {
   AnalysisObserver& given;
+  RunClock clock;
+  int64_t startMs;
   AnalysisProgress progress;
   bool stopped = false;
 
-  explicit StopOnce(AnalysisObserver& observer) : given(observer) {}
+  StopOnce(AnalysisObserver& observer, RunClock time)
+      : given(observer), clock(std::move(time)), startMs(clock()) {}
   bool stopRun(const RunProgress& run) override {
     AnalysisProgress now = progress;
     now.cycles += run.cycles;
     return stopAnalysis(now);
   }
   bool stopAnalysis(const AnalysisProgress& now) override {
-    stopped = stopped || given.stopAnalysis(now);
+    if (stopped) return true;
+    AnalysisProgress timed = now;
+    timed.elapsedMs = clock() - startMs;
+    stopped = given.stopAnalysis(timed);
     return stopped;
   }
 };
 
 }  // namespace
 
-AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
+namespace {
+
+AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
   std::optional<StopOnce> observer;
-  if (options.observer != nullptr) observer.emplace(*options.observer);
+  if (options.observer != nullptr) {
+    observer.emplace(*options.observer, options.clock ? options.clock : RunClock(steadyMilliseconds));
+  }
   AnalysisObserver* const stopper = observer ? &*observer : nullptr;
   if (entries.empty() || ws.program.endAddress < ws.program.startAddress) {
     return analyseProgram(ws.program, nullptr, stopper);
@@ -109,6 +120,14 @@ AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
   AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);
   report.unpacked = std::move(unpacked);
   report.screen = std::move(screen);
+  return report;
+}
+
+}  // namespace
+
+AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
+  AnalysisReport report = analyseRuns(ws, options);
+  if (options.observer != nullptr) options.observer->analysisEnded();
   return report;
 }
 

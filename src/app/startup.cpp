@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "analyse/run_analysis.h"
+#include "browse/analysis_progress.h"
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "browse/unpack_offer.h"
@@ -155,7 +156,10 @@ int runMorva(Workspace& ws) {
     if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
     stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
-      const AnalysisReport report = runAnalysis(ws);
+      AnalysisProgressRow progress(con);
+      AnalysisOptions options;
+      options.observer = &progress;
+      const AnalysisReport report = runAnalysis(ws, options);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }
     if (ws.nextProgram.empty()) runBrowser(ws);

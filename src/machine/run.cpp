@@ -122,6 +122,7 @@ RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions
   } else {
     runC64(program, entry, options, watcher, record);
   }
+  if (options.observer != nullptr) options.observer->runEnded();
   return record;
 }
 

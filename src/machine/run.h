@@ -34,6 +34,8 @@ struct RunProgress {
 // there (StopReason::kStopped): the user's Esc, a line on a terminal.
 struct RunObserver {
   virtual bool stopRun(const RunProgress& progress) = 0;
+  // The run is over (told whether or not it was long enough to be heard of).
+  virtual void runEnded() {}
 
  protected:
   ~RunObserver() = default;
