@@ -340,7 +340,7 @@ std::vector<std::string> AnalysisReport::lines() const {
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
   if (stopped) {
     out.push_back("stopped by the user after " + number(progress.runs) + " of " + number(progress.entries) +
-                  " runs and " + number(progress.rounds) + " rounds: what it found until then is kept");
+                  " runs and " + number(progress.rounds) + " rounds: what it found is kept");
   }
   out.insert(out.end(), runLines.begin(), runLines.end());
   out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts (" +

@@ -85,7 +85,7 @@ struct AnalysisReport {
   std::vector<std::string> screen;          // the first run's screen at its end (empty: no run)
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
   // G gaps), E entry points", when stopped "stopped by the user after R of
-  // N runs and K rounds: what it found until then is kept", the run's
+  // N runs and K rounds: what it found is kept", the run's
   // lines, then a line for each step (each within 80 columns).
   std::vector<std::string> lines() const;
 };

@@ -243,7 +243,7 @@ TEST_F(RoutineChainTest, StoppedByItsObserverTheAnalysisKeepsWhatItFound) {
   for (size_t k = 1; k < observer.heard.size(); ++k) EXPECT_GT(observer.heard[k].paths, observer.heard[k - 1].paths);
   const std::vector<std::string> lines = report.lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "stopped by the user after 0 of 0 runs and 3 rounds: what it found until then is kept");
+  EXPECT_EQ(lines[1], "stopped by the user after 0 of 0 runs and 3 rounds: what it found is kept");
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
   EXPECT_TRUE(endsWith(report.runLines[0], "stopped at $1000: stopped by the user")) << report.runLines[0];
   const std::vector<std::string> lines = report.lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "stopped by the user after 1 of 2 runs and 0 rounds: what it found until then is kept");
+  EXPECT_EQ(lines[1], "stopped by the user after 1 of 2 runs and 0 rounds: what it found is kept");
   EXPECT_EQ(readClass(ws, 0x1000), kClassAsm);      // the run executed it
   EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
 }

@@ -1,5 +1,5 @@
 // The analysis's progress on row 48 while it runs (cycles run, paths
-// explored), and Esc there to stop it: what it found until then is kept,
+// explored), and Esc there to stop it: what it found is kept,
 // applied as usual, and "u" undoes it.
 #pragma once
 
