@@ -10,6 +10,7 @@
 #include "app/headless.h"
 #include "app/unpack_export.h"
 #include "app/machine_run.h"
+#include "app/progress_line.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
 #include "console/visible_text.h"
@@ -73,7 +74,8 @@ std::string usageText() {
          "  --verify        assemble the source with its assembler and compare the bytes:\n"
          "                  64tass, acme, or ca65 and then ld65 -t none (the command is\n"
          "                  in the source's first lines)\n"
-         "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
+         "  --timeout=S     give the assembler S seconds (default 60), then stop it; also\n"
+         "                  the limit of each run (--run, --unpack, the runs of +a)\n"
          "  --run           also run each program on an emulated C64 from each entry point\n"
          "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
          "                  fresh machine, and report on standard error how the run ended,\n"
@@ -116,6 +118,7 @@ struct Options {
   bool verify = false;
   int timeoutSeconds = kAssembleTimeoutSeconds;
   RunChoice run;
+  AnalysisOptions analysis;  // the runs of +a
   bool unpack = false;
   std::string unpackFile;  // --unpack=FILE; empty: NAME-unpacked.prg
   std::vector<std::string> switches;
@@ -380,7 +383,7 @@ int startStopped(const HeadlessStart& start, std::ostream& err, std::string& sum
 // the status of a start that failed (with its summary line), else kExportOk.
 int loadAndTrace(Workspace& ws, const Options& options, const std::string& switches, const std::string& program,
                  std::ostream& err, std::string& summary) {
-  const HeadlessStart start = startHeadless(ws, switches, program);
+  const HeadlessStart start = startHeadless(ws, switches, program, options.analysis);
   if (start.status != kExitOk) return startStopped(start, err, summary);
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
@@ -446,7 +449,7 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   std::string unpacked;  // the summary's "unpacked to FILE, "
   if (options.unpack) {
     auto packed = std::make_unique_for_overwrite<Workspace>();
-    const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program);
+    const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program, options.analysis);
     if (start.status != kExitOk) return startStopped(start, err, summary);
     const UnpackStep step =
         unpackLoaded(*packed, start, program, options.switches, options.run.options, unpackPath, err);
@@ -504,6 +507,12 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "Try \"morva-export --help\".\n";
     return kExportUsage;
   }
+  // --timeout limits every run as it limits the assembler.
+  ProgressLine progress(err, errIsTerminal);
+  options.run.options.timeLimitMs = int64_t{options.timeoutSeconds} * 1000;
+  options.run.options.observer = &progress;
+  options.analysis.runTimeLimitMs = options.run.options.timeLimitMs;
+  options.analysis.observer = &progress;
   std::vector<LabelSource> labelSources;
   if (!readLabelSources(options, labelSources, reason)) {
     say(err, reason);
@@ -550,7 +559,10 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
-      err << "[" << i + 1 << "/" << options.programs.size() << "] " << visibleText(program) << std::flush;
+      const std::string prefix = "[" + std::to_string(i + 1) + "/" + std::to_string(options.programs.size()) + "] " +
+                                 visibleText(program);
+      progress.setPrefix(prefix);
+      err << prefix << std::flush;
     }
     std::string summary;
     int status = kExportOk;
