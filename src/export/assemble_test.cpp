@@ -138,6 +138,57 @@ TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
   }
 }
 
+// What the assembler prints is read while its time runs: an assembler
+// that floods its output, closes it and runs on, or leaves a process behind
+// that holds it, ends within its time, and only the last 64 KiB of its
+// messages are kept, from a line's start on.
+TEST(AssembleSourceTest, TheAssemblersOutputIsReadWithinItsTimeAndKeptBounded) {
+  const struct {
+    const char* what;
+    const char* script;  // the body of a fake 64tass
+    int timeoutSeconds;
+    AssembleOutcome outcome;
+    const char* reasonStart;
+    const char* reasonEnd;
+  } cases[] = {
+      {"floods, then refuses", "yes 'error: a line of the flood' | head -n 100000; echo the last line; exit 1", 60,
+       AssembleOutcome::kFailed,
+       "64tass refused the source:\n[earlier lines left out; the last 64 KiB follow]\nerror: a line of the flood\n",
+       "error: a line of the flood\nthe last line\n"},
+      {"floods until killed", "exec yes flood", 1, AssembleOutcome::kTimedOut, "64tass did not finish in 1 s", ""},
+      {"closes its output, runs on", "exec >&- 2>&-; sleep 30", 1, AssembleOutcome::kTimedOut,
+       "64tass did not finish in 1 s", ""},
+      {"leaves a process that holds its output", "sleep 30 & echo done > out.bin", 3600, AssembleOutcome::kDone, "",
+       ""},
+      {"refuses in a few words", "echo 'source.asm:1: error'; exit 1", 60, AssembleOutcome::kFailed,
+       "64tass refused the source:\nsource.asm:1: error\n", ""},
+  };
+  const HangGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempFolder bin("fake-bin");
+    const TempFolder temporary("fake-tmp");
+    const std::string pidFile = (bin / "pid").string();
+    putFile(bin / "64tass", "#!/bin/sh\necho $$ > " + pidFile + "\n" + c.script + "\n");
+    ASSERT_EQ(::chmod((bin / "64tass").c_str(), 0755), 0);
+    const ScopedVariable path("PATH", bin.path().string() + ":/usr/bin:/bin");
+    const ScopedVariable tmpdir("TMPDIR", temporary.path().string());
+
+    std::string output;
+    std::string reason;
+    EXPECT_EQ(assembleSource(dialect64tass(), false, "        nop\n", output, reason, c.timeoutSeconds), c.outcome);
+    EXPECT_TRUE(reason.starts_with(c.reasonStart)) << reason.substr(0, 200);
+    EXPECT_TRUE(reason.ends_with(c.reasonEnd)) << reason.substr(reason.size() - std::min<size_t>(reason.size(), 200));
+    EXPECT_LE(reason.size(), 64 * 1024 + 100);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
+    const std::string pid = fileBytes(pidFile);
+    ASSERT_FALSE(pid.empty());
+    const pid_t group = static_cast<pid_t>(std::stol(pid));
+    for (int tries = 0; tries < 500 && groupRuns(group); ++tries) ::usleep(10'000);
+    EXPECT_FALSE(groupRuns(group)) << "the assembler or what it started still runs";
+  }
+}
+
 TEST(AssembleSourceTest, AMissingAssemblerNamesItsPackage) {
   const char* path = std::getenv("PATH");
   const std::string saved = path ? path : "";
