@@ -33,6 +33,19 @@ namespace fs = std::filesystem;
 std::string sayLine(const std::string& text) { return "morva-export: " + visibleText(text) + "\n"; }
 void say(std::ostream& err, const std::string& text) { err << sayLine(text); }
 
+// A text of several lines (an assembler's messages): the first said as
+// say() does, each line shown on a line of its own.
+void sayLines(std::ostream& err, const std::string& text) {
+  size_t from = 0;
+  for (bool first = true; from < text.size() || first; first = false) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string line = text.substr(from, to - from);
+    err << (first ? sayLine(line) : visibleText(line) + "\n");
+    from = to + 1;
+  }
+}
+
 // How one program ended.  Its refusal is said once: with one program its
 // own line stands alone on standard error; with several the program's
 // summary line, which names it, says why.
@@ -276,7 +289,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
     return kExportSignalBase + signal;
   }
   if (outcome != AssembleOutcome::kDone) {
-    say(err, "--verify: " + reason);  // not installed, refused the source, or hung
+    sayLines(err, "--verify: " + reason);  // not installed, refused the source (with its messages), or hung
     return kExportAssemblerFailed;
   }
   std::string expected;

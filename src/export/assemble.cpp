@@ -234,11 +234,21 @@ RunEnd runIn(const fs::path& folder, const std::vector<std::string>& words, Mess
   }
 }
 
-bool readFile(const fs::path& path, std::string& bytes) {
+// The most of the assembler's output that is read: far more than any C64
+// program (64 KiB and its load address), so that a longer output is still
+// compared and counted, but never a flood.
+constexpr uintmax_t kLargestOutput = 1024 * 1024;
+
+// Reads the output `program` wrote; the reason when it cannot stand as one.
+std::string readOutput(const fs::path& path, const std::string& program, std::string& bytes) {
+  std::error_code ec;
+  if (const uintmax_t size = fs::file_size(path, ec); !ec && size > kLargestOutput) {
+    return program + " wrote " + std::to_string(size) + " bytes, more than any C64 program";
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in || in.bad()) return program + " wrote no output";
+  return std::string();
 }
 
 }  // namespace
@@ -289,9 +299,9 @@ AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const st
     } else if (end.status != 0) {
       reason = program + " refused the source:\n" + text(messages);
       outcome = AssembleOutcome::kFailed;
-    } else if (i + 1 == steps.size() && !readFile(folder / "out.bin", output)) {
-      reason = program + " wrote no output";
-      outcome = AssembleOutcome::kFailed;
+    } else if (i + 1 == steps.size()) {
+      reason = readOutput(folder / "out.bin", program, output);
+      if (!reason.empty()) outcome = AssembleOutcome::kFailed;
     }
   }
   fs::remove_all(folder, ec);

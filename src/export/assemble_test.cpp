@@ -141,7 +141,8 @@ TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
 // What the assembler prints is read while its time runs: an assembler
 // that floods its output, closes it and runs on, or leaves a process behind
 // that holds it, ends within its time, and only the last 64 KiB of its
-// messages are kept, from a line's start on.
+// messages are kept, from a line's start on; an output larger than any C64
+// program is not read.
 TEST(AssembleSourceTest, TheAssemblersOutputIsReadWithinItsTimeAndKeptBounded) {
   const struct {
     const char* what;
@@ -160,6 +161,8 @@ TEST(AssembleSourceTest, TheAssemblersOutputIsReadWithinItsTimeAndKeptBounded) {
        "64tass did not finish in 1 s", ""},
       {"leaves a process that holds its output", "sleep 30 & echo done > out.bin", 3600, AssembleOutcome::kDone, "",
        ""},
+      {"writes an output no C64 program has", "head -c 2000000 /dev/zero > out.bin", 60, AssembleOutcome::kFailed,
+       "64tass wrote 2000000 bytes, more than any C64 program", ""},
       {"refuses in a few words", "echo 'source.asm:1: error'; exit 1", 60, AssembleOutcome::kFailed,
        "64tass refused the source:\nsource.asm:1: error\n", ""},
   };
