@@ -50,7 +50,7 @@ TEST(MachineRun, EntriesInTheOrderTheRunsTakeThem) {
 TEST(MachineRun, NoEntriesWithoutAProgramByte) {
   TempFolder folder("machine-run");
   const std::string program = (folder.path() / "empty.prg").string();
-  for (const std::string bytes : {std::string(), std::string("\x01"), std::string("\x01\x08")}) {
+  for (const std::string& bytes : {std::string(), std::string("\x01"), std::string("\x01\x08")}) {
     putFile(program, bytes);
     for (const char* switches : {"-b +e", "-b -e$0801", "-b -e$C000 +e"}) {
       SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, " + switches);
