@@ -103,11 +103,12 @@ void killGroup(pid_t pid) {
 
 using Clock = std::chrono::steady_clock;
 
-// What the assembler printed (standard output and error together), the
-// last kMessagesKept bytes of it: a program that floods its output costs a
-// bounded buffer, not the disk or the memory.
+// How much of the assembler's messages is kept: the end, where a refusal
+// says why; one that floods its output costs a bounded buffer, not the disk
+// or the memory.
 constexpr size_t kMessagesKept = 64 * 1024;
 
+// What the assembler printed (standard output and error together).
 struct Messages {
   std::string tail;    // at most kMessagesKept bytes once taken by `text`
   bool cut = false;    // earlier bytes were left out
@@ -143,12 +144,12 @@ void readAvailable(int& pipe, Messages& messages, Clock::time_point deadline, in
     const ssize_t got = read(pipe, buffer, sizeof buffer);
     if (got > 0) {
       keep(messages, buffer, static_cast<size_t>(got));
-    } else if (got < 0 && errno == EINTR) {
-    } else {
-      if (got < 0 && errno == EAGAIN) return;
-      close(pipe);  // closed by every writer, or an error
-      pipe = -1;
+      continue;
     }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && errno == EAGAIN) return;  // all read for now
+    close(pipe);  // closed by every writer, or an error
+    pipe = -1;
   }
 }
 
