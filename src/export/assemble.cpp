@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <vector>
 
 #include "console/hex.h"
@@ -200,7 +199,10 @@ RunEnd runIn(const fs::path& folder, const std::vector<std::string>& words, Mess
     siginfo_t info{};
     if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
       kill(-pid, SIGKILL);
-      readAvailable(pipe, messages, deadline, std::numeric_limits<int>::max());
+      // What it wrote before it ended is in the pipe (a pipe holds 64 KiB
+      // unless made larger, and reads of 1 MiB take that); a process that
+      // left its group and writes on is not waited for.
+      readAvailable(pipe, messages, deadline, kReadsBetweenLooks);
       closePipe();
       int status = 0;
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
