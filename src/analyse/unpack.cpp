@@ -38,7 +38,9 @@ uint64_t withWrittenBeforeExecuted(uint64_t seen, uint64_t cleared) {
 }
 
 void keepWrittenBeforeExecuted(const std::vector<uint8_t>& cleared, uint8_t* seen) {
-  for (size_t a = 0; a < cleared.size(); a += 8) store8(seen + a, withWrittenBeforeExecuted(load8(seen + a), load8(cleared.data() + a)));
+  for (size_t a = 0; a < cleared.size(); a += 8) {
+    store8(seen + a, withWrittenBeforeExecuted(load8(seen + a), load8(cleared.data() + a)));
+  }
 }
 
 // The region of written addresses around `a`, which is written.

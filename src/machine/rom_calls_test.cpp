@@ -453,7 +453,8 @@ TEST(RomCalls, LoadReadsTheDiskImage) {
   EXPECT_EQ(record.memory[0x06], 0x40);
   EXPECT_EQ(record.memory[0x4000], 0xA9);
   EXPECT_EQ(record.seen[0x3000], kSeenExecuted | kSeenWritten | kSeenWrittenBeforeExecuted);
-  EXPECT_EQ(noteLines(record), (std::vector<std::string>{"LOAD \"GAME\",8: $3000-$3002", "LOAD \"G*\",8: $4000-$4002"}));
+  EXPECT_EQ(noteLines(record),
+            (std::vector<std::string>{"LOAD \"GAME\",8: $3000-$3002", "LOAD \"G*\",8: $4000-$4002"}));
 }
 
 // The note of a LOAD says where the bytes went, also past the top of memory.

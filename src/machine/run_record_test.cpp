@@ -29,7 +29,9 @@ TEST(RunRecord, NotesMadeAgainAreCounted) {
   EXPECT_EQ(noteLines(record), (std::vector<std::string>{"LOAD \"X\",8: $0801-$9C40, 1,204 times",
                                                          "LOAD \"Y\",8: \"file not found\", 1,204 times",
                                                          "SAVE \"Z\",8: not carried out"}));
-  for (size_t k = 0; k < kMostNotes + 5; ++k) addNote(record, "LOAD \"" + std::to_string(k) + "\",8: \"file not found\"");
+  for (size_t k = 0; k < kMostNotes + 5; ++k) {
+    addNote(record, "LOAD \"" + std::to_string(k) + "\",8: \"file not found\"");
+  }
   EXPECT_EQ(record.notes.size(), kMostNotes);
   EXPECT_EQ(noteLines(record).back(), "8 further notes of LOAD and SAVE left out");
 }
