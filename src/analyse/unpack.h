@@ -24,6 +24,10 @@
 //     settled, no further stage begins;
 //   - a program that never settles ends with the last stage begun when
 //     the run stops (the budget spent, or any other stop).
+// The watcher keeps what it needs and no more, however long the run: the
+// newest stage, the earlier ones execution could still come back to (a
+// stage whose every address lies in later ones is forgotten; of more than
+// kMostStagesKept, the oldest), and the written flags it took away.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,9 @@ namespace morva {
 // not a program.
 constexpr uint32_t kLeastUnpackedBytes = 256;
 
+// The stages a watcher keeps at most, the newest among them.
+constexpr size_t kMostStagesKept = 16;
+
 // A program a run unpacked.
 struct UnpackedProgram {
   uint16_t entry = 0;  // where execution entered it
@@ -46,6 +53,9 @@ struct UnpackedProgram {
   uint16_t last = 0;
   std::vector<uint8_t> bytes;  // the range's memory at the moment of entry
   uint64_t cycles = 0;         // the run's clock at that moment
+  // The run ended on its budget with a written region the size of a stage
+  // not yet entered: the program may have been unpacking further.
+  bool mayUnpackFurther = false;
 };
 
 // Watches a run's instruction starts for the stages above.  At each stage
@@ -54,14 +64,19 @@ struct UnpackedProgram {
 // every address executed after a write marked so, as an unwatched run
 // would have it.
 struct UnpackWatcher final : RegionWatcher {
-  std::vector<UnpackedProgram> stages;  // begun, first to last
+  std::vector<UnpackedProgram> stages;  // begun and kept, first to last
   bool settled = false;                 // execution came back to an earlier stage
   std::vector<uint8_t> cleared;         // the flags taken away, by address
+  std::vector<uint8_t> pagesCleared;    // 1 for each page of 256 addresses with flags in `cleared`
 
   bool enter(uint16_t pc, const WatchView& machine) override;
   void forgetWrites(uint8_t* seen);
+  void keepOnlyWhatCounts();
   void watchUnwrittenCode(uint16_t pc);
   void restoreWritten(std::vector<uint8_t>& seen) const;
+  // True when the program wrote, since the last stage began, a region it
+  // could begin a stage with (before restoreWritten).
+  bool writingAStage(const uint8_t* seen) const;
   // The unpacked program: the last stage, if any began.
   const UnpackedProgram* unpacked() const { return stages.empty() ? nullptr : &stages.back(); }
 };
@@ -74,7 +89,9 @@ struct UnpackRun {
 
 UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptions& options);
 
-// "unpacked: entry $080D, $0801-$097F (383 bytes) after 412345 cycles"
+// "unpacked: entry $080D, $0801-$097F (383 bytes) after 412345 cycles", and
+// when it may unpack further " (the run ended on its budget; the program
+// may unpack further)"
 std::string unpackedLine(const UnpackedProgram& program);
 
 // "not unpacked: 20000000 cycles, stopped at $1234: budget spent"

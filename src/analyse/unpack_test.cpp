@@ -94,6 +94,10 @@ const UnpackCase kCases[] = {
      0x6000, 0x6000, 0x60FF, 5},
     {"a_return_into_the_loader_keeps_the_program",
      {x(0x080D), w(0x2000, 0x2FFF, 6), x(0x2000), x(0x0820)}, 0x2000, 0x2000, 0x2FFF, 6},
+    {"an_earlier_stage_hidden_by_a_later_one_is_not_come_back_to",
+     {w(0x1000, 0x10FF, 1), x(0x1000), w(0x1000, 0x13FF, 2), x(0x1000), w(0x4000, 0x40FF, 3), x(0x4000),
+      x(0x1050)},
+     0x1000, 0x1000, 0x13FF, 2},
     {"the_top_of_memory_does_not_wrap",
      {w(0x0000, 0x0010), w(0xFF00, 0xFFFF, 8), x(0xFF00)}, 0xFF00, 0xFF00, 0xFFFF, 8},
 };
@@ -117,6 +121,40 @@ TEST_P(UnpackTest, FindsTheUnpackedProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, UnpackTest, testing::ValuesIn(kCases), NamedBy<&UnpackCase::name>());
+
+// However long a program goes on beginning stages, the watcher keeps only
+// those it could still come back to: a loop that loads a file and calls it,
+// one that makes a routine in two places by turns, and stages all over
+// memory, one after the other.
+TEST(UnpackWatch, KeepsWhatItNeedsAndNoMore) {
+  const struct {
+    const char* name;
+    std::vector<Step> turn;  // one turn of the loop, played 5000 times
+    size_t kept;
+    uint16_t entry;
+  } cases[] = {
+      {"load_and_call", {w(0x1000, 0x112B, 0x60), x(0x1000), x(0x0820)}, 1, 0x1000},
+      {"two_places_by_turns", {w(0x4000, 0x41FF), x(0x4000), x(0x0830), w(0x6000, 0x61FF), x(0x6000), x(0x0840)},
+       2, 0x6000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Step> steps;
+    for (int k = 0; k < 5000; ++k) steps.insert(steps.end(), c.turn.begin(), c.turn.end());
+    const UnpackWatcher watcher = play(steps);
+    EXPECT_EQ(watcher.stages.size(), c.kept);
+    ASSERT_NE(watcher.unpacked(), nullptr);
+    EXPECT_EQ(watcher.unpacked()->entry, c.entry);
+  }
+  std::vector<Step> scattered;
+  for (uint32_t k = 0; k < 40; ++k) {
+    scattered.push_back(w(0x1000 + k * 0x400, 0x10FF + k * 0x400, static_cast<uint8_t>(k)));
+    scattered.push_back(x(0x1000 + k * 0x400));
+  }
+  const UnpackWatcher watcher = play(scattered);
+  EXPECT_EQ(watcher.stages.size(), kMostStagesKept);
+  EXPECT_EQ(watcher.unpacked()->entry, 0x1000 + 39 * 0x400);
+}
 
 // A whole run on the RAM machine: a loop copies 512 bytes of code to
 // $2000 and jumps there; the copy ends in a jump to itself.
@@ -183,6 +221,59 @@ TEST(UnpackRun, WatchedRunRecordsWhatThePlainRunDoes) {
     ++runs;
   }
   EXPECT_GE(runs, 10);
+}
+
+// A run that ends on its budget while the program it unpacked writes a
+// region the size of a stage may have had further to go, and the line
+// says so; one that only goes on with its own work does not.
+TEST(UnpackRun, SaysWhenTheBudgetEndedWithAStageBeingWritten) {
+  const uint8_t loader[] = {
+      0xA2, 0x00,        // $0400 ldx #0
+      0xBD, 0x00, 0x05,  // $0402 lda $0500,x
+      0x9D, 0x00, 0x20,  //       sta $2000,x
+      0xE8,              //       inx
+      0xD0, 0xF7,        //       bne $0402
+      0x4C, 0x00, 0x20,  //       jmp $2000
+  };
+  const struct {
+    const char* name;
+    std::vector<uint8_t> copied;  // what runs at $2000
+    bool further;
+  } cases[] = {
+      {"writes_512_bytes_again_and_again",
+       {
+           0xA2, 0x00,        // $2000 ldx #0
+           0x9D, 0x00, 0x40,  // $2002 sta $4000,x
+           0x9D, 0x00, 0x41,  //       sta $4100,x
+           0xE8,              //       inx
+           0xD0, 0xF7,        //       bne $2002
+           0x4C, 0x00, 0x20,  //       jmp $2000
+       },
+       true},
+      {"counts_in_the_zero_page",
+       {
+           0xE6, 0x30,        // $2000 inc $30
+           0x4C, 0x00, 0x20,  //       jmp $2000
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> memory(0x10000, 0xEA);
+    std::copy(std::begin(loader), std::end(loader), memory.begin() + 0x0400);
+    std::copy(c.copied.begin(), c.copied.end(), memory.begin() + 0x0500);
+    RunOptions options;
+    options.machine = MachineKind::kRam;
+    options.cycles = 100'000;
+    const UnpackRun run = runUnpacking({memory.data(), 0x0400, 0x05FF, {}}, 0x0400, options);
+    EXPECT_EQ(run.record.stop, StopReason::kBudgetSpent);
+    ASSERT_TRUE(run.unpacked.has_value());
+    EXPECT_EQ(run.unpacked->entry, 0x2000);
+    EXPECT_EQ(run.unpacked->mayUnpackFurther, c.further);
+    const std::string line = unpackedLine(*run.unpacked);
+    const std::string note = " (the run ended on its budget; the program may unpack further)";
+    EXPECT_EQ(line.ends_with(note), c.further) << line;
+  }
 }
 
 TEST(UnpackRun, NotUnpackedSaysHowTheRunEnded) {

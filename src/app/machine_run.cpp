@@ -94,10 +94,9 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
   return entries;
 }
 
-std::string printedText(const std::string& petscii) {
+std::string printedText(const std::string& petscii, bool lowerCase) {
   constexpr uint8_t kLowerCase = 0x0E;
   constexpr uint8_t kUpperCase = 0x8E;
-  bool lowerCase = false;
   std::string text;
   for (const char ch : petscii) {
     const auto code = static_cast<uint8_t>(ch);
@@ -131,9 +130,15 @@ std::string runReport(const RunRecord& record, MachineKind machine) {
     for (const uint16_t address : record.unknownRomAddresses) report.append(" ").append(hexAddress(address));
     report.append("\n");
   }
-  for (const std::string& note : record.notes) report.append(note).append("\n");
-  const std::string printed = printedText(record.printed);
-  report.append("printed:\n").append(printed);
+  for (const std::string& note : noteLines(record)) report.append(note).append("\n");
+  const PrintedEnd end = printedEnd(record);
+  const std::string printed = printedText(end.petscii, end.inLowerCase);
+  report.append("printed:\n");
+  if (end.leftOut > 0) {
+    report.append("(").append(countText(end.leftOut)).append(end.leftOut == 1 ? " character" : " characters");
+    report.append(" printed before these left out)\n");
+  }
+  report.append(printed);
   if (!printed.empty() && printed.back() != '\n') report.append("\n");
   report.append("screen:\n");
   for (const std::string& row : record.screen) report.append(row).append("\n");

@@ -37,12 +37,15 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
 // The text CHROUT printed, readable: RETURN as a line break, letters,
 // digits and signs as themselves (the pound sign and the arrows as '\',
 // '^' and '_'), every other code as {$XX}.  After the switch to lower case
-// ($0E, until $8E) the letters are lower case and the shifted ones upper.
-std::string printedText(const std::string& petscii);
+// ($0E, until $8E; `lowerCase`: from the start) the letters are lower case
+// and the shifted ones upper.
+std::string printedText(const std::string& petscii, bool lowerCase = false);
 
 // The report of one run: first "run: N cycles, stopped at $XXXX: REASON",
-// then (on the C64) the ROM calls, what LOAD and SAVE did, the printed
-// text and the screen as 25 rows of 40 characters.
+// then (on the C64) the ROM calls, what LOAD and SAVE did (a note made
+// again and again once, with its count), the printed text (its last
+// kPrintedKept characters, after a line with the count of those left out)
+// and the screen as 25 rows of 40 characters.
 std::string runReport(const RunRecord& record, MachineKind machine);
 
 // The disk image a program came from (IMAGE:NAME), for LOAD; empty for a

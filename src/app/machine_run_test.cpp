@@ -84,7 +84,7 @@ TEST(MachineRun, ReportLines) {
   record.romCalls = {{0xF1CA, "kCHROUT", 3}, {0xFF48, "kIRQENTRY", 1}};
   record.unknownRomCalls = 2;
   record.unknownRomAddresses = {0xE000, 0xBDCD};
-  record.notes = {"LOAD \"GAME\",8: \"file not found\""};
+  record.notes = {{"LOAD \"GAME\",8: \"file not found\"", 1}};
   record.printed = "HI\r!";
   record.screen.assign(25, std::string(40, ' '));
   record.screen[0] = "HI" + std::string(38, ' ');
@@ -101,6 +101,27 @@ TEST(MachineRun, ReportLines) {
   record.stop = StopReason::kLoopsOnItself;
   record.stopAddress = 0x3469;
   EXPECT_EQ(runReport(record, MachineKind::kRam), "run: 1234 cycles, stopped at $3469: loops on itself\n");
+}
+
+// A long run: the notes made again and again once with their count, and
+// the end of the printed text after the count of what was left out, in
+// the case that held where it begins.
+TEST(MachineRun, ReportOfALongRun) {
+  RunRecord record;
+  record.cycles = 1'000'000'000;
+  record.stopAddress = 0x0816;
+  addNote(record, "LOAD \"X\",8: $0801-$9C40");
+  for (int k = 0; k < 1203; ++k) addNote(record, "LOAD \"X\",8: $0801-$9C40");
+  record.printed = "\x0E" "ABC\rDEF";
+  record.printedLeftOut = 5000;
+  EXPECT_EQ(runReport(record, MachineKind::kC64),
+            "run: 1000000000 cycles, stopped at $0816: budget spent\n"
+            "ROM calls: none\n"
+            "LOAD \"X\",8: $0801-$9C40, 1,204 times\n"
+            "printed:\n"
+            "(5,005 characters printed before these left out)\n"
+            "def\n"
+            "screen:\n");
 }
 
 TEST(MachineRun, OptionsAndTheirValues) {

@@ -233,7 +233,7 @@ ScreenMemory screenOf(C64Machine& m) {
 // What CHROUT sends to the screen is the run's printed text too.
 void printToScreen(C64Machine& m, uint8_t petscii) {
   printChar(screenOf(m), petscii);
-  m.record->printed += static_cast<char>(petscii);
+  addPrinted(*m.record, petscii);
 }
 
 void chrout(C64Machine& m, uint8_t petscii) {
@@ -376,7 +376,7 @@ void load(C64Machine& m) {
     }
   }
   if (!found) {
-    m.record->notes.push_back(note + ": \"file not found\"");
+    addNote(*m.record, note + ": \"file not found\"");
     return fail(m, kFileNotFound);
   }
   const uint16_t header = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8));
@@ -395,9 +395,7 @@ void load(C64Machine& m) {
   m.cpu.y = static_cast<uint8_t>(at >> 8);
   m.ram[kStatus] = 0x40;  // end of file
   setCarry(m, false);
-  char range[16];
-  std::snprintf(range, sizeof range, ": $%04X-$%04X", start, static_cast<uint16_t>(at - 1));
-  m.record->notes.push_back(note + range);
+  addNote(*m.record, note + ": " + loadedRange(start, bytes.size() - 2));
 }
 
 void restoreVectors(C64Machine& m) {
@@ -497,6 +495,34 @@ int findRomCall(uint16_t address) {
   return it != std::end(kRomCalls) && it->address == address ? static_cast<int>(it - std::begin(kRomCalls)) : -1;
 }
 
+// Like the KERNAL's, LOAD's pointer goes on from $FFFF to $0000, so the
+// bytes of a file that runs past the top of memory are written over the
+// zero page and on; the bytes of a file longer than 64 KiB go over its
+// own first ones ("$0801-$FFFF, wrapped to $0000-$1970 (70,000 bytes,
+// more than memory holds)"); a file of its address alone loads "no bytes
+// to $1000".
+std::string loadedRange(uint16_t start, size_t length) {
+  char range[64];
+  if (length == 0) {
+    std::snprintf(range, sizeof range, "no bytes to $%04X", start);
+    return range;
+  }
+  const uint64_t end = start + static_cast<uint64_t>(length) - 1;
+  const uint64_t wraps = end >> 16;
+  const auto last = static_cast<unsigned>(end & 0xFFFF);
+  if (wraps == 0) {
+    std::snprintf(range, sizeof range, "$%04X-$%04X", start, last);
+  } else if (wraps == 1) {
+    std::snprintf(range, sizeof range, "$%04X-$FFFF, wrapped to $0000-$%04X", start, last);
+  } else {
+    std::snprintf(range, sizeof range, "$%04X-$FFFF, wrapped %llu times to $0000-$%04X", start,
+                  static_cast<unsigned long long>(wraps), last);
+  }
+  std::string text = range;
+  if (length > 0x10000) text.append(" (").append(countText(length)).append(" bytes, more than memory holds)");
+  return text;
+}
+
 bool carryOutRomCall(C64Machine& m) {
   const uint16_t pc = m.cpu.pc;
   const int entry = findRomCall(pc);
@@ -594,8 +620,8 @@ bool carryOutRomCall(C64Machine& m) {
       break;
     case R::kLoad: load(m); break;
     case R::kSave:
-      m.record->notes.push_back("SAVE \"" + shownName(fileName(m)) + "\"," + std::to_string(m.ram[kDevice]) +
-                                ": not carried out");
+      addNote(*m.record, "SAVE \"" + shownName(fileName(m)) + "\"," + std::to_string(m.ram[kDevice]) +
+                             ": not carried out");
       setCarry(m, false);
       break;
     case R::kRdtim:

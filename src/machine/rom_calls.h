@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace morva {
@@ -53,5 +54,10 @@ extern const uint16_t kKernalVectors[16];
 // Carries out the routine at m.cpu.pc (an address of a visible ROM); true
 // when the run ends there.
 bool carryOutRomCall(C64Machine& m);
+
+// Where LOAD put `length` bytes from `start` on, as its note says it:
+// "$0801-$9C40"; past $FFFF the KERNAL's pointer goes on at $0000, and the
+// note says so: "$FF00-$FFFF, wrapped to $0000-$00FF".
+std::string loadedRange(uint16_t start, size_t length);
 
 }  // namespace morva

@@ -286,7 +286,7 @@ TEST(RomCalls, CarryOutTheKernalRoutines) {
     EXPECT_EQ(stopReasonText(record.stop), stopReasonText(c.stop));
     EXPECT_EQ(record.stopAddress, c.stopAddress) << std::hex << record.stopAddress;
     EXPECT_EQ(record.printed, c.printed);
-    EXPECT_EQ(record.notes, c.notes);
+    EXPECT_EQ(noteLines(record), c.notes);
     EXPECT_EQ(record.unknownRomCalls, 0u);
     for (const auto& [address, value] : c.memory) EXPECT_EQ(record.memory[address], value) << "at " << address;
   }
@@ -453,7 +453,68 @@ TEST(RomCalls, LoadReadsTheDiskImage) {
   EXPECT_EQ(record.memory[0x06], 0x40);
   EXPECT_EQ(record.memory[0x4000], 0xA9);
   EXPECT_EQ(record.seen[0x3000], kSeenExecuted | kSeenWritten | kSeenWrittenBeforeExecuted);
-  EXPECT_EQ(record.notes, (std::vector<std::string>{"LOAD \"GAME\",8: $3000-$3002", "LOAD \"G*\",8: $4000-$4002"}));
+  EXPECT_EQ(noteLines(record),
+            (std::vector<std::string>{"LOAD \"GAME\",8: $3000-$3002", "LOAD \"G*\",8: $4000-$4002"}));
+}
+
+// The note of a LOAD says where the bytes went, also past the top of memory.
+TEST(RomCalls, LoadedRangeTellsTheWrap) {
+  const struct {
+    uint16_t start;
+    size_t length;
+    const char* range;
+  } cases[] = {
+      {0x0801, 0x9440, "$0801-$9C40"},
+      {0xFF00, 0x100, "$FF00-$FFFF"},
+      {0xFF00, 0x101, "$FF00-$FFFF, wrapped to $0000-$0000"},
+      {0xFF00, 0x200, "$FF00-$FFFF, wrapped to $0000-$00FF"},
+      {0x0000, 0x10000, "$0000-$FFFF"},
+      {0x0801, 0x10000, "$0801-$FFFF, wrapped to $0000-$0800"},
+      {0x0801, 70000, "$0801-$FFFF, wrapped to $0000-$1970 (70,000 bytes, more than memory holds)"},
+      {0x0801, 140000, "$0801-$FFFF, wrapped 2 times to $0000-$2AE0 (140,000 bytes, more than memory holds)"},
+      {0x1000, 0, "no bytes to $1000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(loadedRange(c.start, c.length), c.range) << c.start << " " << c.length;
+}
+
+// LOAD in a loop: one note with its count, not one a LOAD; a file that
+// runs past $FFFF lands at $0000 on, and its note shows it.
+TEST(RomCalls, LoadNotesOfALoopAndOfAWrap) {
+  if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+  TempFolder folder("rom-load-loop");
+  const std::filesystem::path image = folder.path() / "disk.d64";
+  std::vector<uint8_t> high = {0xF0, 0xFF};  // $FFF0: 32 bytes, 16 of them past the top
+  for (uint8_t k = 0; k < 32; ++k) high.push_back(static_cast<uint8_t>(0xA0 + k));
+  ASSERT_TRUE(makeDisk(image, "disk", "01", {{"a", "PRG", {0x00, 0x30, 0x60}}, {"h", "PRG", high}}));
+  const std::vector<uint8_t> bytes = readBytes(image);
+  const RunRecord record = runCode(
+      {
+          0xA9, 0x01,        // $C000 lda #1
+          0xA2, 0x08,        //       ldx #8
+          0xA0, 0x01,        //       ldy #1
+          0x20, 0xBA, 0xFF,  //       jsr SETLFS
+          0xA9, 0x01,        // $C009 lda #1
+          0xA2, 0x26,        //       ldx #<name
+          0xA0, 0xC0,        //       ldy #>name
+          0x20, 0xBD, 0xFF,  //       jsr SETNAM
+          0xA9, 0x00,        // $C012 lda #0
+          0x20, 0xD5, 0xFF,  //       jsr LOAD
+          0xC6, 0xFB,        //       dec $fb
+          0xD0, 0xF7,        //       bne $C012: 256 times
+          0xA9, 0x48,        // $C01B lda #"H"
+          0x8D, 0x26, 0xC0,  //       sta name
+          0xA9, 0x00,        //       lda #0
+          0x20, 0xD5, 0xFF,  //       jsr LOAD
+          0x60,              // $C025 rts
+          0x41,              // $C026 name .text "A"
+      },
+      RunOptions{}, std::string(bytes.begin(), bytes.end()));
+  EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
+  EXPECT_EQ(noteLines(record), (std::vector<std::string>{"LOAD \"A\",8: $3000-$3000, 256 times",
+                                                         "LOAD \"H\",8: $FFF0-$FFFF, wrapped to $0000-$000F"}));
+  EXPECT_EQ(record.memory[0xFFFF], 0xAF);
+  EXPECT_EQ(record.memory[0x0005], 0xB5);
+  EXPECT_EQ(record.seen[0x0005] & kSeenWritten, kSeenWritten);
 }
 
 }  // namespace

@@ -36,6 +36,18 @@ enum : uint8_t {
   kSeenWrittenBeforeExecuted = 0x08,  // carried out after a write to it: self-modified or unpacked code
 };
 
+// What LOAD or SAVE did, and how many times the run did just that.
+struct RunNote {
+  std::string text;  // "LOAD \"GAME\",8: $0801-$9C40"
+  uint64_t count = 1;
+};
+
+// The record keeps this many different notes; further ones are only counted.
+constexpr size_t kMostNotes = 64;
+
+// The printed text is reported from its end: the last four screenfuls.
+constexpr size_t kPrintedKept = 4 * 40 * 25;
+
 // A ROM routine the machine carried out for the program, and how often.
 struct RomCallCount {
   uint16_t address = 0;
@@ -52,9 +64,39 @@ struct RunRecord {
   std::vector<RomCallCount> romCalls;  // in the order first called
   uint32_t unknownRomCalls = 0;        // calls of ROM addresses without a routine of their own
   std::vector<uint16_t> unknownRomAddresses;  // those addresses, in the order first called
-  std::vector<std::string> notes;      // what LOAD and SAVE did
-  std::string printed;                 // the text printed through CHROUT, in PETSCII
+  std::vector<RunNote> notes;          // what LOAD and SAVE did, each note once, in the order first made
+  uint64_t notesLeftOut = 0;           // notes made after kMostNotes different ones
+  // The text printed through CHROUT, in PETSCII: its end (kPrintedKept
+  // characters and up to as many again), the count of characters before
+  // it, and whether the switch to lower case ($0E) held where it begins.
+  std::string printed;
+  uint64_t printedLeftOut = 0;
+  bool printedInLowerCase = false;
   std::vector<std::string> screen;     // the 25 rows of screen memory at the end
 };
+
+// Adds a note, or counts it again when the run made the same note before.
+void addNote(RunRecord& record, std::string text);
+
+// The notes as the report shows them: "LOAD \"X\",8: $0801-$9C40, 1,204
+// times" for a note made more than once, and a last line with the count
+// of notes left out, if any.
+std::vector<std::string> noteLines(const RunRecord& record);
+
+// Adds a character CHROUT printed; what lies far enough back is dropped
+// and counted.
+void addPrinted(RunRecord& record, uint8_t petscii);
+
+// The printed text as reported: at most kPrintedKept characters from its
+// end, beginning after a RETURN where the text was cut and has one.
+struct PrintedEnd {
+  std::string petscii;
+  uint64_t leftOut = 0;    // characters printed before it
+  bool inLowerCase = false;  // the case where it begins
+};
+PrintedEnd printedEnd(const RunRecord& record);
+
+// A count with a comma between each three digits: "1,204".
+std::string countText(uint64_t count);
 
 }  // namespace morva
