@@ -191,8 +191,11 @@ UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptio
   UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt};
   if (const UnpackedProgram* unpacked = watcher.unpacked()) {
     run.unpacked = *unpacked;
-    run.unpacked->mayUnpackFurther =
-        run.record.stop == StopReason::kBudgetSpent && watcher.writingAStage(run.record.seen.data());
+    const StopReason stop = run.record.stop;
+    const bool cutShort =
+        stop == StopReason::kBudgetSpent || stop == StopReason::kTimeLimit || stop == StopReason::kStopped;
+    run.unpacked->mayUnpackFurther = cutShort && watcher.writingAStage(run.record.seen.data());
+    run.unpacked->cutBy = stop;
   }
   watcher.restoreWritten(run.record.seen);
   return run;
@@ -203,7 +206,12 @@ std::string unpackedLine(const UnpackedProgram& program) {
   line.append(hexAddress(program.entry)).append(", ").append(hexAddress(program.first)).append("-");
   line.append(hexAddress(program.last)).append(" (").append(std::to_string(program.bytes.size()));
   line.append(" bytes) after ").append(std::to_string(program.cycles)).append(" cycles");
-  if (program.mayUnpackFurther) line.append(" (the run ended on its budget; the program may unpack further)");
+  if (program.mayUnpackFurther) {
+    line.append(program.cutBy == StopReason::kTimeLimit ? " (the run ended on its time limit"
+                : program.cutBy == StopReason::kStopped ? " (the run was stopped"
+                                                        : " (the run ended on its budget");
+    line.append("; the program may unpack further)");
+  }
   return line;
 }
 

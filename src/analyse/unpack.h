@@ -53,9 +53,11 @@ struct UnpackedProgram {
   uint16_t last = 0;
   std::vector<uint8_t> bytes;  // the range's memory at the moment of entry
   uint64_t cycles = 0;         // the run's clock at that moment
-  // The run ended on its budget with a written region the size of a stage
-  // not yet entered: the program may have been unpacking further.
+  // The run ended on its budget (or its time limit, or was stopped) with a
+  // written region the size of a stage not yet entered: the program may have
+  // been unpacking further.  `cutBy` says which of them ended it.
   bool mayUnpackFurther = false;
+  StopReason cutBy = StopReason::kBudgetSpent;
 };
 
 // Watches a run's instruction starts for the stages above.  At each stage

@@ -273,6 +273,19 @@ TEST(UnpackRun, SaysWhenTheBudgetEndedWithAStageBeingWritten) {
     const std::string line = unpackedLine(*run.unpacked);
     const std::string note = " (the run ended on its budget; the program may unpack further)";
     EXPECT_EQ(line.ends_with(note), c.further) << line;
+
+    // The same run cut short by its time limit says so in its own words.
+    int64_t now = 0;
+    options.cycles = 1'000'000'000;
+    options.timeLimitMs = 1000;
+    options.clock = [&now] { return now += 100; };
+    const UnpackRun timed = runUnpacking({memory.data(), 0x0400, 0x05FF, {}}, 0x0400, options);
+    EXPECT_EQ(timed.record.stop, StopReason::kTimeLimit);
+    ASSERT_TRUE(timed.unpacked.has_value());
+    EXPECT_EQ(timed.unpacked->mayUnpackFurther, c.further);
+    const std::string timedLine = unpackedLine(*timed.unpacked);
+    EXPECT_EQ(timedLine.ends_with(" (the run ended on its time limit; the program may unpack further)"), c.further)
+        << timedLine;
   }
 }
 

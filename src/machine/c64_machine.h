@@ -46,7 +46,7 @@ struct C64Machine {
   DiskImage disk;
   bool diskRead = false;
 
-  std::vector<uint32_t> callCounts;  // by entry of the ROM call table
+  std::vector<uint64_t> callCounts;  // by entry of the ROM call table
   std::vector<uint16_t> callOrder;   // entries in the order first called
 
   // The short loop whose closing branch was taken last, and the last one

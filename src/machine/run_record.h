@@ -52,7 +52,7 @@ constexpr size_t kPrintedKept = 4 * 40 * 25;
 struct RomCallCount {
   uint16_t address = 0;
   std::string_view name;
-  uint32_t count = 0;
+  uint64_t count = 0;
 };
 
 struct RunRecord {
@@ -62,7 +62,7 @@ struct RunRecord {
   std::vector<uint8_t> seen;    // 65536 kSeen flags, by address
   std::vector<uint8_t> memory;  // the 64 KiB of RAM at the end
   std::vector<RomCallCount> romCalls;  // in the order first called
-  uint32_t unknownRomCalls = 0;        // calls of ROM addresses without a routine of their own
+  uint64_t unknownRomCalls = 0;        // calls of ROM addresses without a routine of their own
   std::vector<uint16_t> unknownRomAddresses;  // those addresses, in the order first called
   std::vector<RunNote> notes;          // what LOAD and SAVE did, each note once, in the order first made
   uint64_t notesLeftOut = 0;           // notes made after kMostNotes different ones
