@@ -34,7 +34,7 @@ std::string diskImageOf(const std::string& program) {
   std::string bytes;
   std::string reason;
   DiskImage disk;
-  if (!readWholeFile(path, static_cast<int64_t>(kMaxD64Size), bytes, reason) || !readDiskDirectory(bytes, disk)) {
+  if (!readWholeFile(path, static_cast<int64_t>(kMaxDiskImageSize), bytes, reason) || !readDiskDirectory(bytes, disk)) {
     return std::string();
   }
   return bytes;

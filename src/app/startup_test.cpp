@@ -484,7 +484,7 @@ TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
   const Case cases[] = {
       {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
       {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
-      {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64 disk image"},
+      {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81 or T64 image"},
       // Names as typed are UTF-8; the message, like the screen, is code page 437.
       {"d\xC3\xA9sk.d64:zork", "Cannot load program file \"d\x82sk.d64\": the disk image holds no file \"zork\""},
       {"d\xC3\xA9sk.d64:notes",
@@ -540,6 +540,20 @@ TEST_F(DiskStartupTest, DamagedDirectoryEndsWithAFileErrorNamingTheDisk) {
     EXPECT_EQ(start.status, kExitFileError);
     EXPECT_EQ(start.message, message);
   }
+}
+
+// cc1541's own ID "00 2a" puts a blank where a formatted header has a
+// shifted one; with the header's link gone too, the disk is still a disk.
+TEST_F(DiskStartupTest, ADamagedHeaderLinkIsADiskWithoutTheMarksOfAFormattedHeader) {
+  ASSERT_TRUE(makeDisk(dir / "plain.d64", "plain", "00 2a", {{"game", "PRG", kLauncherProgram}}));
+  std::vector<uint8_t> image = readBytes(dir / "plain.d64");
+  image[d64Offset(18, 0)] = 0;
+  image[d64Offset(18, 0) + 1] = 0;
+  writeBytes(dir / "plain.d64", image);
+  const ProgramStopped stop = run("plain.d64");
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_EQ(stop.message, "Cannot load program file \"plain.d64\": its directory header links to no directory sector");
+  EXPECT_FALSE(screenHas("Reading file"));
 }
 
 TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {

@@ -1,5 +1,6 @@
 #include "core/d64.h"
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -187,23 +188,78 @@ TEST_F(D64Test, DamagedDirectoryChainsAreADiskWithTheirReason) {
   EXPECT_EQ(d.damage, "");
 }
 
-TEST_F(D64Test, OtherBytesAreNoDiskImage) {
-  const std::string good = disk();
-  // A header that neither links to track 18 nor has the marks of a formatted
-  // one: bytes written into track 18 sector 0, at offsets of the sector.
+// cc1541's own ID "00 2a" leaves a blank, not a shifted one, after the ID's
+// first two characters: with its header link damaged as well, the rest of
+// track 18 (the BAM, the directory sector) still shows a disk.
+TEST_F(D64Test, ADamagedHeaderLinkOnADiskWithCc1541sOwnIdIsADisk) {
+  const auto path = *folder / "plain.d64";
+  ASSERT_TRUE(makeDisk(path, "plain", "00 2a", {{"one", "PRG", kOne}}));
+  const std::string good = asText(readBytes(path));
+  ASSERT_EQ(good[d64Offset(18, 0) + 0xA4], ' ');
   struct Case {
-    const char* what;
-    std::vector<std::pair<size_t, char>> writes;
+    std::string link;
+    const char* damage;
   };
   const Case cases[] = {
-      {"no link and no DOS version", {{0, 0}, {2, 0}}},
-      {"no link and no blank after the name", {{0, 0}, {0xA1, ' '}}},
-      {"another track and no blank after the ID", {{0, 17}, {0xA4, 0}}},
+      {std::string("\0\0", 2), "its directory header links to no directory sector"},
+      {std::string("\x11\x01", 2), "its directory chain leaves track 18 for track 17 sector 1"},
+      {std::string("\xEA\xEA", 2), "its directory chain leaves track 18 for track 234 sector 234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::string image = good;
+    image.replace(d64Offset(18, 0), 2, c.link);
+    DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.damage, c.damage);
+    // Either of the other two signs alone is enough: the BAM or the directory sector.
+    struct Wipe {
+      const char* what;
+      size_t at, length;
+    };
+    for (const Wipe& w : {Wipe{"BAM wiped", d64Offset(18, 0) + 4, 140}, Wipe{"directory wiped", d64Offset(18, 1), 256}}) {
+      std::string half = image;
+      half.replace(w.at, w.length, std::string(w.length, '\0'));
+      EXPECT_TRUE(readDiskDirectory(half, d)) << w.what;
+    }
+  }
+}
+
+TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+  const std::string good = disk();
+  // A file of a D64 size whose track 18 shows no sign of a directory: no
+  // header link or marks, no BAM that adds up, no directory entries.
+  const size_t track18 = d64Offset(18, 0);
+  const size_t track18Bytes = 19 * 256;
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+  };
+  const Case cases[] = {
+      {"track 18 wiped", [&](std::string& image) { image.replace(track18, track18Bytes, track18Bytes, '\0'); }},
+      {"track 18 of a program's bytes",
+       [&](std::string& image) {
+         for (size_t k = 0; k < track18Bytes; ++k) image[track18 + k] = static_cast<char>(k * 7 + 3);
+       }},
+      {"no link, no DOS version, one BAM count off, the directory sector wiped",
+       [&](std::string& image) {
+         image[track18] = 0;
+         image[track18 + 2] = 0;
+         image[track18 + 4] = static_cast<char>(image[track18 + 4] + 1);
+         image.replace(d64Offset(18, 1), 256, 256, '\0');
+       }},
+      {"the same with a directory entry of an unknown type",
+       [&](std::string& image) {
+         image[track18] = 0;
+         image[track18 + 2] = 0;
+         image[track18 + 4] = static_cast<char>(image[track18 + 4] + 1);
+         image[d64Offset(18, 1) + 2] = static_cast<char>(0x87);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = good;
-    for (const auto& [at, byte] : c.writes) image[d64Offset(18, 0) + at] = byte;
+    c.change(image);
     DiskImage d;
     EXPECT_FALSE(readDiskDirectory(image, d));
   }
