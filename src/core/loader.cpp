@@ -274,6 +274,22 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
   return true;
 }
 
+bool readImageOf(const std::string& typed, std::string& image, int& entry) {
+  image.clear();
+  entry = -1;
+  const ProgramName name = splitProgramName(typed);
+  DiskImage disk;
+  bool isDisk = false;
+  std::string problem;
+  if (!name.named || !readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), image, disk, isDisk, problem) ||
+      !isDisk) {
+    image.clear();
+    return false;
+  }
+  entry = findDiskEntry(disk, name.inImage);
+  return true;
+}
+
 bool diskProgramStem(const std::string& typed, std::string& stem) {
   const ProgramName name = splitProgramName(typed);
   if (!name.named) return false;

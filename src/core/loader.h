@@ -61,6 +61,11 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
 // file it picks.  False for any other name.
 bool diskProgramStem(const std::string& typed, std::string& stem);
 
+// For a name as typed of the form IMAGE:NAME: the image's bytes and the
+// place in its directory of the file NAME picks (-1 when it picks none);
+// false for any other name.
+bool readImageOf(const std::string& typed, std::string& image, int& entry);
+
 // For a name as typed that is a disk or tape image: the forms IMAGE:NAME of
 // each of its PRG files, in directory order, in `hidden` the names of PRG
 // files that an earlier file of the same name hides from IMAGE:NAME, and in

@@ -13,8 +13,6 @@ namespace {
 constexpr std::string_view kSignature = "C64";
 constexpr size_t kHeaderSize = 64;
 constexpr size_t kEntrySize = 32;
-constexpr size_t kMostEntriesAt = 34;  // in the header: the directory's room, and the entries used
-constexpr size_t kUsedEntriesAt = 36;
 constexpr size_t kTapeNameAt = 40;
 constexpr size_t kTapeNameLength = 24;
 // In an entry.
@@ -54,22 +52,22 @@ void readTapeDirectory(const std::string& image, DiskImage& tape) {
   tape.format = ImageFormat::kT64;
   tape.tracks = 0;
   tape.name = trimmed(image, kTapeNameAt, kTapeNameLength);
-  // Converters leave the count of used entries at 0 or the room at 1: every
-  // slot of the larger, as far as the file holds them.
-  const size_t slots = std::min(std::max({wordAt(image, kMostEntriesAt), wordAt(image, kUsedEntriesAt), size_t{1}}),
-                                (image.size() - kHeaderSize) / kEntrySize);
+  // Converters leave the header's counts of entries wrong (no used ones,
+  // room for one): the directory is every slot before the first file's data.
   std::vector<size_t> offsets;
   std::vector<size_t> ends;  // as the directory gives them
-  for (size_t i = 0; i < slots; ++i) {
-    const size_t at = kHeaderSize + i * kEntrySize;
+  size_t directoryEnd = image.size();
+  for (size_t at = kHeaderSize; at + kEntrySize <= directoryEnd; at += kEntrySize) {
     const uint8_t entryType = byteAt(image, at + kEntryTypeAt);
     if (entryType == kFreeEntry) continue;
+    const size_t offset = longAt(image, at + kOffsetAt);
+    if (offset >= at + kEntrySize) directoryEnd = std::min(directoryEnd, offset);
     DiskEntry entry;
     const uint8_t fileType = byteAt(image, at + kFileTypeAt);
     entry.type = entryType != kTapeFile ? kOtherType : (fileType & 0x80) != 0 ? fileType : kProgramType;
     entry.name = trimmed(image, at + kNameAt, kNameLength);
     entry.loadAddress = static_cast<uint16_t>(wordAt(image, at + kStartAt));
-    entry.offset = longAt(image, at + kOffsetAt);
+    entry.offset = offset;
     // The end address is the one after the last byte; $0000 stands for $10000.
     const size_t end = wordAt(image, at + kEndAt);
     const size_t top = end == 0 ? 0x10000 : end;
