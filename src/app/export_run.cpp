@@ -384,6 +384,8 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
                  std::ostream& err, std::string& summary) {
   const HeadlessStart start = startHeadless(ws, switches, program);
   if (start.status != kExitOk) return startStopped(start, err, summary);
+  const std::string note = imageNoteOf(program);
+  if (!note.empty()) say(err, program + ": " + note);
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "

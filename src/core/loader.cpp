@@ -184,6 +184,11 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
   return false;
 }
 
+// What the reader set right in the entry, on a row of its own before the load's.
+void showNote(Console& con, const DiskEntry& entry) {
+  if (!entry.note.empty()) con.writeLine("  " + entry.note);
+}
+
 // Loads a file of the disk image: the one the name names, else the one the
 // user picks from the list (when `ask`).
 std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, const std::string& image,
@@ -192,6 +197,7 @@ std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, cons
   std::string problem;
   if (name.named) {
     if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) return loadError(problem);
+    showNote(ws.console, disk.entries[static_cast<size_t>(findDiskEntry(disk, name.inImage))]);
     loadProgramBytes(ws, bytes);
     return std::nullopt;
   }
@@ -207,6 +213,7 @@ std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, cons
   // From here on the run names the file as IMAGE:NAME would (the export header).
   ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);
   ws.fileName = upperCase(ws.typedFileName);
+  showNote(ws.console, entry);
   loadProgramBytes(ws, bytes);
   return std::nullopt;
 }
@@ -288,6 +295,14 @@ bool readImageOf(const std::string& typed, std::string& image, int& entry) {
   }
   entry = findDiskEntry(disk, name.inImage);
   return true;
+}
+
+std::string imageNoteOf(const std::string& typed) {
+  std::string image;
+  int entry = -1;
+  DiskImage disk;
+  if (!readImageOf(typed, image, entry) || entry < 0 || !readDiskDirectory(image, disk)) return std::string();
+  return disk.entries[static_cast<size_t>(entry)].note;
 }
 
 bool diskProgramStem(const std::string& typed, std::string& stem) {

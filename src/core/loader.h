@@ -66,6 +66,10 @@ bool diskProgramStem(const std::string& typed, std::string& stem);
 // false for any other name.
 bool readImageOf(const std::string& typed, std::string& image, int& entry);
 
+// What the reader set right in the entry IMAGE:NAME picks (a tape file's
+// end address), or empty.
+std::string imageNoteOf(const std::string& typed);
+
 // For a name as typed that is a disk or tape image: the forms IMAGE:NAME of
 // each of its PRG files, in directory order, in `hidden` the names of PRG
 // files that an earlier file of the same name hides from IMAGE:NAME, and in

@@ -86,8 +86,7 @@ void readTapeDirectory(const std::string& image, DiskImage& tape) {
     const size_t room = entry.offset < limit ? limit - entry.offset : 0;
     const size_t length = std::min(room, size_t{0x10000} - entry.loadAddress);
     if (length != entry.length && entry.offset < image.size()) {
-      entry.note = "end address repaired: " + hexAddress(ends[i]) + " read as " +
-                   hexAddress(entry.loadAddress + length);
+      entry.note = "end address repaired: was " + hexAddress(ends[i]);
       entry.length = length;
     }
     entry.blocks = static_cast<int>((entry.length + 2 + kBlockData - 1) / kBlockData);

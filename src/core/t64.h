@@ -19,7 +19,7 @@ bool isTapeImage(const std::string& image);
 // (the $C3C6 of an old converter, or one past the data): a file's length is
 // taken from the offsets, up to the next file's data or the archive's end,
 // and an entry whose end address says otherwise is read so, with the note
-// "end address repaired: $XXXX read as $YYYY".
+// "end address repaired: was $C3C6" (the list shows the addresses it loads to).
 void readTapeDirectory(const std::string& image, DiskImage& tape);
 
 // The entry's load address (low byte first) and its data; false with the

@@ -54,9 +54,9 @@ TEST(TapeImageTest, WrongEndAddressesAreRepairedFromTheOffsets) {
   };
   const Case cases[] = {
       {0x0801, 300, ""},
-      {0x1000, 20, "end address repaired: $C3C6 read as $1014"},
-      {0x2000, 40, "end address repaired: $2010 read as $2028"},
-      {0xC000, 50, "end address repaired: $D000 read as $C032"},
+      {0x1000, 20, "end address repaired: was $C3C6"},
+      {0x2000, 40, "end address repaired: was $2010"},
+      {0xC000, 50, "end address repaired: was $D000"},
   };
   DiskImage d;
   readTapeDirectory(tape, d);
@@ -75,7 +75,7 @@ TEST(TapeImageTest, WrongEndAddressesAreRepairedFromTheOffsets) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0], "  Tape \"T\"");
   EXPECT_EQ(rows[1], "  1  \"RIGHT\"             PRG  $0801-$092C");
-  EXPECT_EQ(rows[2], "  2  \"CONVERTER\"         PRG  $1000-$1013  end address repaired: $C3C6 read as $1014");
+  EXPECT_EQ(rows[2], "  2  \"CONVERTER\"         PRG  $1000-$1013  end address repaired: was $C3C6");
 }
 
 // Slots the header counts wrongly, free slots, other entry and file types.
