@@ -75,19 +75,16 @@ constexpr ImageSize kImageSizes[] = {
     {819200, ImageFormat::kD81, 80}, {822400, ImageFormat::kD81, 80},
 };
 
-struct FormatName {
-  std::string_view name;
+// What each format stands for and, for a disk, its geometry (a tape has none).
+struct FormatInfo {
   std::string_view medium;
+  const Geometry* geometry;
 };
-constexpr FormatName kFormatNames[] = {{"D64", "disk"}, {"D71", "disk"}, {"D81", "disk"}, {"T64", "tape"}};
+constexpr FormatInfo kFormats[] = {
+    {"disk", &k1541}, {"disk", &k1571}, {"disk", &k1581}, {"tape", nullptr}};  // D64, D71, D81, T64
 
-const Geometry& geometryOf(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::kD71: return k1571;
-    case ImageFormat::kD81: return k1581;
-    default: return k1541;
-  }
-}
+const FormatInfo& formatInfo(ImageFormat format) { return kFormats[static_cast<size_t>(format)]; }
+const Geometry& geometryOf(ImageFormat format) { return *formatInfo(format).geometry; }
 
 int sectorsOnTrack(const Geometry& g, int track) {
   const int onSide = track > g.sideTracks ? track - g.sideTracks : track;
@@ -304,8 +301,7 @@ const ImageSize* imageSizeOf(size_t size) {
 
 }  // namespace
 
-std::string_view imageFormatName(ImageFormat format) { return kFormatNames[static_cast<size_t>(format)].name; }
-std::string_view imageMedium(ImageFormat format) { return kFormatNames[static_cast<size_t>(format)].medium; }
+std::string_view imageMedium(ImageFormat format) { return formatInfo(format).medium; }
 
 bool readDiskDirectory(const std::string& image, DiskImage& disk) {
   disk = DiskImage{};

@@ -15,8 +15,6 @@ namespace morva {
 // The kinds of image whose files MORVA lists and loads.
 enum class ImageFormat : uint8_t { kD64, kD71, kD81, kT64 };
 
-// "D64", "D71", "D81", "T64".
-std::string_view imageFormatName(ImageFormat format);
 // What the image stands for, as messages name it: "disk" or "tape".
 std::string_view imageMedium(ImageFormat format);
 
