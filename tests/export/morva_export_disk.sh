@@ -127,6 +127,19 @@ has err 'LOAD "ONE",8: $C000-$C005'
 } >loader.t64
 run 0 --run -e\$2000 -o loader.asm loader.t64:loader
 has err 'LOAD "",1: $C000-$C005'
+# The Lorenz test suite from its D81, when it stands beside the project:
+# START loads each next test from the image, and none is missing.
+LORENZ=$ROOT/../shared/lorenz-2.15/Lorenz.d81
+if [ -f "$LORENZ" ]; then
+  run 0 --run --cycles=200000000 +b -o lorenz.asm "$LORENZ:START"
+  has err 'LOAD "LDAB",8: $0801-$0ACA'
+  has err 'LOAD "LDAZ",8: $0801-$0B89'
+  lacks err "file not found"
+  [ "$(grep -c '^LOAD "' err)" -ge 10 ] || fail "fewer than 10 tests loaded: $(grep '^LOAD' err)"
+else
+  echo "skipped: no $LORENZ"
+fi
+
 # --verify compares with the bytes in the image.
 if command -v 64tass >/dev/null 2>&1; then
   run 0 --verify +e disk.d64:one; has err "verified: 8 bytes identical"
