@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "core/d64.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "trace/labels.h"
 
 namespace morva {

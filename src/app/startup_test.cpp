@@ -381,7 +381,8 @@ TEST_F(DiskStartupTest, ListsTheDiskAfterTheEchoAndLoadsTheChosenNumber) {
 // A D81 lists as a D64 does; a T64 lists its files with their addresses and
 // says where it set an end address right, again when the file loads.
 TEST_F(DiskStartupTest, D81AndT64ListAndLoadLikeADisk) {
-  ASSERT_TRUE(makeDisk(dir / "big.d81", "big disk", "cd", {{"one", "PRG", kCodeAt1000}, {"game", "PRG", kLauncherProgram}}));
+  ASSERT_TRUE(
+      makeDisk(dir / "big.d81", "big disk", "cd", {{"one", "PRG", kCodeAt1000}, {"game", "PRG", kLauncherProgram}}));
   Bytes launcher(kLauncherProgram.begin() + 2, kLauncherProgram.end());
   put("tape.t64", [&] {
     const std::string tape = makeTape("MY TAPE", {{"ONE", 0x1000, Bytes(kCodeAt1000.begin() + 2, kCodeAt1000.end())},
@@ -394,8 +395,8 @@ TEST_F(DiskStartupTest, D81AndT64ListAndLoadLikeADisk) {
   };
   const Case cases[] = {
       {"big.d81",
-       {"  Disk \"BIG DISK\" CD", "  1  \"ONE\"               PRG  1 blocks", "  2  \"GAME\"              PRG  1 blocks",
-        "", "File number: 2", "  Starting address: 0801"}},
+       {"  Disk \"BIG DISK\" CD", "  1  \"ONE\"               PRG  1 blocks",
+        "  2  \"GAME\"              PRG  1 blocks", "", "File number: 2", "  Starting address: 0801"}},
       {"tape.t64",
        {"  Tape \"MY TAPE\"", "  1  \"ONE\"               PRG  $1000-$1005",
         "  2  \"GAME\"              PRG  $0801-$0812  end address repaired: was $C3C6", "", "File number: 2",
@@ -522,7 +523,8 @@ TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
   const Case cases[] = {
       {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
       {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
-      {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81 or T64 image"},
+      {"game.prg:x",
+       "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81 or T64 image"},
       // Names as typed are UTF-8; the message, like the screen, is code page 437.
       {"d\xC3\xA9sk.d64:zork", "Cannot load program file \"d\x82sk.d64\": the disk image holds no file \"zork\""},
       {"d\xC3\xA9sk.d64:notes",

@@ -244,7 +244,8 @@ bool holdsDirectoryEntries(const Disk& d) {
     const size_t entry = at + static_cast<size_t>(e * kEntrySize);
     const uint8_t type = byteAt(d.image, entry + 2);
     if (type == 0) continue;
-    if ((type & 0x0F) > 4 || !missingSector(d.g, d.tracks, byteAt(d.image, entry + 3), byteAt(d.image, entry + 4)).empty()) {
+    const bool known = (type & 0x0F) <= 4;
+    if (!known || !missingSector(d.g, d.tracks, byteAt(d.image, entry + 3), byteAt(d.image, entry + 4)).empty()) {
       return false;
     }
     ++used;

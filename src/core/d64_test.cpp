@@ -135,7 +135,9 @@ TEST_F(D64Test, DamagedChainsOfTheLargerFormats) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     const bool d81 = std::string(c.extension) == ".d81";
-    const auto offset = [d81](int track, int sector) { return d81 ? d81Offset(track, sector) : d71Offset(track, sector); };
+    const auto offset = [d81](int track, int sector) {
+      return d81 ? d81Offset(track, sector) : d71Offset(track, sector);
+    };
     std::string image = disk("", "", c.extension);
     DiskImage d;
     ASSERT_TRUE(readDiskDirectory(image, d));
@@ -303,7 +305,8 @@ TEST_F(D64Test, ADamagedHeaderLinkOnADiskWithCc1541sOwnIdIsADisk) {
       const char* what;
       size_t at, length;
     };
-    for (const Wipe& w : {Wipe{"BAM wiped", d64Offset(18, 0) + 4, 140}, Wipe{"directory wiped", d64Offset(18, 1), 256}}) {
+    const Wipe wipes[] = {{"BAM wiped", d64Offset(18, 0) + 4, 140}, {"directory wiped", d64Offset(18, 1), 256}};
+    for (const Wipe& w : wipes) {
       std::string half = image;
       half.replace(w.at, w.length, std::string(w.length, '\0'));
       EXPECT_TRUE(readDiskDirectory(half, d)) << w.what;

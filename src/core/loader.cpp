@@ -170,7 +170,8 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
                 const std::string& wanted, std::string& bytes, std::string& problem) {
   const int index = findDiskEntry(disk, wanted);
   if (index < 0) {
-    problem = "Cannot load program file \"" + imageName + "\": the " + imageKind(disk) + " holds no file \"" + wanted + "\"";
+    problem =
+        "Cannot load program file \"" + imageName + "\": the " + imageKind(disk) + " holds no file \"" + wanted + "\"";
     return false;
   }
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
@@ -265,7 +266,9 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
   DiskImage disk;
   bool isDisk = false;
   std::string problem;
-  if (!readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) || !isDisk) return false;
+  if (!readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) || !isDisk) {
+    return false;
+  }
   kind = imageKind(disk);
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
