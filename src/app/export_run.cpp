@@ -121,9 +121,10 @@ std::string usageText() {
          "                  of the packed one; --cycles, --keys and --machine set the run\n"
          "  --help, --version\n"
          "\n"
-         "A program may be a file in a D64 disk image, IMAGE.d64:NAME (\"*\" at the end\n"
-         "matches any rest); a disk image named alone stands for all its PRG files,\n"
-         "each output named after its file (with -o, OUT is a folder).\n"
+         "A program may be a file in a D64, D71 or D81 disk image or a T64 tape image,\n"
+         "IMAGE.d64:NAME (\"*\" at the end matches any rest); an image named alone\n"
+         "stands for all its PRG files, each output named after its file (with -o,\n"
+         "OUT is a folder).\n"
          "\n"
          "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
          "-eNNNNN, -e$NNNN, +a, -a (-vN is accepted and ignored).  \"BASIC Launcher?\" is\n"
@@ -329,7 +330,7 @@ bool readLabelSources(const Options& options, std::vector<LabelSource>& sources,
 }
 
 
-// Each disk image named alone stands for all its PRG files; false with the
+// Each disk or tape image named alone stands for all its PRG files; false with the
 // reason for an image that holds none.  A PRG file that an earlier one of the
 // same name hides cannot be named; each such file gets a line in `hidden`.
 bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::vector<std::string>& hidden,
@@ -338,7 +339,8 @@ bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::v
   for (const std::string& program : programs) {
     std::vector<std::string> files;
     std::vector<std::string> unreachable;
-    if (!listDiskPrograms(program, files, unreachable)) {
+    std::string kind;
+    if (!listDiskPrograms(program, files, unreachable, kind)) {
       expanded.push_back(program);
       continue;
     }
@@ -346,7 +348,7 @@ bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::v
       hidden.push_back(program + ": \"" + name + "\" not exported: an earlier file of the same name hides it");
     }
     if (files.empty()) {
-      reason = program + ": the disk image holds no PRG file";
+      reason = program + ": the " + kind + " holds no PRG file";
       return false;
     }
     fromDisk = true;
@@ -438,6 +440,8 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
                  std::ostream& err, ProgramEnd& end) {
   const HeadlessStart start = startHeadless(ws, switches, program, options.analysis);
   if (start.status != kExitOk) return startStopped(start, end);
+  const std::string note = imageNoteOf(program);
+  if (!note.empty()) say(err, program + ": " + note);
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "

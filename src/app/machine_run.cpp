@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "core/d64.h"
 #include "core/loader.h"
-#include "core/regular_file.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -29,15 +27,10 @@ std::string hexAddress(uint16_t address) { return std::string("$").append(hex4(a
 
 }  // namespace
 
-std::string diskImageOf(const std::string& program) {
-  const std::string path = programFilePath(program);
-  std::string bytes;
-  std::string reason;
-  DiskImage disk;
-  if (!readWholeFile(path, static_cast<int64_t>(kMaxD64Size), bytes, reason) || !readDiskDirectory(bytes, disk)) {
-    return std::string();
-  }
-  return bytes;
+std::string diskImageOf(const std::string& program, int& entry) {
+  std::string image;
+  readImageOf(program, image, entry);
+  return image;
 }
 
 std::string_view runOptionName(const std::string& arg) {
@@ -153,7 +146,7 @@ void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::stri
     return;
   }
   RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
-  if (choice.options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program);
+  if (choice.options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program, image.imageEntry);
   for (const uint16_t entry : entries) {
     err << runReport(runMachine(image, entry, choice.options), choice.options.machine);
   }

@@ -48,9 +48,10 @@ std::string printedText(const std::string& petscii, bool lowerCase = false);
 // and the screen as 25 rows of 40 characters.
 std::string runReport(const RunRecord& record, MachineKind machine);
 
-// The disk image a program came from (IMAGE:NAME), for LOAD; empty for a
+// The disk or tape image a program came from (IMAGE:NAME), for LOAD, and
+// the program's place in its directory in `entry`; empty (and -1) for a
 // program file of its own.
-std::string diskImageOf(const std::string& program);
+std::string diskImageOf(const std::string& program, int& entry);
 
 // Runs the loaded program from each entry point on a fresh machine and
 // writes each run's report to `err`.

@@ -18,6 +18,7 @@
 #include "trace/spawn_queue.h"
 #include "case_names.h"
 #include "disk_images.h"
+#include "tape_images.h"
 #include "app/headless.h"
 
 namespace morva {
@@ -379,6 +380,44 @@ TEST_F(DiskStartupTest, ListsTheDiskAfterTheEchoAndLoadsTheChosenNumber) {
   EXPECT_EQ(ws->typedFileName, "disk.d64:GAME");
 }
 
+// A D81 lists as a D64 does; a T64 lists its files with their addresses and
+// says where it set an end address right, again when the file loads.
+TEST_F(DiskStartupTest, D81AndT64ListAndLoadLikeADisk) {
+  ASSERT_TRUE(
+      makeDisk(dir / "big.d81", "big disk", "cd", {{"one", "PRG", kCodeAt1000}, {"game", "PRG", kLauncherProgram}}));
+  Bytes launcher(kLauncherProgram.begin() + 2, kLauncherProgram.end());
+  put("tape.t64", [&] {
+    const std::string tape = makeTape("MY TAPE", {{"ONE", 0x1000, Bytes(kCodeAt1000.begin() + 2, kCodeAt1000.end())},
+                                                  {"GAME", 0x0801, launcher, 0xC3C6}});
+    return Bytes(tape.begin(), tape.end());
+  }());
+  struct Case {
+    const char* file;
+    std::vector<std::string> rows;  // from the disk's row on
+  };
+  const Case cases[] = {
+      {"big.d81",
+       {"  Disk \"BIG DISK\" CD", "  1  \"ONE\"               PRG  1 blocks",
+        "  2  \"GAME\"              PRG  1 blocks", "", "File number: 2", "  Starting address: 0801"}},
+      {"tape.t64",
+       {"  Tape \"MY TAPE\"", "  1  \"ONE\"               PRG  $1000-$1005",
+        "  2  \"GAME\"              PRG  $0801-$0812  end address repaired: was $C3C6", "", "File number: 2",
+        "  end address repaired: was $C3C6", "  Starting address: 0801"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ws = std::make_unique<Workspace>();
+    ws->console.attach(&backend);
+    backend.typeLine("2");
+    const ProgramStopped stop = run(c.file);
+    EXPECT_EQ(stop.message, kOutOfKeys);
+    EXPECT_EQ(rowsFrom(c.rows.front(), c.rows.size()), c.rows);
+    EXPECT_EQ(ws->program.endAddress, 0x0812);
+    EXPECT_EQ(ws->program.memory[0x0805], 0x9E);  // the SYS token of the launcher
+    EXPECT_EQ(ws->typedFileName, std::string(c.file) + ":GAME");
+  }
+}
+
 TEST_F(DiskStartupTest, RefusesAnswersThatAreNoPrgFileAndAsksAgain) {
   for (const char* answer : {"2", "4", "0", "x", "1"}) backend.typeLine(answer);
   run("+e disk.d64");
@@ -486,7 +525,8 @@ TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
   const Case cases[] = {
       {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
       {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
-      {"game.prg:x", "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64 disk image"},
+      {"game.prg:x",
+       "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81 or T64 image"},
       // Names as typed are UTF-8; the message, like the screen, is code page 437.
       {"d\xC3\xA9sk.d64:zork", "Cannot load program file \"d\x82sk.d64\": the disk image holds no file \"zork\""},
       {"d\xC3\xA9sk.d64:notes",
@@ -542,6 +582,20 @@ TEST_F(DiskStartupTest, DamagedDirectoryEndsWithAFileErrorNamingTheDisk) {
     EXPECT_EQ(start.status, kExitFileError);
     EXPECT_EQ(start.message, message);
   }
+}
+
+// cc1541's own ID "00 2a" puts a blank where a formatted header has a
+// shifted one; with the header's link gone too, the disk is still a disk.
+TEST_F(DiskStartupTest, ADamagedHeaderLinkIsADiskWithoutTheMarksOfAFormattedHeader) {
+  ASSERT_TRUE(makeDisk(dir / "plain.d64", "plain", "00 2a", {{"game", "PRG", kLauncherProgram}}));
+  std::vector<uint8_t> image = readBytes(dir / "plain.d64");
+  image[d64Offset(18, 0)] = 0;
+  image[d64Offset(18, 0) + 1] = 0;
+  writeBytes(dir / "plain.d64", image);
+  const ProgramStopped stop = run("plain.d64");
+  EXPECT_EQ(stop.status, kExitFileError);
+  EXPECT_EQ(stop.message, "Cannot load program file \"plain.d64\": its directory header links to no directory sector");
+  EXPECT_FALSE(screenHas("Reading file"));
 }
 
 TEST_F(DiskStartupTest, ARealFileOfTheWholeNameIsAProgramFile) {

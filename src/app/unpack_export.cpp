@@ -60,7 +60,7 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
     return step;
   }
   RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
-  if (options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program);
+  if (options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program, image.imageEntry);
   const UnpackRun run = runUnpacking(image, entries.front(), options);
   if (!run.unpacked) {
     step.status = kExportNotUnpacked;

@@ -1,10 +1,14 @@
 #include "core/d64.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cctype>
 #include <iterator>
+#include <span>
 
 #include "console/cp437.h"
+#include "core/t64.h"
 #include "core/workspace.h"
 
 namespace morva {
@@ -12,63 +16,99 @@ namespace morva {
 namespace {
 
 constexpr size_t kSectorSize = 256;
-constexpr int kDirectoryTrack = 18;
 constexpr int kEntrySize = 32;
 constexpr int kEntriesPerSector = 8;
 constexpr int kNameLength = 16;
 constexpr uint8_t kPadding = 0xA0;  // the shifted blank that fills names to 16 bytes
-// Where the header sector (track 18, sector 0) keeps the disk's name and ID.
-constexpr size_t kDiskNameOffset = 0x90;
-constexpr size_t kDiskIdOffset = 0xA2;
 constexpr size_t kDiskIdLength = 2;
 constexpr size_t kDosVersionOffset = 2;
-constexpr uint8_t kDosVersion = 'A';
-// The shifted blanks after the name (two) and after the ID (one).
-constexpr size_t kHeaderBlankOffsets[] = {0xA0, 0xA1, 0xA4};
 
-// Sectors per track by zone: the outer tracks hold more.
+// Sectors per track by zone: the outer tracks of a 1541 disk hold more.
 struct Zone {
   int lastTrack;
   int sectors;
 };
-constexpr Zone kZones[] = {{17, 21}, {24, 19}, {30, 18}, {40, 17}};
+constexpr Zone k1541Zones[] = {{17, 21}, {24, 19}, {30, 18}, {40, 17}};
+constexpr Zone k1581Zones[] = {{80, 40}};
 
-// The four D64 files: tracks, and whether one error byte per sector follows.
+// One run of BAM entries, a track each: the count of its free sectors and,
+// `mapAt` on, a bitmap of them (bit set: free), `mapBytes` long.
+struct BamRun {
+  int track, sector;
+  size_t countAt, countStride;
+  size_t mapAt, mapStride, mapBytes;
+  int firstTrack, lastTrack;
+};
+// A D71 keeps the second side's counts on track 18 and its bitmaps on
+// track 53; disk tools leave those counts unset, so only the first side's
+// entries are weighed.
+constexpr BamRun k1541Bam[] = {{18, 0, 0x04, 4, 0x05, 4, 3, 1, 35}};
+constexpr BamRun k1581Bam[] = {{40, 1, 0x10, 6, 0x11, 6, 5, 1, 40}, {40, 2, 0x10, 6, 0x11, 6, 5, 41, 80}};
+
+// Where a disk format keeps what: its tracks, its header (sector 0 of the
+// directory track) and its directory.
+struct Geometry {
+  std::span<const Zone> zones;
+  int sideTracks;  // tracks of one side: a second side repeats the zones
+  int directoryTrack;
+  int firstDirectorySector;
+  size_t nameOffset;  // the disk's name in the header, and its ID
+  size_t idOffset;
+  uint8_t dosVersion;
+  std::array<size_t, 3> blankOffsets;  // the shifted blanks after the name (two) and after the ID
+  std::span<const BamRun> bam;
+};
+constexpr Geometry k1541 = {k1541Zones, 40, 18, 1, 0x90, 0xA2, 'A', {0xA0, 0xA1, 0xA4}, k1541Bam};
+constexpr Geometry k1571 = {k1541Zones, 35, 18, 1, 0x90, 0xA2, 'A', {0xA0, 0xA1, 0xA4}, k1541Bam};
+constexpr Geometry k1581 = {k1581Zones, 80, 40, 3, 0x04, 0x16, 'D', {0x14, 0x15, 0x18}, k1581Bam};
+
+// The disk image files: their size, format and tracks; the larger of each
+// pair has one error byte per sector after the sectors.
 struct ImageSize {
   size_t bytes;
+  ImageFormat format;
   int tracks;
 };
-constexpr ImageSize kImageSizes[] = {{174848, 35}, {175531, 35}, {196608, 40}, {kMaxD64Size, 40}};
+constexpr ImageSize kImageSizes[] = {
+    {174848, ImageFormat::kD64, 35}, {175531, ImageFormat::kD64, 35}, {196608, ImageFormat::kD64, 40},
+    {197376, ImageFormat::kD64, 40}, {349696, ImageFormat::kD71, 70}, {351062, ImageFormat::kD71, 70},
+    {819200, ImageFormat::kD81, 80}, {822400, ImageFormat::kD81, 80},
+};
 
-int sectorsOnTrack(int track) {
-  for (const Zone& zone : kZones) {
-    if (track <= zone.lastTrack) return zone.sectors;
-  }
-  return 0;
-}
+// What each format stands for and, for a disk, its geometry (a tape has none).
+struct FormatInfo {
+  std::string_view medium;
+  const Geometry* geometry;
+};
+constexpr FormatInfo kFormats[] = {
+    {"disk", &k1541}, {"disk", &k1571}, {"disk", &k1581}, {"tape", nullptr}};  // D64, D71, D81, T64
 
-int tracksForSize(size_t size) {
-  for (const ImageSize& s : kImageSizes) {
-    if (s.bytes == size) return s.tracks;
+const FormatInfo& formatInfo(ImageFormat format) { return kFormats[static_cast<size_t>(format)]; }
+const Geometry& geometryOf(ImageFormat format) { return *formatInfo(format).geometry; }
+
+int sectorsOnTrack(const Geometry& g, int track) {
+  const int onSide = track > g.sideTracks ? track - g.sideTracks : track;
+  for (const Zone& zone : g.zones) {
+    if (onSide <= zone.lastTrack) return zone.sectors;
   }
   return 0;
 }
 
 // Byte offset of a sector in the image; the caller has checked it exists.
-size_t sectorOffset(int track, int sector) {
+size_t sectorOffset(const Geometry& g, int track, int sector) {
   size_t sectors = 0;
-  for (int t = 1; t < track; ++t) sectors += static_cast<size_t>(sectorsOnTrack(t));
+  for (int t = 1; t < track; ++t) sectors += static_cast<size_t>(sectorsOnTrack(g, t));
   return (sectors + static_cast<size_t>(sector)) * kSectorSize;
 }
 
 // A sector that does not exist on this disk: why, or empty.
-std::string missingSector(int tracks, int track, int sector) {
+std::string missingSector(const Geometry& g, int tracks, int track, int sector) {
   if (track < 1 || track > tracks) {
     return "track " + std::to_string(track) + " lies outside the image (tracks 1 to " + std::to_string(tracks) + ")";
   }
-  if (sector >= sectorsOnTrack(track)) {
+  if (sector >= sectorsOnTrack(g, track)) {
     return "track " + std::to_string(track) + " has no sector " + std::to_string(sector) + " (0 to " +
-           std::to_string(sectorsOnTrack(track) - 1) + ")";
+           std::to_string(sectorsOnTrack(g, track) - 1) + ")";
   }
   return std::string();
 }
@@ -148,82 +188,159 @@ constexpr uint8_t kTypeProgram = 2;
 
 namespace {
 
-// The marks of a directory header that a 1541 formats: the DOS version "A"
-// in its third byte and shifted blanks after the disk's name and its ID.
-bool hasHeaderMarks(const std::string& image, size_t header) {
-  return byteAt(image, header + kDosVersionOffset) == kDosVersion &&
-         std::all_of(std::begin(kHeaderBlankOffsets), std::end(kHeaderBlankOffsets),
-                     [&](size_t at) { return byteAt(image, header + at) == kPadding; });
+// A disk image's bytes with the format's geometry, while its directory is read.
+struct Disk {
+  const std::string& image;
+  const Geometry& g;
+  int tracks;
+  size_t header;  // the header sector's offset
+};
+
+// The header links to a sector of its own track.
+bool headerLinksHome(const Disk& d) {
+  return byteAt(d.image, d.header) == d.g.directoryTrack &&
+         byteAt(d.image, d.header + 1) < sectorsOnTrack(d.g, d.g.directoryTrack);
 }
 
+// The marks of a header that a drive formats: the DOS version in its third
+// byte and shifted blanks after the disk's name and its ID.
+bool hasHeaderMarks(const Disk& d) {
+  return byteAt(d.image, d.header + kDosVersionOffset) == d.g.dosVersion &&
+         std::all_of(d.g.blankOffsets.begin(), d.g.blankOffsets.end(),
+                     [&](size_t at) { return byteAt(d.image, d.header + at) == kPadding; });
+}
+
+// Every BAM entry's count of free sectors is the number of its bits, no bit
+// stands for a sector the track lacks, and some sector is free.
+bool bamAddsUp(const Disk& d) {
+  int free = 0;
+  for (const BamRun& run : d.g.bam) {
+    const size_t at = sectorOffset(d.g, run.track, run.sector);
+    for (int track = run.firstTrack; track <= run.lastTrack; ++track) {
+      const size_t k = static_cast<size_t>(track - run.firstTrack);
+      int bits = 0;
+      for (size_t b = 0; b < run.mapBytes; ++b) {
+        const uint8_t map = byteAt(d.image, at + run.mapAt + k * run.mapStride + b);
+        bits += std::popcount(map);
+        const int beyond = sectorsOnTrack(d.g, track) - static_cast<int>(8 * b);
+        if (beyond < 8 && (map >> std::max(beyond, 0)) != 0) return false;
+      }
+      if (byteAt(d.image, at + run.countAt + k * run.countStride) != bits) return false;
+      free += bits;
+    }
+  }
+  return free > 0;
+}
+
+// The first directory sector links on along the directory track or ends
+// the chain, and holds at least one entry, each of a known type whose
+// first sector exists.
+bool holdsDirectoryEntries(const Disk& d) {
+  const size_t at = sectorOffset(d.g, d.g.directoryTrack, d.g.firstDirectorySector);
+  const int link = byteAt(d.image, at);
+  if (link != 0 && (link != d.g.directoryTrack || byteAt(d.image, at + 1) >= sectorsOnTrack(d.g, link))) return false;
+  int used = 0;
+  for (int e = 0; e < kEntriesPerSector; ++e) {
+    const size_t entry = at + static_cast<size_t>(e * kEntrySize);
+    const uint8_t type = byteAt(d.image, entry + 2);
+    if (type == 0) continue;
+    const bool known = (type & 0x0F) <= 4;
+    if (!known || !missingSector(d.g, d.tracks, byteAt(d.image, entry + 3), byteAt(d.image, entry + 4)).empty()) {
+      return false;
+    }
+    ++used;
+  }
+  return used > 0;
+}
+
+// What shows a directory track: a file whose track holds any of these is a disk.
+constexpr bool (*kDirectorySigns[])(const Disk&) = {headerLinksHome, hasHeaderMarks, bamAddsUp, holdsDirectoryEntries};
+
 // Reads the entries of the directory chain that starts at the header's link;
-// why the chain cannot be read whole, or empty.  The chain stays on track
-// 18, and each of its sectors is read once at most.
-std::string readDirectoryChain(const std::string& image, int tracks, size_t header, std::vector<DiskEntry>& entries) {
-  bool visited[32] = {};
+// why the chain cannot be read whole, or empty.  The chain stays on the
+// directory track, and each of its sectors is read once at most.
+std::string readDirectoryChain(const Disk& d, std::vector<DiskEntry>& entries) {
+  const int home = d.g.directoryTrack;
+  const std::string homeName = "track " + std::to_string(home);
+  std::vector<bool> visited(static_cast<size_t>(sectorsOnTrack(d.g, home)), false);
   visited[0] = true;  // the header
-  int track = byteAt(image, header);
-  int sector = byteAt(image, header + 1);
+  int track = byteAt(d.image, d.header);
+  int sector = byteAt(d.image, d.header + 1);
   if (track == 0) return "its directory header links to no directory sector";
   for (;;) {
     const std::string where = "track " + std::to_string(track) + " sector " + std::to_string(sector);
-    if (track != kDirectoryTrack) return "its directory chain leaves track 18 for " + where;
-    const std::string missing = missingSector(tracks, track, sector);
+    if (track != home) return "its directory chain leaves " + homeName + " for " + where;
+    const std::string missing = missingSector(d.g, d.tracks, track, sector);
     if (!missing.empty()) return "its directory chain reaches a sector that does not exist: " + missing;
-    if (visited[sector]) return "its directory chain loops back to " + where;
-    visited[sector] = true;
-    const size_t at = sectorOffset(kDirectoryTrack, sector);
+    if (visited[static_cast<size_t>(sector)]) return "its directory chain loops back to " + where;
+    visited[static_cast<size_t>(sector)] = true;
+    const size_t at = sectorOffset(d.g, home, sector);
     for (int e = 0; e < kEntriesPerSector; ++e) {
       const size_t entry = at + static_cast<size_t>(e * kEntrySize);
-      const uint8_t type = byteAt(image, entry + 2);
+      const uint8_t type = byteAt(d.image, entry + 2);
       if (type == 0) continue;  // deleted (scratched) or never used
       DiskEntry item;
       item.type = type;
-      item.track = byteAt(image, entry + 3);
-      item.sector = byteAt(image, entry + 4);
-      item.name = withoutPadding(image, entry + 5, kNameLength);
-      item.blocks = byteAt(image, entry + 30) + 256 * byteAt(image, entry + 31);
+      item.track = byteAt(d.image, entry + 3);
+      item.sector = byteAt(d.image, entry + 4);
+      item.name = withoutPadding(d.image, entry + 5, kNameLength);
+      item.blocks = byteAt(d.image, entry + 30) + 256 * byteAt(d.image, entry + 31);
       entries.push_back(item);
     }
-    track = byteAt(image, at);
-    sector = byteAt(image, at + 1);
+    track = byteAt(d.image, at);
+    sector = byteAt(d.image, at + 1);
     if (track == 0) return std::string();
   }
 }
 
+const ImageSize* imageSizeOf(size_t size) {
+  for (const ImageSize& s : kImageSizes) {
+    if (s.bytes == size) return &s;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string_view imageMedium(ImageFormat format) { return formatInfo(format).medium; }
 
 bool readDiskDirectory(const std::string& image, DiskImage& disk) {
   disk = DiskImage{};
-  disk.tracks = tracksForSize(image.size());
-  if (disk.tracks == 0) return false;
-
-  // A header that links to its own track, or one with the marks of a
-  // formatted disk whatever its link says.
-  const size_t header = sectorOffset(kDirectoryTrack, 0);
-  const bool linksToTrack18 =
-      byteAt(image, header) == kDirectoryTrack && byteAt(image, header + 1) < sectorsOnTrack(kDirectoryTrack);
-  if (!linksToTrack18 && !hasHeaderMarks(image, header)) return false;
-  disk.name = withoutPadding(image, header + kDiskNameOffset, kNameLength);
-  disk.id = image.substr(header + kDiskIdOffset, kDiskIdLength);
-  disk.damage = readDirectoryChain(image, disk.tracks, header, disk.entries);
+  if (isTapeImage(image)) {
+    readTapeDirectory(image, disk);
+    return true;
+  }
+  const ImageSize* size = imageSizeOf(image.size());
+  if (size == nullptr) return false;
+  disk.format = size->format;
+  disk.tracks = size->tracks;
+  const Geometry& g = geometryOf(disk.format);
+  const Disk d{image, g, disk.tracks, sectorOffset(g, g.directoryTrack, 0)};
+  if (std::none_of(std::begin(kDirectorySigns), std::end(kDirectorySigns), [&](auto sign) { return sign(d); })) {
+    return false;
+  }
+  disk.name = withoutPadding(image, d.header + g.nameOffset, kNameLength);
+  disk.id = image.substr(d.header + g.idOffset, kDiskIdLength);
+  disk.damage = readDirectoryChain(d, disk.entries);
   if (!disk.damage.empty()) disk.entries.clear();
   return true;
 }
 
 bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEntry& entry,
                   std::string& bytes, std::string& reason) {
+  if (disk.format == ImageFormat::kT64) return readTapeFile(image, entry, bytes, reason);
   bytes.clear();
+  const Geometry& g = geometryOf(disk.format);
   std::vector<bool> visited(image.size() / kSectorSize + 1, false);
   int track = entry.track;
   int sector = entry.sector;
   for (;;) {
-    reason = missingSector(disk.tracks, track, sector);
+    reason = missingSector(g, disk.tracks, track, sector);
     if (!reason.empty()) {
       reason = "its sector chain reaches a sector that does not exist: " + reason;
       return false;
     }
-    const size_t at = sectorOffset(track, sector);
+    const size_t at = sectorOffset(g, track, sector);
     if (visited[at / kSectorSize]) {
       reason = "its sector chain loops back to track " + std::to_string(track) + " sector " + std::to_string(sector);
       return false;

@@ -1,12 +1,22 @@
-// D64 disk images: the 1541's 35 or 40 tracks of 256-byte sectors, as
-// emulators and disk tools keep them, with the directory read from track 18.
+// Disk images as emulators and disk tools keep them, 256-byte sectors track
+// after track: the 1541's D64 (35 or 40 tracks, directory on track 18), the
+// 1571's D71 (two such sides, 70 tracks) and the 1581's D81 (80 tracks of
+// 40 sectors, directory on track 40); and T64 tape archives (t64.h), whose
+// files are listed and picked the same way.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace morva {
+
+// The kinds of image whose files MORVA lists and loads.
+enum class ImageFormat : uint8_t { kD64, kD71, kD81, kT64 };
+
+// What the image stands for, as messages name it: "disk" or "tape".
+std::string_view imageMedium(ImageFormat format);
 
 // One directory entry.  `name` is the PETSCII name without its $A0 padding.
 struct DiskEntry {
@@ -15,30 +25,43 @@ struct DiskEntry {
   uint8_t track = 0;   // the file's first sector
   uint8_t sector = 0;
   int blocks = 0;      // the size the directory gives, in sectors
+  // On a tape image: where the file's data lies in the image (after no
+  // header: the load address is kept apart), and that address.
+  size_t offset = 0;
+  size_t length = 0;
+  uint16_t loadAddress = 0;
+  std::string note = std::string();  // what the reader set right in the entry to read it, or empty
 };
 
 // A disk image whose directory has been read.  `name` and `id` are PETSCII.
 struct DiskImage {
-  int tracks = 35;
+  ImageFormat format = ImageFormat::kD64;
+  int tracks = 35;  // of a disk
   std::string name;
   std::string id;
   std::vector<DiskEntry> entries;  // in directory order, deleted entries left out
   std::string damage;  // why the directory chain cannot be read (then no entries), or empty
 };
 
-// The largest of them: 40 tracks with error bytes.
-inline constexpr size_t kMaxD64Size = 197376;
+// The most MORVA reads of an image: a D81 with error bytes is 822,400
+// bytes, a tape archive has no size of its own.
+inline constexpr size_t kMaxDiskImageSize = 16 * 1024 * 1024;
 
-// Reads the header and directory of `image` (the file's bytes).  False when
-// the bytes are no D64 image: a size that is no D64 size, or a track 18
-// without a directory header (one that links to a sector of track 18, or has
-// the DOS version "A" and the shifted blanks of a formatted header).  A
-// disk image whose directory chain loops, leaves track 18 or names a sector
-// that does not exist is a disk image all the same: true, with the reason
-// in `damage` and no entries.
+// Reads the header and directory of `image` (the file's bytes).  A file
+// beginning with "C64" is a tape archive (t64.h).  A disk image has the size
+// of one of the formats, with or without one error byte per sector, and a
+// directory track that shows a disk: any one of a header that links to a
+// sector of its own track, a header with the DOS version and the shifted
+// blanks of a formatted one, a BAM whose counts of free sectors agree with
+// its bitmaps (not all of them zero), or a first directory sector of well-
+// formed entries.  False for any other bytes.  A disk image whose directory
+// chain loops, leaves the directory track or names a sector that does not
+// exist is a disk image all the same: true, with the reason in `damage` and
+// no entries.
 bool readDiskDirectory(const std::string& image, DiskImage& disk);
 
-// The bytes of one file, following its sector chain from its first sector.
+// The bytes of one file, following its sector chain from its first sector
+// (on a tape: its load address, then its data).
 // False with the reason when the chain loops, runs past the image's last
 // track, or names a sector its track does not have; nothing is read outside
 // the image.

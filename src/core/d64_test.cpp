@@ -1,5 +1,6 @@
 #include "core/d64.h"
 
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -30,8 +31,9 @@ class D64Test : public ::testing::Test {
     folder = std::make_unique<TempFolder>("d64");
   }
   // The three test files on a disk written by cc1541, as bytes.
-  std::string disk(const std::string& options = std::string(), const std::string& twoOptions = std::string()) {
-    const auto path = *folder / "test.d64";
+  std::string disk(const std::string& options = std::string(), const std::string& twoOptions = std::string(),
+                   const std::string& extension = ".d64") {
+    const auto path = *folder / ("test" + extension);
     if (!makeDisk(path, "test disk", "ab",
                   {{"one", "PRG", kOne}, {"notes", "SEQ", kNotes}, {"two", "PRG", kTwo, twoOptions}}, options)) {
       return std::string();
@@ -67,33 +69,120 @@ TEST_F(D64Test, DirectoryAndFilesOfAnImageFromCc1541) {
   EXPECT_FALSE(isProgramEntry(d.entries[1]));
 }
 
-TEST_F(D64Test, FortyTracksAndErrorBytes) {
+// Every format and size, with "two" on the outer tracks (a D71's second
+// side, a D81's second half) where the format has them.
+TEST_F(D64Test, EveryFormatWithAndWithoutErrorBytes) {
   struct Case {
     const char* what;
+    const char* extension;
     std::string options;
+    const char* twoOptions;
     size_t errorBytes;
+    ImageFormat format;
     int tracks;
+    int twoFrom;  // the first track "two" may lie on
   };
   const Case cases[] = {
-      {"35 tracks with error bytes", "", 683, 35},
-      {"40 tracks, a file on track 36 on", "-4", 0, 40},
-      {"40 tracks with error bytes", "-4", 768, 40},
+      {"D64, 35 tracks with error bytes", ".d64", "", "", 683, ImageFormat::kD64, 35, 1},
+      {"D64, 40 tracks, a file on track 36 on", ".d64", "-4", "-r 36", 0, ImageFormat::kD64, 40, 36},
+      {"D64, 40 tracks with error bytes", ".d64", "-4", "-r 36", 768, ImageFormat::kD64, 40, 36},
+      {"D71", ".d71", "", "-r 53", 0, ImageFormat::kD71, 70, 53},
+      {"D71 with error bytes", ".d71", "", "-r 60", 1366, ImageFormat::kD71, 70, 60},
+      {"D81", ".d81", "", "", 0, ImageFormat::kD81, 80, 1},
+      {"D81 with error bytes, a file on track 60 on", ".d81", "", "-r 60", 3200, ImageFormat::kD81, 80, 60},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string image = disk(c.options, c.tracks == 40 ? "-r 36" : "");
+    std::string image = disk(c.options, c.twoOptions, c.extension);
     image.append(c.errorBytes, '\0');
     DiskImage d;
     ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.format, c.format);
     EXPECT_EQ(d.tracks, c.tracks);
+    EXPECT_EQ(d.name, "TEST DISK");
+    EXPECT_EQ(d.id, "AB");
     ASSERT_EQ(d.entries.size(), 3u);
-    if (c.tracks == 40) {
-      EXPECT_GE(d.entries[2].track, 36);
+    EXPECT_GE(d.entries[2].track, c.twoFrom);
+    const Bytes* contents[] = {&kOne, &kNotes, &kTwo};
+    for (size_t i = 0; i < 3; ++i) {
+      std::string bytes;
+      std::string reason;
+      ASSERT_TRUE(readDiskFile(image, d, d.entries[i], bytes, reason)) << reason;
+      EXPECT_EQ(bytes, asText(*contents[i])) << d.entries[i].name;
     }
-    std::string bytes;
-    std::string reason;
-    ASSERT_TRUE(readDiskFile(image, d, d.entries[2], bytes, reason)) << reason;
-    EXPECT_EQ(bytes, asText(kTwo));
+  }
+}
+
+// The geometry of each format in what a damaged chain reaches, and the
+// directory on its own track.
+TEST_F(D64Test, DamagedChainsOfTheLargerFormats) {
+  struct Case {
+    const char* extension;
+    bool directory;  // the directory's first sector damaged, else the first sector of "two"
+    uint8_t track, sector;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {".d71", false, 71, 0, "track 71 lies outside the image (tracks 1 to 70)"},
+      {".d71", false, 36, 21, "track 36 has no sector 21 (0 to 20)"},
+      {".d71", false, 53, 19, "track 53 has no sector 19 (0 to 18)"},
+      {".d81", false, 81, 0, "track 81 lies outside the image (tracks 1 to 80)"},
+      {".d81", false, 1, 40, "track 1 has no sector 40 (0 to 39)"},
+      {".d81", true, 39, 0, "its directory chain leaves track 40 for track 39 sector 0"},
+      {".d81", true, 40, 3, "its directory chain loops back to track 40 sector 3"},
+      {".d81", true, 40, 40, "track 40 has no sector 40 (0 to 39)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const bool d81 = std::string(c.extension) == ".d81";
+    const auto offset = [d81](int track, int sector) {
+      return d81 ? d81Offset(track, sector) : d71Offset(track, sector);
+    };
+    std::string image = disk("", "", c.extension);
+    DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    const size_t at = c.directory ? offset(40, 3) : offset(d.entries[2].track, d.entries[2].sector);
+    image[at] = static_cast<char>(c.track);
+    image[at + 1] = static_cast<char>(c.sector);
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    std::string reason = d.damage;
+    if (!c.directory) {
+      std::string bytes;
+      EXPECT_FALSE(readDiskFile(image, d, d.entries[2], bytes, reason));
+    }
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+// The disks the C64 world brings: a 1571 scanner and the Lorenz test suite,
+// each read whole.
+TEST(D64Samples, RealD71AndD81Images) {
+  struct Case {
+    const char* path;
+    ImageFormat format;
+    const char* file;  // one of its programs
+  };
+  const Case cases[] = {
+      {MORVA_SOURCE_DIR "/../shared/formats/scan35.d71", ImageFormat::kD71, "SCANNER1571-35"},
+      {MORVA_SOURCE_DIR "/../shared/lorenz-2.15/Lorenz.d81", ImageFormat::kD81, "START"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const std::vector<uint8_t> bytes = readBytes(c.path);
+    if (bytes.empty()) GTEST_SKIP() << c.path << " is not there";
+    const std::string image = asText(bytes);
+    DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.format, c.format);
+    EXPECT_EQ(d.damage, "");
+    EXPECT_GE(findDiskEntry(d, c.file), 0);
+    for (const DiskEntry& entry : d.entries) {
+      if (!isProgramEntry(entry)) continue;
+      std::string file;
+      std::string reason;
+      EXPECT_TRUE(readDiskFile(image, d, entry, file, reason)) << diskTypedName(entry.name) << ": " << reason;
+      EXPECT_EQ((file.size() + 253) / 254, static_cast<size_t>(entry.blocks)) << diskTypedName(entry.name);
+    }
   }
 }
 
@@ -187,23 +276,79 @@ TEST_F(D64Test, DamagedDirectoryChainsAreADiskWithTheirReason) {
   EXPECT_EQ(d.damage, "");
 }
 
-TEST_F(D64Test, OtherBytesAreNoDiskImage) {
-  const std::string good = disk();
-  // A header that neither links to track 18 nor has the marks of a formatted
-  // one: bytes written into track 18 sector 0, at offsets of the sector.
+// cc1541's own ID "00 2a" leaves a blank, not a shifted one, after the ID's
+// first two characters: with its header link damaged as well, the rest of
+// track 18 (the BAM, the directory sector) still shows a disk.
+TEST_F(D64Test, ADamagedHeaderLinkOnADiskWithCc1541sOwnIdIsADisk) {
+  const auto path = *folder / "plain.d64";
+  ASSERT_TRUE(makeDisk(path, "plain", "00 2a", {{"one", "PRG", kOne}}));
+  const std::string good = asText(readBytes(path));
+  ASSERT_EQ(good[d64Offset(18, 0) + 0xA4], ' ');
   struct Case {
-    const char* what;
-    std::vector<std::pair<size_t, char>> writes;
+    std::string link;
+    const char* damage;
   };
   const Case cases[] = {
-      {"no link and no DOS version", {{0, 0}, {2, 0}}},
-      {"no link and no blank after the name", {{0, 0}, {0xA1, ' '}}},
-      {"another track and no blank after the ID", {{0, 17}, {0xA4, 0}}},
+      {std::string("\0\0", 2), "its directory header links to no directory sector"},
+      {std::string("\x11\x01", 2), "its directory chain leaves track 18 for track 17 sector 1"},
+      {std::string("\xEA\xEA", 2), "its directory chain leaves track 18 for track 234 sector 234"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.damage);
+    std::string image = good;
+    image.replace(d64Offset(18, 0), 2, c.link);
+    DiskImage d;
+    ASSERT_TRUE(readDiskDirectory(image, d));
+    EXPECT_EQ(d.damage, c.damage);
+    // Either of the other two signs alone is enough: the BAM or the directory sector.
+    struct Wipe {
+      const char* what;
+      size_t at, length;
+    };
+    const Wipe wipes[] = {{"BAM wiped", d64Offset(18, 0) + 4, 140}, {"directory wiped", d64Offset(18, 1), 256}};
+    for (const Wipe& w : wipes) {
+      std::string half = image;
+      half.replace(w.at, w.length, std::string(w.length, '\0'));
+      EXPECT_TRUE(readDiskDirectory(half, d)) << w.what;
+    }
+  }
+}
+
+TEST_F(D64Test, OtherBytesAreNoDiskImage) {
+  const std::string good = disk();
+  // A file of a D64 size whose track 18 shows no sign of a directory: no
+  // header link or marks, no BAM that adds up, no directory entries.
+  const size_t track18 = d64Offset(18, 0);
+  const size_t track18Bytes = 19 * 256;
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> change;
+  };
+  const Case cases[] = {
+      {"track 18 wiped", [&](std::string& image) { image.replace(track18, track18Bytes, track18Bytes, '\0'); }},
+      {"track 18 of a program's bytes",
+       [&](std::string& image) {
+         for (size_t k = 0; k < track18Bytes; ++k) image[track18 + k] = static_cast<char>(k * 7 + 3);
+       }},
+      {"no link, no DOS version, one BAM count off, the directory sector wiped",
+       [&](std::string& image) {
+         image[track18] = 0;
+         image[track18 + 2] = 0;
+         image[track18 + 4] = static_cast<char>(image[track18 + 4] + 1);
+         image.replace(d64Offset(18, 1), 256, 256, '\0');
+       }},
+      {"the same with a directory entry of an unknown type",
+       [&](std::string& image) {
+         image[track18] = 0;
+         image[track18 + 2] = 0;
+         image[track18 + 4] = static_cast<char>(image[track18 + 4] + 1);
+         image[d64Offset(18, 1) + 2] = static_cast<char>(0x87);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string image = good;
-    for (const auto& [at, byte] : c.writes) image[d64Offset(18, 0) + at] = byte;
+    c.change(image);
     DiskImage d;
     EXPECT_FALSE(readDiskDirectory(image, d));
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/hex.h"
+
 namespace morva {
 
 namespace {
@@ -20,17 +22,29 @@ std::string quoted(const std::string& text) {
   return out;
 }
 
+// What the row of a file says of its size: a disk's blocks, the addresses a
+// tape's file loads to.
+std::string sizeText(const DiskImage& disk, const DiskEntry& entry) {
+  if (disk.format != ImageFormat::kT64) return std::to_string(entry.blocks) + " blocks";
+  const int32_t last = static_cast<int32_t>(entry.loadAddress + std::max<size_t>(entry.length, 1) - 1);
+  return std::string("$").append(hex4(entry.loadAddress)).append("-$").append(hex4(last));
+}
+
 }  // namespace
 
 std::vector<std::string> diskListRows(const DiskImage& disk) {
   std::vector<std::string> rows;
-  rows.push_back("  Disk " + quoted(diskNameCp437(disk.name)) + " " + diskNameCp437(disk.id));
+  const bool tape = disk.format == ImageFormat::kT64;
+  rows.push_back(tape ? "  Tape " + quoted(diskNameCp437(disk.name))
+                      : "  Disk " + quoted(diskNameCp437(disk.name)) + " " + diskNameCp437(disk.id));
   const size_t numberWidth = std::to_string(disk.entries.size()).size();
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
-    rows.push_back("  " + padded(std::to_string(i + 1), numberWidth) + "  " +
-                   padded(quoted(diskNameCp437(entry.name)), kQuotedNameWidth) + "  " +
-                   diskTypeName(entry.type) + "  " + std::to_string(entry.blocks) + " blocks");
+    std::string row = "  " + padded(std::to_string(i + 1), numberWidth) + "  " +
+                      padded(quoted(diskNameCp437(entry.name)), kQuotedNameWidth) + "  " + diskTypeName(entry.type) +
+                      "  " + sizeText(disk, entry);
+    if (!entry.note.empty()) row.append("  ").append(entry.note);
+    rows.push_back(row);
   }
   return rows;
 }
@@ -41,7 +55,7 @@ std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, 
                       std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
   const int number = digits ? std::stoi(answer) : 0;
   if (number < 1 || static_cast<size_t>(number) > disk.entries.size()) {
-    return "No file " + answer + " on the disk: " + range;
+    return "No file " + answer + " on the " + std::string(imageMedium(disk.format)) + ": " + range;
   }
   const DiskEntry& entry = disk.entries[static_cast<size_t>(number - 1)];
   if (!isProgramEntry(entry)) {

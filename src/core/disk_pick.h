@@ -1,5 +1,5 @@
-// Choosing the program file in a D64 disk image: the list of its files and
-// the question for a number.
+// Choosing the program file in a disk or tape image: the list of its files
+// and the question for a number.
 #pragma once
 
 #include <string>
@@ -10,9 +10,11 @@
 
 namespace morva {
 
-// The list in code page 437: "  Disk "NAME" ID", then one row per entry,
-// "  N  "FILE NAME"  PRG  B blocks", numbered from 1, the numbers and the
-// quoted names padded so that the columns line up.
+// The list in code page 437: "  Disk "NAME" ID" (a tape: "  Tape "NAME""),
+// then one row per entry, "  N  "FILE NAME"  PRG  B blocks" (a tape's file:
+// "$0801-$1FFF", the addresses it loads to), numbered from 1, the numbers and
+// the quoted names padded so that the columns line up; an entry's note at
+// the end of its row.
 std::vector<std::string> diskListRows(const DiskImage& disk);
 
 // Why `answer` does not choose a PRG file of the disk, or empty (and then

@@ -55,6 +55,10 @@ TEST(DiskPickTest, AnswersThatChooseNoPrgFile) {
     EXPECT_EQ(diskAnswerProblem(d, c.answer, index), c.problem) << c.answer;
     EXPECT_EQ(index, c.index) << c.answer;
   }
+  DiskImage tape = d;
+  tape.format = ImageFormat::kT64;
+  int index = -1;
+  EXPECT_EQ(diskAnswerProblem(tape, "13", index), "No file 13 on the tape: give a number from 1 to 12");
 }
 
 }  // namespace

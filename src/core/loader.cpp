@@ -138,8 +138,8 @@ std::string programFilePath(const std::string& typed) { return splitProgramName(
 namespace {
 
 // The bytes of the file a name as typed opens (never written, and a missing
-// one is not made), at most maxBytes of them, and whether they are a D64
-// disk image (then with its directory).  False with the reason when the
+// one is not made), at most maxBytes of them, and whether they are a disk
+// or tape image (then with its directory).  False with the reason when the
 // file cannot be read, or is a disk image whose directory is damaged.
 bool readNamedFile(const ProgramName& name, int64_t maxBytes, std::string& bytes, DiskImage& disk, bool& isDisk,
                    std::string& problem) {
@@ -151,8 +151,17 @@ bool readNamedFile(const ProgramName& name, int64_t maxBytes, std::string& bytes
   return problem.empty();
 }
 
-std::string diskFileProblem(const std::string& image, const std::string& file, const std::string& reason) {
-  return "Cannot load \"" + file + "\" from disk image \"" + image + "\": " + reason;
+// "disk image" or "tape image", as messages name the image.
+std::string imageKind(const DiskImage& disk) { return std::string(imageMedium(disk.format)) + " image"; }
+
+// The message for a name that is no file and whose part before a colon is no image.
+std::string noImageProblem(const std::string& path) {
+  return "no such file, and " + path + " is no D64, D71, D81 or T64 image";
+}
+
+std::string diskFileProblem(const DiskImage& disk, const std::string& image, const std::string& file,
+                            const std::string& reason) {
+  return "Cannot load \"" + file + "\" from " + imageKind(disk) + " \"" + image + "\": " + reason;
 }
 
 // The bytes of the file that `wanted` names in the disk (a name as typed,
@@ -161,7 +170,8 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
                 const std::string& wanted, std::string& bytes, std::string& problem) {
   const int index = findDiskEntry(disk, wanted);
   if (index < 0) {
-    problem = "Cannot load program file \"" + imageName + "\": the disk image holds no file \"" + wanted + "\"";
+    problem =
+        "Cannot load program file \"" + imageName + "\": the " + imageKind(disk) + " holds no file \"" + wanted + "\"";
     return false;
   }
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
@@ -171,8 +181,13 @@ bool pickByName(const std::string& imageName, const std::string& image, const Di
   } else if (readDiskFile(image, disk, entry, bytes, reason)) {
     return true;
   }
-  problem = diskFileProblem(imageName, diskTypedName(entry.name), reason);
+  problem = diskFileProblem(disk, imageName, diskTypedName(entry.name), reason);
   return false;
+}
+
+// What the reader set right in the entry, on a row of its own before the load's.
+void showNote(Console& con, const DiskEntry& entry) {
+  if (!entry.note.empty()) con.writeLine("  " + entry.note);
 }
 
 // Loads a file of the disk image: the one the name names, else the one the
@@ -183,21 +198,23 @@ std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, cons
   std::string problem;
   if (name.named) {
     if (!pickByName(name.path, image, disk, name.inImage, bytes, problem)) return loadError(problem);
+    showNote(ws.console, disk.entries[static_cast<size_t>(findDiskEntry(disk, name.inImage))]);
     loadProgramBytes(ws, bytes);
     return std::nullopt;
   }
-  if (!ask) return fileError(name.path, "a disk image: name one of its files as " + name.shown + ":NAME");
+  if (!ask) return fileError(name.path, "a " + imageKind(disk) + ": name one of its files as " + name.shown + ":NAME");
   const bool anyProgram = std::any_of(disk.entries.begin(), disk.entries.end(), isProgramEntry);
-  if (!anyProgram) return fileError(name.path, "the disk image holds no PRG file");
+  if (!anyProgram) return fileError(name.path, "the " + imageKind(disk) + " holds no PRG file");
   const int index = askDiskFile(ws.console, disk);
-  if (index < 0) return loadError("No file chosen from disk image \"" + name.path + "\"");
+  if (index < 0) return loadError("No file chosen from " + imageKind(disk) + " \"" + name.path + "\"");
   const DiskEntry& entry = disk.entries[static_cast<size_t>(index)];
   if (!readDiskFile(image, disk, entry, bytes, problem)) {
-    return loadError(diskFileProblem(name.path, diskTypedName(entry.name), problem));
+    return loadError(diskFileProblem(disk, name.path, diskTypedName(entry.name), problem));
   }
   // From here on the run names the file as IMAGE:NAME would (the export header).
   ws.typedFileName = name.shown + ":" + diskTypedName(entry.name);
   ws.fileName = upperCase(ws.typedFileName);
+  showNote(ws.console, entry);
   loadProgramBytes(ws, bytes);
   return std::nullopt;
 }
@@ -219,7 +236,7 @@ std::optional<RunStop> openAndLoadProgram(Workspace& ws, bool ask) {
   std::string problem;
   if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return fileError(name.path, problem);
   if (isDisk) return loadFromDisk(ws, name, bytes, disk, ask);
-  if (name.named) return fileError(typed, "no such file, and " + name.path + " is no D64 disk image");
+  if (name.named) return fileError(typed, noImageProblem(name.path));
   loadProgramBytes(ws, bytes);
   return std::nullopt;
 }
@@ -231,24 +248,28 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
   if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return false;
   if (!name.named) return true;
   if (!isDisk) {
-    problem = "no such file, and " + name.path + " is no D64 disk image";
+    problem = noImageProblem(name.path);
     return false;
   }
   const std::string image = std::move(bytes);
   return pickByName(name.path, image, disk, name.inImage, bytes, problem);
 }
 
-bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden) {
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden,
+                      std::string& kind) {
   names.clear();
   hidden.clear();
   const ProgramName name = splitProgramName(typed);
   if (name.named) return false;
-  // A file larger than any disk image is no disk image: not read whole.
+  // A file larger than any image is no image: not read whole.
   std::string bytes;
   DiskImage disk;
   bool isDisk = false;
   std::string problem;
-  if (!readNamedFile(name, static_cast<int64_t>(kMaxD64Size), bytes, disk, isDisk, problem) || !isDisk) return false;
+  if (!readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) || !isDisk) {
+    return false;
+  }
+  kind = imageKind(disk);
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
     if (!isProgramEntry(entry)) continue;
@@ -261,6 +282,30 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
     }
   }
   return true;
+}
+
+bool readImageOf(const std::string& typed, std::string& image, int& entry) {
+  image.clear();
+  entry = -1;
+  const ProgramName name = splitProgramName(typed);
+  DiskImage disk;
+  bool isDisk = false;
+  std::string problem;
+  if (!name.named || !readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), image, disk, isDisk, problem) ||
+      !isDisk) {
+    image.clear();
+    return false;
+  }
+  entry = findDiskEntry(disk, name.inImage);
+  return true;
+}
+
+std::string imageNoteOf(const std::string& typed) {
+  std::string image;
+  int entry = -1;
+  DiskImage disk;
+  if (!readImageOf(typed, image, entry) || entry < 0 || !readDiskDirectory(image, disk)) return std::string();
+  return disk.entries[static_cast<size_t>(entry)].note;
 }
 
 bool diskProgramStem(const std::string& typed, std::string& stem) {
@@ -276,7 +321,7 @@ bool diskProgramStem(const std::string& typed, std::string& stem) {
   bool isDisk = false;
   std::string problem;
   int index = -1;
-  if (readNamedFile(name, static_cast<int64_t>(kMaxD64Size), bytes, disk, isDisk, problem) && isDisk) {
+  if (readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) && isDisk) {
     index = findDiskEntry(disk, name.inImage);
   }
   stem = index < 0 ? "file" : "file-" + std::to_string(index + 1);

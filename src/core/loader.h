@@ -12,7 +12,7 @@ namespace morva {
 // The largest program file MORVA reads (far more than the 64 KiB it can show).
 constexpr long kMaxProgramFileSize = 16L * 1024 * 1024;
 
-// Loads the bytes of a program file (or of a file taken from a disk image):
+// Loads the bytes of a program file (or of a file taken from a disk or tape image):
 // sets startAddress and endAddress, writes the report rows and the progress
 // stars.
 void loadProgramBytes(Workspace& ws, const std::string& bytes);
@@ -38,7 +38,8 @@ std::string typedProgramName(const Workspace& ws);
 // kMaxProgramFileSize is not loaded: the result is the stop with
 // kExitFileError and the reason.  Nothing is created.
 //
-// A D64 disk image is not loaded itself but one of its PRG files: the one
+// A disk or tape image (d64.h: D64, D71, D81, T64) is not loaded itself
+// but one of its PRG files: the one
 // that the form IMAGE:NAME names (used when no file has the whole name; the
 // image's name ends at the last colon that leaves the name of an existing
 // file, so NAME may hold colons and may be empty; "*" at its end matches
@@ -60,10 +61,20 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
 // file it picks.  False for any other name.
 bool diskProgramStem(const std::string& typed, std::string& stem);
 
-// For a name as typed that is a D64 disk image: the forms IMAGE:NAME of each
-// of its PRG files, in directory order, and in `hidden` the names of PRG
-// files that an earlier file of the same name hides from IMAGE:NAME.  False
-// for any other name.
-bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden);
+// For a name as typed of the form IMAGE:NAME: the image's bytes and the
+// place in its directory of the file NAME picks (-1 when it picks none);
+// false for any other name.
+bool readImageOf(const std::string& typed, std::string& image, int& entry);
+
+// What the reader set right in the entry IMAGE:NAME picks (a tape file's
+// end address), or empty.
+std::string imageNoteOf(const std::string& typed);
+
+// For a name as typed that is a disk or tape image: the forms IMAGE:NAME of
+// each of its PRG files, in directory order, in `hidden` the names of PRG
+// files that an earlier file of the same name hides from IMAGE:NAME, and in
+// `kind` "disk image" or "tape image".  False for any other name.
+bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names, std::vector<std::string>& hidden,
+                      std::string& kind);
 
 }  // namespace morva

@@ -151,6 +151,7 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   m.bus.cia1 = kernalCia1();
   m.bus.cia2 = kernalCia2();
   m.diskImage = program.diskImage;
+  m.tapePosition = static_cast<size_t>(program.imageEntry + 1);
 
   // SYS leaves its return address on the stack and A, X, Y and the status
   // from $030C-$030F: all zero, so interrupts are on.

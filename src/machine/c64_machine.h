@@ -41,10 +41,12 @@ struct C64Machine {
   size_t lineRead = 0;
   bool lineDone = false;
 
-  // The disk image the program came from, for LOAD (empty: none).
+  // The disk or tape image the program came from, for LOAD (empty: none),
+  // and on a tape the entry it is wound to: the one after the last file read.
   std::string diskImage;
   DiskImage disk;
   bool diskRead = false;
+  size_t tapePosition = 0;
 
   std::vector<uint64_t> callCounts;  // by entry of the ROM call table
   std::vector<uint16_t> callOrder;   // entries in the order first called

@@ -353,9 +353,30 @@ std::string fileName(const C64Machine& m) {
 // The name as a note shows it: letters and signs as themselves.
 std::string shownName(const std::string& petscii) { return diskTypedName(petscii); }
 
-// LOAD from the disk image the program came from (device 8 to 11): the
-// first PRG file whose name matches (a drive's "0:" ignored, "*" matching
-// any rest), to its own address or, with secondary address 0, to X/Y.
+// The devices LOAD reads the image from: a disk's drives, or the datasette
+// for a tape.
+bool readsImage(ImageFormat format, uint8_t device) {
+  return format == ImageFormat::kT64 ? device == 1 : device >= 8 && device <= 11;
+}
+
+// The entry LOAD reads: on a disk the first PRG file whose name matches; on
+// a tape the first from where it is wound to (an empty name: the next
+// file), rewound to its start when the name lies behind.  -1 for none.
+int entryToLoad(const C64Machine& m, const std::string& pattern) {
+  const std::vector<DiskEntry>& entries = m.disk.entries;
+  const bool tape = m.disk.format == ImageFormat::kT64;
+  const size_t from = tape ? std::min(m.tapePosition, entries.size()) : 0;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    const size_t i = (from + k) % entries.size();
+    const bool named = (tape && pattern.empty()) || diskNameMatches(pattern, entries[i].name);
+    if (isProgramEntry(entries[i]) && named) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// LOAD from the disk image the program came from (device 8 to 11) or its
+// tape (device 1): the file entryToLoad gives (a drive's "0:" ignored, "*"
+// matching any rest), to its own address or, with secondary address 0, to X/Y.
 void load(C64Machine& m) {
   const std::string name = fileName(m);
   std::string pattern = diskTypedName(name);
@@ -366,13 +387,14 @@ void load(C64Machine& m) {
 
   std::string bytes;
   bool found = false;
-  if (device >= 8 && device <= 11 && !m.diskImage.empty() && pattern != "$") {
-    if (!m.diskRead) m.diskRead = readDiskDirectory(m.diskImage, m.disk);
-    for (const DiskEntry& entry : m.disk.entries) {
-      if (!isProgramEntry(entry) || !diskNameMatches(pattern, entry.name)) continue;
-      std::string reason;
-      found = readDiskFile(m.diskImage, m.disk, entry, bytes, reason) && bytes.size() >= 2;
-      break;
+  if (!m.diskImage.empty() && !m.diskRead) m.diskRead = readDiskDirectory(m.diskImage, m.disk);
+  if (m.diskRead && readsImage(m.disk.format, device) && pattern != "$") {
+    const int index = entryToLoad(m, pattern);
+    std::string reason;
+    if (index >= 0) {
+      found = readDiskFile(m.diskImage, m.disk, m.disk.entries[static_cast<size_t>(index)], bytes, reason) &&
+              bytes.size() >= 2;
+      m.tapePosition = static_cast<size_t>(index + 1);
     }
   }
   if (!found) {

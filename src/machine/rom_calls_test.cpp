@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk_images.h"
+#include "tape_images.h"
 #include "machine/run.h"
 #include "temp_folder.h"
 #include "trace/builtin_labels.h"
@@ -18,10 +19,12 @@ constexpr uint16_t kCode = 0xC000;
 constexpr uint16_t kSysReturn = 0xE147;
 
 // A program of a few instructions at $C000, run from there on a fresh C64.
-RunRecord runCode(const std::vector<uint8_t>& code, RunOptions options = RunOptions{}, std::string disk = {}) {
+// `disk` is the image it came from, `entry` its place there.
+RunRecord runCode(const std::vector<uint8_t>& code, RunOptions options = RunOptions{}, std::string disk = {},
+                  int entry = -1) {
   std::vector<uint8_t> memory(0x10000, 0);
   std::copy(code.begin(), code.end(), memory.begin() + kCode);
-  RunProgram program{memory.data(), kCode, kCode + static_cast<int32_t>(code.size()) - 1, std::move(disk)};
+  RunProgram program{memory.data(), kCode, kCode + static_cast<int32_t>(code.size()) - 1, std::move(disk), entry};
   return runMachine(program, kCode, options);
 }
 
@@ -401,60 +404,78 @@ TEST(RomCalls, MainLoopRunsToTheBudget) {
   EXPECT_EQ(callCount(record, "kIRQHANDLER"), 100'000u / 0x4026);
 }
 
-// LOAD reads the disk image the program came from: to the file's own
-// address with secondary address 1, to X/Y with 0; "*" matches any rest.
-// The loaded code is recorded as written, and then as run.
+// LOAD reads the disk or tape image the program came from: to the file's
+// own address with secondary address 1, to X/Y with 0; "*" matches any
+// rest.  The loaded code is recorded as written, and then as run.
 TEST(RomCalls, LoadReadsTheDiskImage) {
   if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
   TempFolder folder("rom-load");
-  const std::filesystem::path image = folder.path() / "disk.d64";
-  ASSERT_TRUE(makeDisk(image, "disk", "01", {{"game", "PRG", {0x00, 0x30, 0xA9, 0x07, 0x60}}}));
-  const std::vector<uint8_t> bytes = readBytes(image);
-  const RunRecord record = runCode(
-      {
-          0xA9, 0x01,              // lda #1
-          0xA2, 0x08,              // ldx #8
-          0xA0, 0x01,              // ldy #1
-          0x20, 0xBA, 0xFF,        // jsr SETLFS
-          0xA9, 0x04,              // lda #4
-          0xA2, 0x3F,              // ldx #<name
-          0xA0, 0xC0,              // ldy #>name
-          0x20, 0xBD, 0xFF,        // jsr SETNAM
-          0xA9, 0x00,              // lda #0
-          0x20, 0xD5, 0xFF,        // jsr LOAD
-          0x86, 0x02,              // stx $02
-          0x84, 0x03,              // sty $03
-          0x20, 0x00, 0x30,        // jsr $3000
-          0x85, 0x04,              // sta $04
-          0xA9, 0x00,              // lda #0
-          0xA8,                    // tay
-          0xA2, 0x08,              // ldx #8
-          0x20, 0xBA, 0xFF,        // jsr SETLFS
-          0xA9, 0x02,              // lda #2
-          0xA2, 0x43,              // ldx #<star
-          0xA0, 0xC0,              // ldy #>star
-          0x20, 0xBD, 0xFF,        // jsr SETNAM
-          0xA9, 0x00,              // lda #0
-          0xA2, 0x00,              // ldx #$00
-          0xA0, 0x40,              // ldy #$40
-          0x20, 0xD5, 0xFF,        // jsr LOAD
-          0x86, 0x05,              // stx $05
-          0x84, 0x06,              // sty $06
-          0x60,                    // rts
-          0x47, 0x41, 0x4D, 0x45,  // name .text "GAME"
-          0x47, 0x2A,              // star .text "G*"
-      },
-      RunOptions{}, std::string(bytes.begin(), bytes.end()));
-  EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
-  EXPECT_EQ(record.memory[0x02], 0x03);
-  EXPECT_EQ(record.memory[0x03], 0x30);
-  EXPECT_EQ(record.memory[0x04], 0x07);
-  EXPECT_EQ(record.memory[0x05], 0x03);
-  EXPECT_EQ(record.memory[0x06], 0x40);
-  EXPECT_EQ(record.memory[0x4000], 0xA9);
-  EXPECT_EQ(record.seen[0x3000], kSeenExecuted | kSeenWritten | kSeenWrittenBeforeExecuted);
-  EXPECT_EQ(noteLines(record),
-            (std::vector<std::string>{"LOAD \"GAME\",8: $3000-$3002", "LOAD \"G*\",8: $4000-$4002"}));
+  const std::vector<uint8_t> game = {0x00, 0x30, 0xA9, 0x07, 0x60};
+  auto disk = [&](const char* name) {
+    const std::filesystem::path image = folder.path() / name;
+    EXPECT_TRUE(makeDisk(image, "disk", "01", {{"game", "PRG", game}}));
+    const std::vector<uint8_t> bytes = readBytes(image);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  struct Case {
+    const char* what;
+    std::string image;
+    uint8_t device;
+  };
+  const Case cases[] = {
+      {"D64", disk("disk.d64"), 8},
+      {"D81", disk("disk.d81"), 9},
+      {"T64", makeTape("TAPE", {{"GAME", 0x3000, {0xA9, 0x07, 0x60}}}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunRecord record = runCode(
+        {
+            0xA9, 0x01,              // lda #1
+            0xA2, c.device,          // ldx #device
+            0xA0, 0x01,              // ldy #1
+            0x20, 0xBA, 0xFF,        // jsr SETLFS
+            0xA9, 0x04,              // lda #4
+            0xA2, 0x3F,              // ldx #<name
+            0xA0, 0xC0,              // ldy #>name
+            0x20, 0xBD, 0xFF,        // jsr SETNAM
+            0xA9, 0x00,              // lda #0
+            0x20, 0xD5, 0xFF,        // jsr LOAD
+            0x86, 0x02,              // stx $02
+            0x84, 0x03,              // sty $03
+            0x20, 0x00, 0x30,        // jsr $3000
+            0x85, 0x04,              // sta $04
+            0xA9, 0x00,              // lda #0
+            0xA8,                    // tay
+            0xA2, c.device,          // ldx #device
+            0x20, 0xBA, 0xFF,        // jsr SETLFS
+            0xA9, 0x02,              // lda #2
+            0xA2, 0x43,              // ldx #<star
+            0xA0, 0xC0,              // ldy #>star
+            0x20, 0xBD, 0xFF,        // jsr SETNAM
+            0xA9, 0x00,              // lda #0
+            0xA2, 0x00,              // ldx #$00
+            0xA0, 0x40,              // ldy #$40
+            0x20, 0xD5, 0xFF,        // jsr LOAD
+            0x86, 0x05,              // stx $05
+            0x84, 0x06,              // sty $06
+            0x60,                    // rts
+            0x47, 0x41, 0x4D, 0x45,  // name .text "GAME"
+            0x47, 0x2A,              // star .text "G*"
+        },
+        RunOptions{}, c.image);
+    EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
+    EXPECT_EQ(record.memory[0x02], 0x03);
+    EXPECT_EQ(record.memory[0x03], 0x30);
+    EXPECT_EQ(record.memory[0x04], 0x07);
+    EXPECT_EQ(record.memory[0x05], 0x03);
+    EXPECT_EQ(record.memory[0x06], 0x40);
+    EXPECT_EQ(record.memory[0x4000], 0xA9);
+    EXPECT_EQ(record.seen[0x3000], kSeenExecuted | kSeenWritten | kSeenWrittenBeforeExecuted);
+    const std::string device = std::to_string(c.device);
+    EXPECT_EQ(noteLines(record), (std::vector<std::string>{"LOAD \"GAME\"," + device + ": $3000-$3002",
+                                                           "LOAD \"G*\"," + device + ": $4000-$4002"}));
+  }
 }
 
 // The note of a LOAD says where the bytes went, also past the top of memory.
@@ -515,6 +536,31 @@ TEST(RomCalls, LoadNotesOfALoopAndOfAWrap) {
   EXPECT_EQ(record.memory[0xFFFF], 0xAF);
   EXPECT_EQ(record.memory[0x0005], 0xB5);
   EXPECT_EQ(record.seen[0x0005] & kSeenWritten, kSeenWritten);
+}
+
+// A tape is read on from where it is wound to: an empty name gives the file
+// after the program's own, then the one after that; a name behind rewinds.
+// The drives do not read a tape, nor the datasette a disk.
+TEST(RomCalls, LoadWindsTheTapeOn) {
+  const std::string tape = makeTape("TAPE", {{"INTRO", 0x3000, {1}}, {"PART1", 0x3001, {2}}, {"PART2", 0x3002, {3}}});
+  const std::vector<uint8_t> code = {
+      0xA9, 0x01, 0xA2, 0x01, 0xA0, 0x01, 0x20, 0xBA, 0xFF,  // SETLFS 1,1,1
+      0xA9, 0x00, 0x20, 0xBD, 0xFF,                          // SETNAM ""
+      0xA9, 0x00, 0x20, 0xD5, 0xFF,                          // LOAD
+      0xA9, 0x00, 0x20, 0xD5, 0xFF,                          // LOAD
+      0xA9, 0x05, 0xA2, 0x35, 0xA0, 0xC0, 0x20, 0xBD, 0xFF,  // SETNAM "INTRO"
+      0xA9, 0x00, 0x20, 0xD5, 0xFF,                          // LOAD
+      0xA9, 0x01, 0xA2, 0x08, 0xA0, 0x01, 0x20, 0xBA, 0xFF,  // SETLFS 1,8,1
+      0xA9, 0x00, 0x20, 0xD5, 0xFF,                          // LOAD
+      0x60,                                                  // rts
+      0x49, 0x4E, 0x54, 0x52, 0x4F,                          // .text "INTRO"
+  };
+  const RunRecord record = runCode(code, RunOptions{}, tape, 0);
+  EXPECT_EQ(noteLines(record), (std::vector<std::string>{"LOAD \"\",1: $3001-$3001", "LOAD \"\",1: $3002-$3002",
+                                                    "LOAD \"INTRO\",1: $3000-$3000",
+                                                    "LOAD \"INTRO\",8: \"file not found\""}));
+  EXPECT_EQ(record.memory[0x3000], 1);
+  EXPECT_EQ(record.memory[0x3002], 3);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ struct RunProgram {
   const uint8_t* memory = nullptr;  // 64 KiB
   int32_t start = 0;
   int32_t end = -1;
-  std::string diskImage;  // the D64 image's bytes when the program came from one: LOAD reads it
+  std::string diskImage;  // the disk or tape image's bytes when the program came from one: LOAD reads it
+  int imageEntry = -1;    // the program's place in the image's directory: a tape reads on from the next
 };
 
 // The machine as a watcher sees it at an instruction start.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# morva-export on D64 disk images written by cc1541: one file by name, every
-# PRG file of an image named alone, refusals, and --verify on a disk file.
+# morva-export on D64, D71 and D81 disk images written by cc1541 and on a T64
+# tape: one file by name, every PRG file of an image named alone, refusals,
+# --verify on a disk file, and LOAD during --run from the image.
 # Skipped (77) without cc1541.
 #
 # Usage: tests/export/morva_export_disk.sh path/to/morva-export
@@ -81,6 +82,63 @@ for name in loop.d64 loop.d64:one; do
   has err "Cannot load program file \"loop.d64\": its directory chain loops back to track 18 sector 1"
   [ -e loop.asm ] && fail "$name: written although its directory is damaged"
 done
+
+# D71 and D81 disks as the D64: a file by name, every PRG file of the image alone.
+for ext in d71 d81; do
+  cc1541 -q -n "big disk" -i cd -f one -w one.prg -T SEQ -f notes -w notes.txt \
+    -T PRG -f "my game" -w game.prg "disk.$ext" >/dev/null || { echo "FAIL: cc1541 $ext"; exit 1; }
+  run 0 --format=text +e "disk.$ext:one"; has out "C000: Entry00"
+  run 0 +e -o "out-$ext" "disk.$ext"
+  [ "$(ls "out-$ext" | tr '\n' ' ')" == "MY_GAME.asm ONE.asm " ] || fail "out-$ext/ holds $(ls "out-$ext" | tr '\n' ' ')"
+  run 1 "disk.$ext:notes"; has err "Cannot load \"NOTES\" from disk image \"disk.$ext\": it is a SEQ file, not a PRG file"
+done
+
+# A T64 tape of two files, the second with the wrong end address $C3C6 that
+# old converters wrote: its length comes from the tape, and the export says so.
+{
+  printf 'C64 tape image file\0\0\0\0\0\0\0\0\0\0\0\0\0\1\1\2\0\2\0\0\0'
+  printf 'TAPE                    '
+  printf '\1\x82\x00\xc0\x06\xc0\0\0\x80\0\0\0\0\0\0\0ONE             '
+  printf '\1\x82\x00\x10\xc6\xc3\0\0\x86\0\0\0\0\0\0\0GAME            '
+  tail -c +3 one.prg
+  tail -c +3 game.prg
+} >tape.t64
+run 0 --format=text +e tape.t64:one; has out "C000: Entry00"
+run 0 --format=text +e tape.t64:game; has out "1000: Entry00"; has out "jmp \$Entry00 (1000)"
+has err "tape.t64:game: end address repaired: was \$C3C6"
+run 0 +e -o tape tape.t64
+[ "$(ls tape | tr '\n' ' ')" == "GAME.asm ONE.asm " ] || fail "tape/ holds $(ls tape | tr '\n' ' ')"
+run 1 tape.t64:zork; has err "Cannot load program file \"tape.t64\": the tape image holds no file \"zork\""
+
+# LOAD during --run reads the image the program came from: a loader that
+# loads "one" to $C000 and runs it, from a D81 (device 8) and from the tape
+# (device 1, the file after the loader's own: an empty name).
+printf '\x00\x20\xa9\x01\xa2\x08\xa0\x01\x20\xba\xff\xa9\x03\xa2\x1a\xa0\x20\x20\xbd\xff\xa9\x00\x20\xd5\xff\x4c\x00\xc0ONE' >loader.prg
+cc1541 -q -f loader -w loader.prg -f one -w one.prg loader.d81 >/dev/null || { echo "FAIL: cc1541 d81"; exit 1; }
+run 0 --run -e\$2000 -o loader.asm loader.d81:loader
+has err 'LOAD "ONE",8: $C000-$C005'
+{
+  printf 'C64 tape image file\0\0\0\0\0\0\0\0\0\0\0\0\0\1\1\2\0\2\0\0\0'
+  printf 'LOADER TAPE             '
+  printf '\1\x82\x00\x20\x16\x20\0\0\x80\0\0\0\0\0\0\0LOADER          '
+  printf '\1\x82\x00\xc0\x06\xc0\0\0\x96\0\0\0\0\0\0\0ONE             '
+  printf '\xa9\x01\xa2\x01\xa0\x01\x20\xba\xff\xa9\x00\x20\xbd\xff\xa9\x00\x20\xd5\xff\x4c\x00\xc0'
+  tail -c +3 one.prg
+} >loader.t64
+run 0 --run -e\$2000 -o loader.asm loader.t64:loader
+has err 'LOAD "",1: $C000-$C005'
+# The Lorenz test suite from its D81, when it stands beside the project:
+# START loads each next test from the image, and none is missing.
+LORENZ=$ROOT/../shared/lorenz-2.15/Lorenz.d81
+if [ -f "$LORENZ" ]; then
+  run 0 --run --cycles=200000000 +b -o lorenz.asm "$LORENZ:START"
+  has err 'LOAD "LDAB",8: $0801-$0ACA'
+  has err 'LOAD "LDAZ",8: $0801-$0B89'
+  lacks err "file not found"
+  [ "$(grep -c '^LOAD "' err)" -ge 10 ] || fail "fewer than 10 tests loaded: $(grep '^LOAD' err)"
+else
+  echo "skipped: no $LORENZ"
+fi
 
 # --verify compares with the bytes in the image.
 if command -v 64tass >/dev/null 2>&1; then

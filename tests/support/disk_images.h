@@ -1,4 +1,4 @@
-// D64 disk images for tests, written by cc1541 (the Debian package of the
+// D64, D71 and D81 disk images for tests, written by cc1541 (the Debian package of the
 // same name) from small files.
 #pragma once
 
@@ -79,5 +79,12 @@ inline size_t d64Offset(int track, int sector) {
   for (int t = 1; t < track; ++t) sectors += t <= 17 ? 21 : t <= 24 ? 19 : t <= 30 ? 18 : 17;
   return (sectors + static_cast<size_t>(sector)) * 256;
 }
+
+// The same in a D71 (its second side, tracks 36 to 70, repeats the first)
+// and in a D81 (80 tracks of 40 sectors).
+inline size_t d71Offset(int track, int sector) {
+  return track > 35 ? 683 * 256 + d64Offset(track - 35, sector) : d64Offset(track, sector);
+}
+inline size_t d81Offset(int track, int sector) { return static_cast<size_t>(40 * (track - 1) + sector) * 256; }
 
 }  // namespace morva
