@@ -1,6 +1,7 @@
 #include "core/t64.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <string_view>
 
@@ -45,7 +46,16 @@ std::string hexAddress(size_t address) { return std::string("$").append(hex4(sta
 
 }  // namespace
 
-bool isTapeImage(const std::string& image) { return image.size() >= kHeaderSize && image.starts_with(kSignature); }
+// The signature that tape tools write ("C64 tape image file", "C64S tape
+// file", in either case) begins with "C64" and names a tape in its 32 bytes:
+// a program file that merely begins with the bytes "C64" (a load address of
+// $3643 and a first byte of $34) is no tape.
+bool isTapeImage(const std::string& image) {
+  if (image.size() < kHeaderSize || !image.starts_with(kSignature)) return false;
+  std::string signature = image.substr(0, 32);
+  for (char& c : signature) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return signature.find("tape") != std::string::npos;
+}
 
 void readTapeDirectory(const std::string& image, DiskImage& tape) {
   tape = DiskImage{};

@@ -27,6 +27,8 @@ TEST(TapeImageTest, KnownBySignatureAndHeader) {
   EXPECT_TRUE(isTapeImage(std::string("C64S tape file").append(64, '\0')));
   EXPECT_FALSE(isTapeImage(tape.substr(0, 63))) << "shorter than its header";
   EXPECT_FALSE(isTapeImage("\x01\x08" + tape)) << "a program";
+  EXPECT_TRUE(isTapeImage(std::string("C64S TAPE IMAGE FILE").append(64, '\0')));
+  EXPECT_FALSE(isTapeImage(std::string("C64").append(100, '\xEA'))) << "a program at $3643 beginning with $34";
   DiskImage d;
   ASSERT_TRUE(readDiskDirectory(tape, d)) << "the one reader of images takes tapes too";
   EXPECT_EQ(d.format, ImageFormat::kT64);
