@@ -50,19 +50,35 @@ void fileMenu(Workspace& ws) {
   const std::string key = con.waitKey();
   if (key == "a") return exportMenu(ws);
   if (key != "s" && key != "l") return;
+  // The name is asked on a row of its own, not after the menu's words.
+  clearPromptRow(con);
   const std::string answer = con.readTypedLine("Filename: ").text;
   if (answer.empty()) return;
   const std::string name = answer + ".mrv";
   // The comments go into a file of their own beside the project.
+  const std::string comments = commentFileName(answer);
   if (key == "s") {
     // Neither file is written when one of them would take a read file's place.
-    const std::string refusal =
-        overwriteRefusal(ws, {{name, FileRole::kProject}, {commentFileName(answer), FileRole::kComments}});
+    const std::string refusal = overwriteRefusal(ws, {{name, FileRole::kProject}, {comments, FileRole::kComments}});
     if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
-    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
-  } else if (loadProject(ws, name)) {
-    loadComments(ws, commentFileName(answer));
+    // The comment file is written also without comments: it replaces one
+    // that held comments before.
+    if (!saveProject(ws, name) || !saveComments(ws, comments)) return;
     markWorkSaved(ws);
+    return showMessage(ws, "Saved " + utf8ToCp437(name) + " and " + utf8ToCp437(comments));
+  }
+  std::string message;
+  if (!loadProject(ws, name, message)) return showMessage(ws, utf8ToCp437(message));
+  std::string commentMessage;
+  loadComments(ws, comments, commentMessage);
+  markWorkSaved(ws);
+  // A warning or a refused comment file says itself that the project loaded.
+  for (const std::string& said : {message, commentMessage}) {
+    if (!said.empty()) showMessage(ws, utf8ToCp437(said));
+  }
+  if (message.empty() && commentMessage.empty()) {
+    const bool withComments = !ws.program.comments.empty();
+    showMessage(ws, "Loaded " + utf8ToCp437(name) + (withComments ? " and " + utf8ToCp437(comments) : ""));
   }
 }
 
