@@ -150,7 +150,7 @@ grep -qF 'A•B←[2J←c' <<<"$screen" || term_fail "the label list does not sh
 grep -qF '←[10;10H¢¥X' <<<"$screen" || term_fail "the label list does not show the third name as glyphs"
 [[ "$(term_format '#{pane_title}')" == "$title" ]] || term_fail "the label list changed the pane title"
 [[ "$(term_format '#{window_bell_flag}')" == 0 ]] || term_fail "the label list rang the bell"
-term_keys Space
+term_keys q
 term_wait_row 1 '^C000: ←'
 term_keys Escape
 term_expect_end 0 "Esc after the control-character labels"
