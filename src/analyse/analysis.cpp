@@ -7,6 +7,7 @@
 
 #include "analyse/code_map.h"
 #include "analyse/code_patterns.h"
+#include "analyse/text_runs.h"
 #include "analyse/trial_trace.h"
 #include "console/hex.h"
 #include "trace/instructions.h"
@@ -27,13 +28,12 @@ constexpr int32_t kFarthestTableHalves = 256;
 // How far before a run of address words code may point to it.
 constexpr int32_t kHeader = 8;
 
-// Inline data of these bytes shows as text: printable ASCII and carriage
-// returns, with a zero at its end.
+// Inline data of these bytes shows as text: printable PETSCII and
+// carriage returns, with a zero at its end.
 bool looksLikeText(const CodeMap& map, const InlineData& data) {
   for (int32_t a = data.first; a <= data.last; ++a) {
     const uint8_t b = byteAt(map, a);
-    const bool printable = (b >= 0x20 && b <= 0x7E) || b == 0x0D;
-    if (!printable && !(b == 0 && a == data.last)) return false;
+    if (!isTextByte(b) && !(b == 0 && a == data.last)) return false;
   }
   return true;
 }
@@ -92,6 +92,14 @@ class Analysis {
     for (const LabelWish& wish : labels_) {
       const int32_t a = wrapAddress(wish.address);
       addLabel(program.labels, a, std::string(1, wish.prefix) + hex4(a));
+    }
+  }
+
+  // Last, once the code is known: the text in the data that code reads
+  // becomes ASCII dump.
+  void markText(const RunEvidence* run) {
+    for (const TextRun& text : findTextRuns(map_, immediatePairAddresses(map_), run ? &run->seen : nullptr)) {
+      for (int32_t a = text.first; a <= text.last; ++a) map_.classes[static_cast<size_t>(a)] = kClassAsciiDump;
     }
   }
 
@@ -363,6 +371,7 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run) {
   }
   for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
   }
+  analysis.markText(run);
   analysis.apply(program);
   report.counts = analysis.counts;
   return report;
