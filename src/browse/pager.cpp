@@ -39,7 +39,7 @@ void drawScreen(Console& con, std::string_view title, const std::vector<std::str
   con.setColor(kColourText);
   for (int r = 0; r < kPagerRows && first + static_cast<size_t>(r) < rows.size(); ++r) {
     con.locate(r + 1, 1);
-    con.write(std::string_view(rows[first + static_cast<size_t>(r)]).substr(0, kColumns - 1));
+    con.write(std::string_view(rows[first + static_cast<size_t>(r)]).substr(0, kColumns));
   }
   con.locate(kRows, 1);
   con.setColor(kColourHotKey);
