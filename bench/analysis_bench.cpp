@@ -63,6 +63,7 @@ std::unique_ptr<morva::Workspace> chanceProgram() {
   }
   morva::addLabel(ws->program.labels, 0x0801, "Entry00");
   ws->lastEntryIndex = 0;
+  ws->entryPoints = {0x0801};
   morva::pushSpawn(*ws, 0x0801, "S");
   morva::traceQuietly(*ws);
   return ws;

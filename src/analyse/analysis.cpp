@@ -17,9 +17,6 @@ namespace morva {
 
 namespace {
 
-// Tables and pointers can lead to code that holds more of them: the steps
-// are repeated until a round finds nothing, at most this often.
-constexpr int kMostRounds = 16;
 // A table whose length its code does not give is read up to this many entries.
 constexpr int32_t kLongestTable = 128;
 // Low and high tables this close together are taken to be as long as the
@@ -94,6 +91,8 @@ class Analysis {
       addLabel(program.labels, a, std::string(1, wish.prefix) + hex4(a));
     }
   }
+
+  uint32_t paths() const { return tracer_.trials(); }
 
   // Last, once the code is known: the text in the data that code reads
   // becomes ASCII dump.
@@ -347,6 +346,10 @@ std::vector<std::string> AnalysisReport::lines() const {
   out.push_back("analysis: " + number(c.codeBytes()) + " code bytes beyond the trace (" + number(c.runBytes) +
                 " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
+  if (stopped) {
+    out.push_back("stopped by the user after " + number(progress.runs) + " of " + number(progress.entries) +
+                  " runs and " + number(progress.rounds) + " rounds: what it found is kept");
+  }
   out.insert(out.end(), runLines.begin(), runLines.end());
   out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts (" +
                 number(c.copies) + " pieces that ran elsewhere)");
@@ -359,21 +362,32 @@ std::vector<std::string> AnalysisReport::lines() const {
   return out;
 }
 
-AnalysisReport analyseProgram(Program& program, const RunEvidence* run) {
+AnalysisReport analyseProgram(Program& program, const RunEvidence* run, AnalysisObserver* observer,
+                              AnalysisProgress progress) {
   AnalysisReport report;
   Analysis analysis(program);
+  auto stops = [&] {
+    progress.paths = analysis.paths();
+    return observer != nullptr && observer->stopAnalysis(progress);
+  };
   if (run != nullptr) {
+    // What a run found is followed even after the user stopped it there.
     analysis.followRun(*run);
     analysis.counts.copies = run->copies;
     report.runLines = run->report;
   } else {
     report.runLines.push_back("run: no entry point, nothing run");
   }
-  for (int i = 0; i < kMostRounds && analysis.round(); ++i) {
+  report.stopped = stops();
+  while (!report.stopped && analysis.round()) {
+    ++progress.rounds;
+    report.stopped = stops();
   }
   analysis.markText(run);
   analysis.apply(program);
   report.counts = analysis.counts;
+  progress.paths = analysis.paths();
+  report.progress = progress;
   return report;
 }
 

@@ -8,6 +8,10 @@
 //      words in the data;
 //   3. gaps between code that decode wholly as code;
 //   4. every proposal of 2 and 3 is a trial trace first (see TrialRules).
+// Steps 2 and 3 are repeated until a round finds nothing: tables and
+// pointers lead to code that holds more of them.  Every round that goes on
+// has made open bytes code or data, so there are never more rounds than
+// the program has bytes.
 // Only bytes still of the load-time class (Hex Dump) are classified: every
 // other class was set by the launcher scan, the tracer or the user, and
 // the analysis leaves it as it is, apart from inline data that the trace
@@ -49,19 +53,48 @@ struct AnalysisCounts {
   int32_t codeBytes() const { return runBytes + tableBytes + pointerBytes + gapBytes; }
 };
 
+// How far the analysis has come, as its observer hears it.
+struct AnalysisProgress {
+  uint64_t cycles = 0;   // cycles run, all runs so far together
+  int32_t runs = 0;      // runs begun, of `entries`
+  int32_t entries = 0;
+  uint32_t paths = 0;    // paths explored: trial traces tried on the map
+  int32_t rounds = 0;    // rounds of tables, pointers and gaps done
+  int64_t elapsedMs = 0; // wall-clock time since the analysis began (analyseWorkspace)
+};
+
+// Hears of the analysis's progress now and then (during a run about every
+// millisecond of it, after the run's evidence is followed and after each
+// round); true stops the analysis there, and what it found until then is
+// kept and applied as usual.
+struct AnalysisObserver {
+  virtual bool stopAnalysis(const AnalysisProgress& progress) = 0;
+  // The analysis is done, before its report (analyseWorkspace).
+  virtual void analysisEnded() {}
+
+ protected:
+  ~AnalysisObserver() = default;
+};
+
 struct AnalysisReport {
   AnalysisCounts counts;
+  AnalysisProgress progress;  // where it ended
+  bool stopped = false;       // its observer stopped it
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
   std::optional<UnpackedProgram> unpacked;  // the program a run unpacked (its line is among runLines)
   std::vector<std::string> screen;          // the first run's screen at its end (empty: no run)
   // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
-  // G gaps), E entry points", the run's lines, then a line for each step
-  // (each within 80 columns).
+  // G gaps), E entry points", when stopped "stopped by the user after R of
+  // N runs and K rounds: what it found is kept", the run's
+  // lines, then a line for each step (each within 80 columns).
   std::vector<std::string> lines() const;
 };
 
 // Analyses the program after its trace, with what a run showed (nullptr:
-// no run), and gives the program the classes and labels found.
-AnalysisReport analyseProgram(Program& program, const RunEvidence* run);
+// no run), and gives the program the classes and labels found.  The
+// observer (if any) hears `progress` (what the runs did) with the paths
+// and rounds added; stopped, the analysis applies what it found so far.
+AnalysisReport analyseProgram(Program& program, const RunEvidence* run, AnalysisObserver* observer = nullptr,
+                              AnalysisProgress progress = {});
 
 }  // namespace morva

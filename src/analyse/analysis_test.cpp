@@ -190,5 +190,61 @@ TEST_F(AnalysisTest, GapsBetweenCode) {
   }
 }
 
+// Routine k sets the IRQ vector to routine k + 1 and returns: lda #< /
+// sta $0314 / lda #> / sta $0315 / rts, 11 bytes; the last points at itself.
+// Only the trace of routine k shows the pointer to routine k + 1, so each
+// round of the analysis finds one more.
+class RoutineChainTest : public AnalysisTest {
+ protected:
+  static constexpr int32_t kRoutine = 11;
+  int32_t routine(int32_t k) const { return 0x1000 + kRoutine * k; }
+  void chain(int32_t routines) {
+    load(0x1000, std::vector<int>(static_cast<size_t>(kRoutine * routines), 0), kClassHexDump);
+    for (int32_t k = 0; k < routines; ++k) {
+      const int32_t next = routine(std::min(k + 1, routines - 1));
+      place(routine(k), {0xA9, next & 0xFF, 0x8D, 0x14, 0x03, 0xA9, next >> 8, 0x8D, 0x15, 0x03, 0x60}, kClassHexDump);
+    }
+    trace(routine(0));
+  }
+};
+
+TEST_F(RoutineChainTest, EveryRoutineOfALongChainIsFound) {
+  constexpr int32_t kRoutines = 40;
+  chain(kRoutines);
+  const AnalysisReport report = analyseProgram(ws.program, nullptr);
+  for (int32_t k = 0; k < kRoutines; ++k) EXPECT_EQ(readClass(ws, routine(k)), kClassAsm) << k;
+  EXPECT_EQ(report.counts.pointerBytes, (kRoutines - 1) * kRoutine);
+  EXPECT_FALSE(report.stopped);
+}
+
+// Stops the analysis when it hears of `stopAt` rounds done; once stopped
+// it would say so again, as the user's Esc does.
+struct RoundStopper final : AnalysisObserver {
+  int32_t stopAt = 0;
+  std::vector<AnalysisProgress> heard;
+  bool stopAnalysis(const AnalysisProgress& progress) override {
+    heard.push_back(progress);
+    return progress.rounds >= stopAt;
+  }
+};
+
+TEST_F(RoutineChainTest, StoppedByItsObserverTheAnalysisKeepsWhatItFound) {
+  chain(10);
+  RoundStopper observer;
+  observer.stopAt = 3;
+  const AnalysisReport report = analyseProgram(ws.program, nullptr, &observer);
+  EXPECT_TRUE(report.stopped);
+  EXPECT_EQ(report.progress.rounds, 3);
+  // The trace found routine 0; three rounds the next three.
+  for (int32_t k = 0; k < 10; ++k) EXPECT_EQ(readClass(ws, routine(k)) == kClassAsm, k <= 3) << k;
+  EXPECT_EQ(labelName(routine(3)), std::string("S").append(hex4(routine(3))));
+  // Heard before the first round and after each; the paths explored grow.
+  ASSERT_EQ(observer.heard.size(), 4u);
+  for (size_t k = 1; k < observer.heard.size(); ++k) EXPECT_GT(observer.heard[k].paths, observer.heard[k - 1].paths);
+  const std::vector<std::string> lines = report.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "stopped by the user after 0 of 0 runs and 3 rounds: what it found is kept");
+}
+
 }  // namespace
 }  // namespace morva

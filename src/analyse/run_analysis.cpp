@@ -4,6 +4,7 @@
 
 #include "analyse/unpack.h"
 #include "machine/run.h"
+#include "machine/run_check.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -41,26 +42,74 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen) {
 }
 
 std::vector<uint16_t> analysisEntries(const Workspace& ws) {
+  std::vector<int32_t> lastPlace(0x10000, -1);
+  for (size_t k = 0; k < ws.entryPoints.size(); ++k) lastPlace[ws.entryPoints[k]] = static_cast<int32_t>(k);
   std::vector<uint16_t> entries;
-  for (int32_t k = 0; k <= ws.lastEntryIndex && k <= 0xFF; ++k) {
-    const int32_t label = findLabelByName(ws.program.labels, "Entry" + hex2(k));
-    if (label < 0) continue;  // a later entry point at the same address took the name
-    const uint16_t address = wrapAddress(ws.program.labels.records[static_cast<size_t>(label)].address);
-    if (std::find(entries.begin(), entries.end(), address) == entries.end()) entries.push_back(address);
+  for (size_t k = 0; k < ws.entryPoints.size(); ++k) {
+    if (lastPlace[ws.entryPoints[k]] == static_cast<int32_t>(k)) entries.push_back(ws.entryPoints[k]);
   }
   return entries;
 }
 
-AnalysisReport analyseWorkspace(Workspace& ws) {
+namespace {
+
+// Between the analysis and its observer: hears each run for it, with the
+// cycles of the runs before, and once the observer asked to stop, every
+// question after has that answer too.
+struct StopOnce final : RunObserver, AnalysisObserver {
+  AnalysisObserver& given;
+  RunClock clock;
+  int64_t startMs;
+  AnalysisProgress progress;
+  bool stopped = false;
+
+  StopOnce(AnalysisObserver& observer, RunClock time)
+      : given(observer), clock(std::move(time)), startMs(clock()) {}
+  bool stopRun(const RunProgress& run) override {
+    AnalysisProgress now = progress;
+    now.cycles += run.cycles;
+    return stopAnalysis(now);
+  }
+  bool stopAnalysis(const AnalysisProgress& now) override {
+    if (stopped) return true;
+    AnalysisProgress timed = now;
+    timed.elapsedMs = clock() - startMs;
+    stopped = given.stopAnalysis(timed);
+    return stopped;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
-  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws.program, nullptr);
+  std::optional<StopOnce> observer;
+  if (options.observer != nullptr) {
+    observer.emplace(*options.observer, options.clock ? options.clock : RunClock(steadyMilliseconds));
+  }
+  AnalysisObserver* const stopper = observer ? &*observer : nullptr;
+  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) {
+    return analyseProgram(ws.program, nullptr, stopper);
+  }
   const CodeMap map = makeCodeMap(ws.program);
   RunEvidence evidence;
   const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  RunOptions runOptions;
+  runOptions.timeLimitMs = options.runTimeLimitMs;
+  runOptions.clock = options.clock;
+  runOptions.observer = observer ? &*observer : nullptr;
+  AnalysisProgress progress;
+  progress.entries = static_cast<int32_t>(entries.size());
   std::optional<UnpackedProgram> unpacked;
   std::vector<std::string> screen;
   for (const uint16_t entry : entries) {
-    UnpackRun run = runUnpacking(program, entry, RunOptions{});
+    if (observer && observer->stopped) break;
+    ++progress.runs;
+    if (observer) observer->progress = progress;
+    UnpackRun run = runUnpacking(program, entry, runOptions);
+    progress.cycles += run.record.cycles;
     if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
     if (run.unpacked && !unpacked) {
@@ -68,15 +117,23 @@ AnalysisReport analyseWorkspace(Workspace& ws) {
       unpacked = std::move(run.unpacked);
     }
   }
-  AnalysisReport report = analyseProgram(ws.program, &evidence);
+  AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);
   report.unpacked = std::move(unpacked);
   report.screen = std::move(screen);
   return report;
 }
 
-AnalysisReport runAnalysis(Workspace& ws) {
+}  // namespace
+
+AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
+  AnalysisReport report = analyseRuns(ws, options);
+  if (options.observer != nullptr) options.observer->analysisEnded();
+  return report;
+}
+
+AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options) {
   Console& con = ws.console;
-  const AnalysisReport report = analyseWorkspace(ws);
+  const AnalysisReport report = analyseWorkspace(ws, options);
   con.writeLine();
   for (const std::string& line : report.lines()) {
     for (const std::string& row : screenLines(line)) con.writeLine(row);

@@ -9,6 +9,7 @@
 
 #include "analyse/analysis.h"
 #include "core/workspace.h"
+#include "machine/run.h"
 
 namespace morva {
 
@@ -22,18 +23,28 @@ std::vector<std::string> screenLines(const std::string& line);
 // row is blank.
 std::vector<std::string> screenReport(const std::vector<std::string>& screen);
 
-// Where the runs start: the addresses of the labels Entry00, Entry01, ...
-// in that order (the -e switches, then the launcher's SYS lines or the
-// start address of +e), each once.
+// Where the runs start: every entry point in the order they came (the -e
+// switches, then the launcher's SYS lines or the start address of +e),
+// however many; an address given twice runs once, at its later place,
+// where its Entry label's name comes from.
 std::vector<uint16_t> analysisEntries(const Workspace& ws);
+
+// How the analysis's runs go.
+struct AnalysisOptions {
+  int64_t runTimeLimitMs = 0;            // each run's limit on the wall clock; 0: none
+  RunClock clock;                        // tells the time for it; empty: the steady clock
+  AnalysisObserver* observer = nullptr;  // hears of the progress, may stop the analysis
+};
 
 // Runs the program from each entry point on a fresh C64 (the default
 // budget and keys) and analyses the workspace with what the runs showed.
-AnalysisReport analyseWorkspace(Workspace& ws);
+// Stopped by its observer, the run under way ends there, no further run
+// begins, and what the runs showed until then is analysed and kept.
+AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options = {});
 
 // The same, then the report from the cursor on, "Press any key..." and a
 // wait for a key, which is consumed.  When a run unpacked the program the
 // report ends without the wait: the caller asks what to do with it.
-AnalysisReport runAnalysis(Workspace& ws);
+AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options = {});
 
 }  // namespace morva

@@ -2,8 +2,98 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "machine/run_check.h"
+#include "workspace_fixture.h"
+
 namespace morva {
 namespace {
+
+class AnalysisEntriesTest : public WorkspaceTest {};
+
+TEST_F(AnalysisEntriesTest, EveryEntryPointRunsOnceAtItsLastPlace) {
+  struct Case {
+    std::string name;
+    std::vector<uint16_t> given;
+    std::vector<uint16_t> entries;
+  };
+  std::vector<uint16_t> many;
+  std::vector<uint16_t> manyEntries;
+  for (int32_t k = 0; k < 300; ++k) {
+    many.push_back(static_cast<uint16_t>(0x1000 + 3 * k));
+    manyEntries.push_back(static_cast<uint16_t>(0x1000 + 3 * k));
+  }
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"in the order given", {0x2000, 0x1000}, {0x2000, 0x1000}},
+      {"an address given again runs at its later place", {0x1000, 0x2000, 0x1000}, {0x2000, 0x1000}},
+      {"more than 256, whose names repeat", many, manyEntries},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ws.entryPoints = c.given;
+    EXPECT_EQ(analysisEntries(ws), c.entries);
+  }
+}
+
+// Two entry points: $1000 a busy loop (inx / jmp $1000) that runs to any
+// budget, $1010 an rts back into BASIC.  Nothing is traced: what the
+// analysis finds is what the runs showed.
+class AnalysisRunsTest : public WorkspaceTest {
+ protected:
+  void SetUp() override {
+    WorkspaceTest::SetUp();
+    load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
+    place(0x1000, {0xE8, 0x4C, 0x00, 0x10}, kClassHexDump);
+    place(0x1010, {0x60}, kClassHexDump);
+    ws.entryPoints = {0x1000, 0x1010};
+  }
+};
+
+bool endsWith(const std::string& text, const std::string& end) { return text.ends_with(end); }
+
+TEST_F(AnalysisRunsTest, EachRunHasTheTimeLimit) {
+  int64_t nowMs = 0;
+  AnalysisOptions options;
+  options.runTimeLimitMs = 2500;
+  options.clock = [&] { return nowMs += 1000; };
+  const AnalysisReport report = analyseWorkspace(ws, options);
+  ASSERT_EQ(report.runLines.size(), 2u);
+  EXPECT_TRUE(endsWith(report.runLines[0], "stopped at $1000: time limit")) << report.runLines[0];
+  EXPECT_TRUE(endsWith(report.runLines[1], ": returned to BASIC")) << report.runLines[1];
+  EXPECT_FALSE(report.stopped);
+  EXPECT_EQ(readClass(ws, 0x1010), kClassAsm);
+}
+
+// Stops at the first word it hears: the user's Esc in the first run.
+struct StopAtOnce final : AnalysisObserver {
+  std::vector<AnalysisProgress> heard;
+  bool stopAnalysis(const AnalysisProgress& progress) override {
+    heard.push_back(progress);
+    return true;
+  }
+};
+
+TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
+  StopAtOnce observer;
+  AnalysisOptions options;
+  options.observer = &observer;
+  const AnalysisReport report = analyseWorkspace(ws, options);
+  EXPECT_TRUE(report.stopped);
+  ASSERT_EQ(observer.heard.size(), 1u);  // asked once; the answer stands for the rest
+  EXPECT_EQ(observer.heard[0].runs, 1);
+  EXPECT_EQ(observer.heard[0].entries, 2);
+  EXPECT_GE(observer.heard[0].cycles, kCheckCycles);
+  ASSERT_EQ(report.runLines.size(), 1u);
+  EXPECT_TRUE(endsWith(report.runLines[0], "stopped at $1000: stopped by the user")) << report.runLines[0];
+  const std::vector<std::string> lines = report.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "stopped by the user after 1 of 2 runs and 0 rounds: what it found is kept");
+  EXPECT_EQ(readClass(ws, 0x1000), kClassAsm);      // the run executed it
+  EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
+}
 
 TEST(ScreenLinesTest, BreaksReportLinesAtBlanksWithinTheRow) {
   struct Case {

@@ -62,6 +62,8 @@ class TrialTracer {
   // One trace from several starts, kept or refused as a whole.
   TrialResult trace(const CodeMap& map, std::span<const int32_t> starts, TrialRules rules,
                     const std::vector<uint8_t>* executed = nullptr);
+  // How many trial traces it made: the paths the analysis explored.
+  uint32_t trials() const { return id_; }
 
  private:
   bool marked(int32_t address) const { return mark_[static_cast<size_t>(address & 0xFFFF)] == id_; }

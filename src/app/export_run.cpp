@@ -10,6 +10,7 @@
 #include "app/headless.h"
 #include "app/unpack_export.h"
 #include "app/machine_run.h"
+#include "app/progress_line.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
 #include "console/visible_text.h"
@@ -30,7 +31,38 @@ namespace fs = std::filesystem;
 // One line of standard error.  Names of files and switches come as the user
 // gave them: a control character in one is shown as "?", never obeyed by
 // the terminal or taken as the line's end.
-void say(std::ostream& err, const std::string& text) { err << "morva-export: " << visibleText(text) << "\n"; }
+std::string sayLine(const std::string& text) { return "morva-export: " + visibleText(text) + "\n"; }
+void say(std::ostream& err, const std::string& text) { err << sayLine(text); }
+
+// A text of several lines (an assembler's messages): the first said as
+// say() does, each line shown on a line of its own.
+void sayLines(std::ostream& err, const std::string& text) {
+  size_t from = 0;
+  for (bool first = true; from < text.size() || first; first = false) {
+    size_t to = text.find('\n', from);
+    if (to == std::string::npos) to = text.size();
+    const std::string line = text.substr(from, to - from);
+    err << (first ? sayLine(line) : visibleText(line) + "\n");
+    from = to + 1;
+  }
+}
+
+// How one program ended.  Its refusal is said once: with one program its
+// own line stands alone on standard error; with several the program's
+// summary line, which names it, says why.
+struct ProgramEnd {
+  int status = kExportOk;
+  std::string summary;  // "64tass to out/x.asm, verified", "not exported: REASON"
+  std::string refusal;  // the refusal's line, for one program
+};
+
+// Ends the program with a refusal: `line` (a line of its own, from
+// sayLine) and `summary`; returns the status.
+int refuse(ProgramEnd& end, int status, const std::string& line, const std::string& summary) {
+  end.refusal = line;
+  end.summary = summary;
+  return end.status = status;
+}
 
 // The usage text; the formats, their summaries and their extensions come
 // from the format table.
@@ -73,7 +105,8 @@ std::string usageText() {
          "  --verify        assemble the source with its assembler and compare the bytes:\n"
          "                  64tass, acme, or ca65 and then ld65 -t none (the command is\n"
          "                  in the source's first lines)\n"
-         "  --timeout=S     give the assembler S seconds (default 60), then stop it\n"
+         "  --timeout=S     give the assembler S seconds (default 60), then stop it; also\n"
+         "                  the limit of each run (--run, --unpack, the runs of +a)\n"
          "  --run           also run each program on an emulated C64 from each entry point\n"
          "                  (the launcher's first SYS line, -e addresses, +e), each on a\n"
          "                  fresh machine, and report on standard error how the run ended,\n"
@@ -116,6 +149,7 @@ struct Options {
   bool verify = false;
   int timeoutSeconds = kAssembleTimeoutSeconds;
   RunChoice run;
+  AnalysisOptions analysis;  // the runs of +a
   bool unpack = false;
   std::string unpackFile;  // --unpack=FILE; empty: NAME-unpacked.prg
   std::vector<std::string> switches;
@@ -258,7 +292,7 @@ int verifySource(const Workspace& ws, const Dialect& dialect, const std::string&
     return kExportSignalBase + signal;
   }
   if (outcome != AssembleOutcome::kDone) {
-    say(err, "--verify: " + reason);  // not installed, refused the source, or hung
+    sayLines(err, "--verify: " + reason);  // not installed, refused the source (with its messages), or hung
     return kExportAssemblerFailed;
   }
   std::string expected;
@@ -365,23 +399,45 @@ std::string outputRefusal(const std::vector<InputFile>& inputs, const std::map<s
   return std::string();
 }
 
+// Whether a program's outputs (empty paths stand for none) may be written:
+// never over a file the run reads or an earlier program's output, and only
+// where the write can succeed (a regular file or none, not read-only, in a
+// folder open to writing).  The outputs taken are added to `written`.
+ProgramEnd checkOutputs(const std::vector<InputFile>& inputs, std::map<std::string, std::string>& written,
+                        const std::string& program, const std::vector<std::string>& outputs) {
+  ProgramEnd end;
+  for (const std::string& path : outputs) {
+    if (path.empty()) continue;
+    if (const std::string refusal = outputRefusal(inputs, written, path); !refusal.empty()) {
+      refuse(end, kExportFileError, sayLine(program + ": not written: " + refusal), "not written: " + refusal);
+      return end;
+    }
+    if (const std::string reason = replaceRefusal(path); !reason.empty()) {
+      const std::string failure = writeFailureText("cannot write ", path, reason);
+      refuse(end, kExportFileError, sayLine(failure), "not written: " + failure);
+      return end;
+    }
+    written.emplace(path, program);
+  }
+  return end;
+}
+
 // A start-up that stopped: its message, and the program's status.
-int startStopped(const HeadlessStart& start, std::ostream& err, std::string& summary) {
+int startStopped(const HeadlessStart& start, ProgramEnd& end) {
   std::string message = start.message;
   std::replace(message.begin(), message.end(), '\n', ' ');
-  say(err, message);
-  summary = "not exported: " + message;
-  if (start.status == kExitFileError) return kExportFileError;
-  if (start.status == kExitNoEndFlag) return kExportNoEndFlag;
-  return kExportInternalError;
+  const int status = start.status == kExitFileError  ? kExportFileError
+                     : start.status == kExitNoEndFlag ? kExportNoEndFlag
+                                                      : kExportInternalError;
+  return refuse(end, status, sayLine(message), "not exported: " + message);
 }
 
 // Loads and traces the program as MORVA's start-up does, with `switches`;
 // the status of a start that failed (with its summary line), else kExportOk.
 int loadAndTrace(Workspace& ws, const Options& options, const std::string& switches, const std::string& program,
-                 std::ostream& err, std::string& summary) {
-  const HeadlessStart start = startHeadless(ws, switches, program);
-  if (start.status != kExitOk) return startStopped(start, err, summary);
+                 std::ostream& err, ProgramEnd& end) {
+  const HeadlessStart start = startHeadless(ws, switches, program, options.analysis);
+  if (start.status != kExitOk) return startStopped(start, end);
   for (const std::string& line : start.analysis) err << line << "\n";
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
@@ -395,13 +451,12 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
 // kExportProjectRefused (with the summary line) when the project does not
 // fit, else kExportOk.
 int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vector<LabelSource>& labelSources,
-                          std::ostream& err, std::string& summary) {
+                          std::ostream& err, ProgramEnd& end) {
   if (!options.project.empty()) {
     std::string message;
     if (!loadProject(ws, options.project, message)) {
-      say(err, "project refused: " + message);
-      summary = "not exported: project refused";
-      return kExportProjectRefused;
+      return refuse(end, kExportProjectRefused, sayLine("project refused: " + message),
+                    "not exported: project refused: " + message);
     }
     if (!message.empty()) say(err, message);
     // The comments saved with the project, as "f" "l" takes them.
@@ -416,44 +471,40 @@ int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vect
 // Writes the exported text to `path` (empty: standard output); the status
 // of a failed write (with its summary line), else kExportOk.
 int writeExport(const std::string& text, const std::string& program, const std::string& path, std::ostream& out,
-                std::ostream& err, std::string& summary) {
+                ProgramEnd& end) {
   std::string reason;
   if (path.empty()) {
     out << text;
     out.flush();
     if (!out) {
-      say(err, program + ": cannot write to standard output");
-      summary = "not written: standard output failed";
-      return kExportFileError;
+      return refuse(end, kExportFileError, sayLine(program + ": cannot write to standard output"),
+                    "not written: cannot write to standard output");
     }
   } else if (!replaceOutput(path, text, reason)) {
-    say(err, writeFailureText("cannot write ", path, reason));
-    summary = "not written: " + reason;
-    return kExportFileError;
+    const std::string failure = writeFailureText("cannot write ", path, reason);
+    return refuse(end, kExportFileError, sayLine(failure), "not written: " + failure);
   }
   return kExportOk;
 }
 
 // Loads, exports and writes one program to `path` (empty: standard output),
-// and verifies it; returns its status and leaves its summary line.  With
-// --unpack the program is first run and the program it unpacks, written to
-// `unpackPath`, is the one loaded and exported.
+// and verifies it; returns its status and leaves its summary line (and
+// refusal) in `end`.  With --unpack the program is first run and the
+// program it unpacks, written to `unpackPath`, is the one loaded and
+// exported.
 int exportOne(const Options& options, const std::vector<LabelSource>& labelSources, const std::string& given,
               const std::string& path, const std::string& unpackPath, std::ostream& out, std::ostream& err,
-              std::string& summary) {
+              ProgramEnd& end) {
   std::string program = given;
   std::string switches = joined(options.switches);
   std::string unpacked;  // the summary's "unpacked to FILE, "
   if (options.unpack) {
     auto packed = std::make_unique_for_overwrite<Workspace>();
-    const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program);
-    if (start.status != kExitOk) return startStopped(start, err, summary);
+    const HeadlessStart start = startHeadless(*packed, packedSwitches(options.switches), program, options.analysis);
+    if (start.status != kExitOk) return startStopped(start, end);
     const UnpackStep step =
         unpackLoaded(*packed, start, program, options.switches, options.run.options, unpackPath, err);
-    if (step.status != kExportOk) {
-      summary = step.summary;
-      return step.status;
-    }
+    if (step.status != kExportOk) return refuse(end, step.status, step.refusal, step.summary);
     program = unpackPath;
     switches = step.switches;
     unpacked = step.summary + ", ";
@@ -461,8 +512,8 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   // Default-initialised: every member has its initialiser, and the 200 KB
   // are not zeroed a second time before them.
   auto ws = std::make_unique_for_overwrite<Workspace>();
-  int status = loadAndTrace(*ws, options, switches, program, err, summary);
-  if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, summary);
+  int status = loadAndTrace(*ws, options, switches, program, err, end);
+  if (status == kExportOk) status = applyProjectAndLabels(*ws, options, labelSources, err, end);
   if (status != kExportOk) return status;
 
   const ExportFormat& format = *options.format;
@@ -472,18 +523,16 @@ int exportOne(const Options& options, const std::vector<LabelSource>& labelSourc
   std::string text;
   std::string reason;
   if (!exportProgram(ws->program, format, info, text, reason)) {
-    say(err, program + ": " + reason);
-    summary = "not exported: " + reason;
-    return kExportCannotWrite;
+    return refuse(end, kExportCannotWrite, sayLine(program + ": " + reason), "not exported: " + reason);
   }
-  status = writeExport(text, program, path, out, err, summary);
+  status = writeExport(text, program, path, out, end);
   if (status != kExportOk) return status;
-  summary = unpacked + std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
+  end.summary = unpacked + std::string(format.name) + (path.empty() ? " to standard output" : " to " + path);
   if (options.verify) {
     status = verifySource(*ws, *format.dialect, text, program, options.timeoutSeconds, err);
-    summary += status == kExportOk ? ", verified" : ", verify failed";
+    end.summary += status == kExportOk ? ", verified" : ", verify failed";
   }
-  return status;
+  return end.status = status;
 }
 
 int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
@@ -504,6 +553,12 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     err << "Try \"morva-export --help\".\n";
     return kExportUsage;
   }
+  // --timeout limits every run as it limits the assembler.
+  ProgressLine progress(err, errIsTerminal);
+  options.run.options.timeLimitMs = int64_t{options.timeoutSeconds} * 1000;
+  options.run.options.observer = &progress;
+  options.analysis.runTimeLimitMs = options.run.options.timeLimitMs;
+  options.analysis.observer = &progress;
   std::vector<LabelSource> labelSources;
   if (!readLabelSources(options, labelSources, reason)) {
     say(err, reason);
@@ -530,41 +585,40 @@ int exportAll(const std::vector<std::string>& args, std::ostream& out, std::ostr
     say(err, line);
     worst = kExportFileError;
   }
-  // Every output is checked against every input before anything is written.
+  // Every output is checked against every input, and whether it can be
+  // written at all, before anything is run or written.
   const std::vector<InputFile> inputs = inputsOf(options);
   std::vector<std::string> paths;
   std::vector<std::string> unpackPaths;  // with --unpack: where each unpacked program goes
-  std::vector<std::string> refusals;
+  std::vector<ProgramEnd> refusals;      // a refusal's status is not kExportOk
   std::map<std::string, std::string> written;  // output path: the program it came from
   for (const std::string& program : options.programs) {
     paths.push_back(outputPath(options, program, several));
-    refusals.push_back(outputRefusal(inputs, written, paths.back()));
-    if (refusals.back().empty() && !paths.back().empty()) written.emplace(paths.back(), program);
     unpackPaths.emplace_back();
-    if (!options.unpack) continue;
-    unpackPaths.back() = options.unpackFile.empty() ? defaultUnpackedPath(program, options.output, several)
-                                                    : options.unpackFile;
-    if (refusals.back().empty()) refusals.back() = outputRefusal(inputs, written, unpackPaths.back());
-    if (refusals.back().empty()) written.emplace(unpackPaths.back(), program);
+    if (options.unpack) {
+      unpackPaths.back() = options.unpackFile.empty() ? defaultUnpackedPath(program, options.output, several)
+                                                      : options.unpackFile;
+    }
+    refusals.push_back(checkOutputs(inputs, written, program, {paths.back(), unpackPaths.back()}));
   }
   for (size_t i = 0; i < options.programs.size(); ++i) {
     const std::string& program = options.programs[i];
     if (several && errIsTerminal) {
-      err << "[" << i + 1 << "/" << options.programs.size() << "] " << visibleText(program) << std::flush;
+      const std::string prefix = "[" + std::to_string(i + 1) + "/" + std::to_string(options.programs.size()) + "] " +
+                                 visibleText(program);
+      progress.setPrefix(prefix);
+      err << prefix << std::flush;
     }
-    std::string summary;
-    int status = kExportOk;
-    if (!refusals[i].empty()) {
-      summary = "not written: " + refusals[i];
-      say(err, program + ": " + summary);
-      status = kExportFileError;
-    } else {
-      status = exportOne(options, labelSources, program, paths[i], unpackPaths[i], out, err, summary);
-    }
-    worst = std::max(worst, status);
+    ProgramEnd end = refusals[i];
+    if (end.status == kExportOk) exportOne(options, labelSources, program, paths[i], unpackPaths[i], out, err, end);
+    worst = std::max(worst, end.status);
     if (several && errIsTerminal) err << "\r\x1b[K";  // over the progress line
-    if (several) err << visibleText(program + ": " + summary) << "\n";
-    if (status >= kExportSignalBase) return status;  // told to end: no further program
+    if (several) {
+      err << visibleText(program + ": " + end.summary) << "\n";
+    } else {
+      err << end.refusal;
+    }
+    if (end.status >= kExportSignalBase) return end.status;  // told to end: no further program
   }
   return worst;
 }

@@ -15,7 +15,8 @@ std::string HeadlessBackend::readKey(int timeoutMs) {
 
 void HeadlessBackend::stop(const std::string& message, int status) { throw HeadlessStop{message, status}; }
 
-HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const std::string& programFile) {
+HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const std::string& programFile,
+                            const AnalysisOptions& analysis) {
   HeadlessBackend backend;
   Backend* before = ws.console.backend();
   ws.console.attach(&backend);
@@ -31,7 +32,7 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     result.traced = findEntryPoints(ws, false);
     result.launcherScanned = ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven;
     traceQuietly(ws);
-    if (ws.analyseOption) result.analysis = analyseWorkspace(ws).lines();
+    if (ws.analyseOption) result.analysis = analyseWorkspace(ws, analysis).lines();
   } catch (const HeadlessStop& stop) {
     // The message as the screen would show it, in UTF-8 as the terminal
     // backend prints it when the run ends.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analyse/run_analysis.h"
 #include "console/console.h"
 #include "core/workspace.h"
 
@@ -45,8 +46,10 @@ struct HeadlessStart {
 // Loads `programFile` with MORVA's switches (`switches`, words joined by
 // blanks; their echo is not shown), scans the launcher (taking y for
 // "BASIC Launcher?") or adds the entry points the switches give, and
-// traces, all without asking.  The workspace's console is attached to a
+// traces, all without asking; with +a the analysis follows, its runs as
+// `analysis` has them.  The workspace's console is attached to a
 // HeadlessBackend for the time of the call.
-HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const std::string& programFile);
+HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const std::string& programFile,
+                            const AnalysisOptions& analysis = {});
 
 }  // namespace morva

@@ -81,6 +81,7 @@ std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start
     return true;
   };
   std::vector<uint16_t> entries;
+  if (loadedLength(ws.program) == 0) return entries;  // no program byte: nothing to run, as for the analysis
   uint16_t address = 0;
   const bool afterSwitches = ws.lastEntryIndex >= start.switchEntries;
   if (start.launcherScanned && afterSwitches && entry(start.switchEntries, address)) {

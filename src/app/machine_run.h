@@ -30,7 +30,8 @@ bool setRunOption(RunChoice& choice, std::string_view name, const std::string& v
 std::string runChoiceProblem(const RunChoice& choice);
 
 // Where the runs start, in order: the launcher's first SYS line, the -e
-// addresses, the start address for +e.
+// addresses, the start address for +e; none for a file without any
+// program byte.
 std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start);
 
 // The text CHROUT printed, readable: RETURN as a line break, letters,

@@ -45,6 +45,23 @@ TEST(MachineRun, EntriesInTheOrderTheRunsTakeThem) {
   }
 }
 
+// A file without any program byte has nothing to run, whatever the entry
+// points: +e, -e and the analysis all refuse it alike.
+TEST(MachineRun, NoEntriesWithoutAProgramByte) {
+  TempFolder folder("machine-run");
+  const std::string program = (folder.path() / "empty.prg").string();
+  for (const std::string& bytes : {std::string(), std::string("\x01"), std::string("\x01\x08")}) {
+    putFile(program, bytes);
+    for (const char* switches : {"-b +e", "-b -e$0801", "-b -e$C000 +e"}) {
+      SCOPED_TRACE(std::to_string(bytes.size()) + " bytes, " + switches);
+      auto ws = std::make_unique<Workspace>();
+      const HeadlessStart start = startHeadless(*ws, switches, program);
+      ASSERT_EQ(start.status, kExitOk) << start.message;
+      EXPECT_TRUE(runEntries(*ws, start).empty());
+    }
+  }
+}
+
 TEST(MachineRun, PrintedTextIsReadable) {
   struct Case {
     std::string petscii;

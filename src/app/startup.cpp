@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "analyse/run_analysis.h"
+#include "browse/analysis_progress.h"
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "browse/unpack_offer.h"
@@ -75,6 +76,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   ws.undoAvailable = false;
   release(ws.undoFile);
   ws.lastEntryIndex = -1;
+  ws.entryPoints.clear();
   // Fixed tables; the instruction and token tables are constant data.
   ws.program.memory.clear();
   ws.program.classes.clear();  // kClassWrong
@@ -154,7 +156,10 @@ int runMorva(Workspace& ws) {
     if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
     stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
-      const AnalysisReport report = runAnalysis(ws);
+      AnalysisProgressRow progress(con);
+      AnalysisOptions options;
+      options.observer = &progress;
+      const AnalysisReport report = runAnalysis(ws, options);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }
     if (ws.nextProgram.empty()) runBrowser(ws);

@@ -56,7 +56,7 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
   if (entries.empty()) {
     step.status = kExportNotUnpacked;
     step.summary = "not unpacked: no entry point, nothing run";
-    err << step.summary << "\n";
+    step.refusal = step.summary + "\n";
     return step;
   }
   RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
@@ -65,14 +65,15 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
   if (!run.unpacked) {
     step.status = kExportNotUnpacked;
     step.summary = notUnpackedLine(run.record);
-    err << step.summary << "\n";
+    step.refusal = step.summary + "\n";
     return step;
   }
   std::string reason;
   if (!replaceFile(file, unpackedFileBytes(*run.unpacked), reason)) {
     step.status = kExportFileError;
-    step.summary = "not written: " + reason;
-    err << "morva-export: " << visibleText(writeFailureText("cannot write ", file, reason)) << "\n";
+    const std::string failure = writeFailureText("cannot write ", file, reason);
+    step.summary = "not written: " + failure;
+    step.refusal = "morva-export: " + visibleText(failure) + "\n";
     return step;
   }
   err << unpackedLine(*run.unpacked) << "\n";

@@ -18,6 +18,7 @@ struct UnpackStep {
   int status = 0;         // kExportOk, kExportNotUnpacked or kExportFileError
   std::string switches;   // how to load the file written: -e$XXXX, with +a/-a and -v as given
   std::string summary;    // for the line of each program: "unpacked to FILE", "not unpacked: ..."
+  std::string refusal;    // when not unpacked or not written: the line that says why, for one program
 };
 
 // The switches the packed program is loaded with: all that were given but
@@ -37,8 +38,8 @@ std::string defaultUnpackedPath(const std::string& program, const std::string& o
 // SYS line, the first -e address, the start address for +e) watched for
 // unpacking.  When it unpacks, writes the unpacked program to `file` and
 // prints "unpacked: entry $XXXX, $AAAA-$BBBB (N bytes) after C cycles" to
-// `err`; otherwise prints "not unpacked: ..." with how the run ended and
-// writes nothing.
+// `err`; otherwise says in `refusal` "not unpacked: ..." with how the run
+// ended (or why the file was not written) and writes nothing.
 UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const std::string& program,
                         const std::vector<std::string>& switches, const RunOptions& options, const std::string& file,
                         std::ostream& err);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "analyse/run_analysis.h"
+#include "browse/analysis_progress.h"
 #include "browse/prompt.h"
 #include "browse/selection.h"
 #include "browse/unpack_offer.h"
@@ -123,7 +124,10 @@ std::string undoneMessage(const UndoNote& note) {
 
 void analyseInteractive(Workspace& ws, BrowserState& state) {
   if (!saveUndoFirst(ws, "; nothing analysed")) return;
-  const AnalysisReport report = runAnalysis(ws);
+  AnalysisProgressRow progress(ws.console);
+  AnalysisOptions options;
+  options.observer = &progress;
+  const AnalysisReport report = runAnalysis(ws, options);
   ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);

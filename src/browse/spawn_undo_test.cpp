@@ -171,6 +171,34 @@ TEST_F(SpawnTest, AnalysisShowsItsReportAndUndoTakesItBack) {
   EXPECT_EQ(row(48), "Undone: analysis");
 }
 
+TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
+  // Two entry points: $1150 a busy loop (inx / jmp $1150) that would run
+  // the whole budget, $1160 an rts; neither traced.
+  place(0x1150, {0xE8, 0x4C, 0x50, 0x11}, kClassHexDump);
+  place(0x1160, {0x60}, kClassHexDump);
+  ws.entryPoints = {0x1150, 0x1160};
+  const Snapshot before = snapshot();
+  backend.keepFrames = true;
+  backend.clockMs = 1000;     // a frame is due
+  backend.typeAhead(kKeyEsc);  // seen by the analysis's first poll
+  script({" "});               // closes the report
+  analyseInteractive(ws, state);
+  EXPECT_EQ(backend.keysLeft(), 0u);
+  bool progressShown = false;
+  for (const auto& frame : backend.frames) {
+    progressShown = progressShown || pageRow(frame.cells, 48).starts_with("Analysing: run 1 of 2, ");
+  }
+  EXPECT_TRUE(progressShown);
+  EXPECT_EQ(row(48), "");  // taken away before the report
+  EXPECT_EQ(row(5), "stopped by the user after 1 of 2 runs and 0 rounds: what it found is kept");
+  EXPECT_TRUE(row(6).ends_with("stopped at $1150: stopped by the user")) << row(6);
+  EXPECT_EQ(readClass(ws, 0x1150), kClassAsm);      // the run executed it: kept
+  EXPECT_EQ(readClass(ws, 0x1160), kClassHexDump);  // never run
+  EXPECT_EQ(ws.undoAvailable, 1);
+  undoSpawn(ws, state);
+  EXPECT_TRUE(snapshot() == before);
+}
+
 TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
   spawnAt("$1110");
   const Snapshot between = snapshot();

@@ -173,15 +173,17 @@ class EndingSignalsHeld {
 
 enum class Sync { kToDisk, kNo };
 
-bool replaceWith(const std::string& path, const std::string& bytes, std::string& reason, Sync sync,
-                 const BeforeRename& beforeRename) {
-  std::string target;
+// The file a replacement of `path` writes (`target`, after the links), and
+// what it finds there (`old`, when `exists`); false with the reason when
+// the target may not be replaced: links that go round, something that is
+// not a regular file, a file without any write permission.
+bool replaceableTarget(const std::string& path, std::string& target, struct stat& old, bool& exists,
+                       std::string& reason) {
   if (!followLinks(path, target)) {
     reason = errorText(errno);
     return false;
   }
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  exists = ::stat(target.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     reason = S_ISDIR(old.st_mode) ? errorText(EISDIR) : "not a regular file";
     return false;
@@ -190,6 +192,15 @@ bool replaceWith(const std::string& path, const std::string& bytes, std::string&
     reason = kReadOnlyReason;
     return false;
   }
+  return true;
+}
+
+bool replaceWith(const std::string& path, const std::string& bytes, std::string& reason, Sync sync,
+                 const BeforeRename& beforeRename) {
+  std::string target;
+  struct stat old {};
+  bool exists = false;
+  if (!replaceableTarget(path, target, old, exists, reason)) return false;
 
   const EndingSignalsHeld held;
   std::string temporary;
@@ -249,6 +260,17 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
 
 bool replaceOutput(const std::string& path, const std::string& bytes, std::string& reason) {
   return replaceWith(path, bytes, reason, Sync::kNo, {});
+}
+
+std::string replaceRefusal(const std::string& path) {
+  std::string target;
+  struct stat old {};
+  bool exists = false;
+  std::string reason;
+  if (!replaceableTarget(path, target, old, exists, reason)) return reason;
+  // The temporary file is made in the target's folder.
+  if (::access(folderOf(target).c_str(), W_OK | X_OK) != 0) return errorText(errno);
+  return std::string();
 }
 
 std::string overwriteRefusal(const Workspace& ws, const std::vector<PlannedWrite>& writes) {

@@ -38,6 +38,12 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
 // file systems, an empty one; the project it is made from is synced.
 bool replaceOutput(const std::string& path, const std::string& bytes, std::string& reason);
 
+// Why replaceFile and replaceOutput would refuse `path` before they write
+// anything (the reason they would give: not a regular file, read-only, a
+// folder that is missing or closed to writing), or empty; for a check
+// before long work, which the write itself makes again.
+std::string replaceRefusal(const std::string& path);
+
 // The temporary name for a file named `base` (no folder): the name, cut to
 // leave room, plus ".tmp" and `unique`; never longer than a file name may be
 // when base itself is not.

@@ -129,6 +129,38 @@ TEST_F(FileStoreTest, TargetWithoutAWriteBitIsRefusedAndKept) {
   }
 }
 
+// What replaceFile would refuse is known before anything is written, with
+// the reason the write would give; what it would take is not refused.
+TEST_F(FileStoreTest, ReplaceRefusalIsKnownBeforeTheWrite) {
+  fs::create_directory("dir.asm");
+  putFile("old.asm", "old");
+  putFile("ro.asm", "old");
+  ASSERT_EQ(::chmod("ro.asm", 0444), 0);
+  ASSERT_EQ(::symlink("loop.asm", "loop.asm"), 0);
+  ASSERT_EQ(::symlink("missing/x.asm", "dangling.asm"), 0);
+  const struct {
+    const char* path;
+    const char* reason;
+  } cases[] = {
+      {"/dev/null", "not a regular file"},
+      {"dir.asm", "Is a directory"},
+      {"ro.asm", kReadOnlyReason},
+      {"missing/x.asm", "No such file or directory"},
+      {"dangling.asm", "No such file or directory"},
+      {"loop.asm", "Too many levels of symbolic links"},
+      {"old.asm", ""},
+      {"new.asm", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(replaceRefusal(c.path), c.reason);
+    std::string reason;
+    const bool written = replaceFile(c.path, "new", reason);
+    EXPECT_EQ(reason, c.reason);  // the write gives the same reason
+    EXPECT_EQ(written, reason.empty());
+  }
+}
+
 TEST_F(FileStoreTest, SymbolicLinksAreFollowedToTheFileTheyReach) {
   fs::create_directories("dir/deeper");
   putFile("dir/real.mrv", "old");

@@ -22,6 +22,7 @@ bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
   }
   pushSpawn(ws, address, "S");
   ++ws.lastEntryIndex;
+  ws.entryPoints.push_back(static_cast<uint16_t>(address));
   // Whatever label stands here (the one just queued, a built-in name, the
   // launcher, an earlier entry point) takes the entry point's name.
   const int32_t index = findLabelByAddress(ws.program.labels, address);

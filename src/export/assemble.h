@@ -24,8 +24,10 @@ inline constexpr int kAssembleTimeoutSeconds = 60;
 // command there (the headerless one for a program loaded without header)
 // and reads what it wrote into `output`.  The assembler runs in a process
 // group of its own, which is killed when it has not finished after
-// timeoutSeconds ("64tass did not finish in 60 s") or when one of the end
-// signals comes meanwhile; those signals wait while the folder exists, and
+// timeoutSeconds ("64tass did not finish in 60 s"; its output is read
+// within that time, and only the last 64 KiB of it are kept for the
+// reason of a refusal), when it has ended (what it left running), or when
+// one of the end signals comes meanwhile; those signals wait while the folder exists, and
 // one that came is taken and given in `stopSignal` (kStopped), so that the
 // caller ends the run with 128 + n.  The folder is removed on every way out.
 AssembleOutcome assembleSource(const Dialect& dialect, bool headerless, const std::string& source,

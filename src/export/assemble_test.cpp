@@ -90,6 +90,33 @@ bool groupRuns(pid_t group) {
   return false;
 }
 
+// A fake 64tass first on the PATH (then /usr/bin and /bin for the tools it
+// uses), with a temporary folder of its own: it notes its process number,
+// which is its group's, and runs `script`.
+class Fake64tass {
+ public:
+  explicit Fake64tass(const std::string& script) {
+    putFile(bin_ / "64tass", "#!/bin/sh\necho $$ > " + (bin_ / "pid").string() + "\n" + script + "\n");
+    EXPECT_EQ(::chmod((bin_ / "64tass").c_str(), 0755), 0);
+  }
+  bool temporaryFolderEmpty() const { return std::filesystem::is_empty(temporary_.path()); }
+  // Empty when the fake ran and nothing of its group runs any more (a
+  // killed process ends a moment after the signal); else what is wrong.
+  std::string leftRunning() const {
+    const std::string pid = fileBytes(bin_ / "pid");
+    if (pid.empty()) return "the fake assembler never ran";
+    const pid_t group = static_cast<pid_t>(std::stol(pid));
+    for (int tries = 0; tries < 500 && groupRuns(group); ++tries) ::usleep(10'000);
+    return groupRuns(group) ? "the assembler or what it started still runs" : "";
+  }
+
+ private:
+  const TempFolder bin_{"fake-bin"};
+  const TempFolder temporary_{"fake-tmp"};
+  const ScopedVariable path_{"PATH", bin_.path().string() + ":/usr/bin:/bin"};
+  const ScopedVariable tmpdir_{"TMPDIR", temporary_.path().string()};
+};
+
 // An assembler that never ends is killed after its time, with whatever it
 // started; an end signal that comes meanwhile (here sent by the assembler
 // itself to its parent) kills it at once and is handed back.  Either way
@@ -112,14 +139,7 @@ TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
   const HangGuard guard;  // the fake sleeps longer than the guard allows
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const TempFolder bin("fake-bin");
-    const TempFolder temporary("fake-tmp");
-    const std::string pidFile = (bin / "pid").string();
-    putFile(bin / "64tass", "#!/bin/sh\necho $$ > " + pidFile + "\n" + c.script + "\n");
-    ASSERT_EQ(::chmod((bin / "64tass").c_str(), 0755), 0);
-    const ScopedVariable path("PATH", bin.path().string() + ":/usr/bin:/bin");
-    const ScopedVariable tmpdir("TMPDIR", temporary.path().string());
-
+    const Fake64tass fake(c.script);
     std::string output;
     std::string reason;
     int signal = -1;
@@ -128,13 +148,51 @@ TEST(AssembleSourceTest, AHangingAssemblerIsKilledAndTheFolderRemoved) {
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(reason, c.reason);
     EXPECT_EQ(signal, c.signal);
-    EXPECT_TRUE(std::filesystem::is_empty(temporary.path()));
-    const std::string pid = fileBytes(pidFile);
-    ASSERT_FALSE(pid.empty());
-    // A killed process ends a moment after the signal, not when kill returns.
-    const pid_t group = static_cast<pid_t>(std::stol(pid));
-    for (int tries = 0; tries < 500 && groupRuns(group); ++tries) ::usleep(10'000);
-    EXPECT_FALSE(groupRuns(group)) << "the assembler or its sleep still runs";
+    EXPECT_TRUE(fake.temporaryFolderEmpty());
+    EXPECT_EQ(fake.leftRunning(), "");
+  }
+}
+
+// What the assembler prints is read while its time runs: an assembler
+// that floods its output, closes it and runs on, or leaves a process behind
+// that holds it, ends within its time, and only the last 64 KiB of its
+// messages are kept, from a line's start on; an output larger than any C64
+// program is not read.
+TEST(AssembleSourceTest, TheAssemblersOutputIsReadWithinItsTimeAndKeptBounded) {
+  const struct {
+    const char* what;
+    const char* script;  // the body of a fake 64tass
+    int timeoutSeconds;
+    AssembleOutcome outcome;
+    const char* reasonStart;
+    const char* reasonEnd;
+  } cases[] = {
+      {"floods, then refuses", "yes 'error: a line of the flood' | head -n 100000; echo the last line; exit 1", 60,
+       AssembleOutcome::kFailed,
+       "64tass refused the source:\n[earlier lines left out; the last 64 KiB follow]\nerror: a line of the flood\n",
+       "error: a line of the flood\nthe last line\n"},
+      {"floods until killed", "exec yes flood", 1, AssembleOutcome::kTimedOut, "64tass did not finish in 1 s", ""},
+      {"closes its output, runs on", "exec >&- 2>&-; sleep 30", 1, AssembleOutcome::kTimedOut,
+       "64tass did not finish in 1 s", ""},
+      {"leaves a process that holds its output", "sleep 30 & echo done > out.bin", 3600, AssembleOutcome::kDone, "",
+       ""},
+      {"writes an output no C64 program has", "head -c 2000000 /dev/zero > out.bin", 60, AssembleOutcome::kFailed,
+       "64tass wrote 2000000 bytes, more than any C64 program", ""},
+      {"refuses in a few words", "echo 'source.asm:1: error'; exit 1", 60, AssembleOutcome::kFailed,
+       "64tass refused the source:\nsource.asm:1: error\n", ""},
+  };
+  const HangGuard guard;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Fake64tass fake(c.script);
+    std::string output;
+    std::string reason;
+    EXPECT_EQ(assembleSource(dialect64tass(), false, "        nop\n", output, reason, c.timeoutSeconds), c.outcome);
+    EXPECT_TRUE(reason.starts_with(c.reasonStart)) << reason.substr(0, 200);
+    EXPECT_TRUE(reason.ends_with(c.reasonEnd)) << reason.substr(reason.size() - std::min<size_t>(reason.size(), 200));
+    EXPECT_LE(reason.size(), 64 * 1024 + 100);
+    EXPECT_TRUE(fake.temporaryFolderEmpty());
+    EXPECT_EQ(fake.leftRunning(), "");
   }
 }
 

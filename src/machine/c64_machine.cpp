@@ -169,6 +169,10 @@ bool C64Machine::event() {
     stop(StopReason::kBudgetSpent, cpu.pc);
     return true;
   }
+  if (StopReason reason{}; now >= check.next && check.stops(now, reason)) {
+    stop(reason, cpu.pc);
+    return true;
+  }
   if (idling && now >= idleEnd) {
     stop(StopReason::kReturnedToBasic, basicAddress);
     return true;
@@ -184,7 +188,7 @@ bool C64Machine::event() {
     interrupt(cpu, bus, kIrqVector);
   }
   nmiLine = nmi;
-  nextEvent = std::min({budget, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
+  nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
   return false;
 }

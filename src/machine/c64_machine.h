@@ -12,6 +12,7 @@
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "machine/run.h"
+#include "machine/run_check.h"
 
 namespace morva {
 
@@ -20,6 +21,7 @@ struct C64Machine {
   C64Bus bus;
   uint64_t nextEvent = 0;
   uint64_t budget = 0;
+  RunCheck check;  // the time limit and the observer
   uint8_t* ram = nullptr;
   uint8_t* seen = nullptr;
   RunRecord* record = nullptr;

@@ -7,6 +7,7 @@
 #include "machine/c64_machine.h"
 #include "machine/ram_bus.h"
 #include "machine/rom_calls.h"
+#include "machine/run_check.h"
 #include "machine/run_loop.h"
 #include "machine/screen.h"
 
@@ -15,20 +16,29 @@ namespace morva {
 namespace {
 
 constexpr std::string_view kStopReasonTexts[] = {"budget spent", "loops on itself", "jammed",
-                                                 "returned to BASIC", "BRK", "stopped by the watcher"};
+                                                 "returned to BASIC", "BRK", "stopped by the watcher",
+                                                 "time limit", "stopped by the user"};
 
-// The plain 6502: only the budget, a loop on itself and JAM end its run.
+// The plain 6502: only the budget, a loop on itself, JAM and the run's
+// check end its run.
 struct RamBoard {
   Cpu cpu;
   RamBus bus;
-  uint64_t nextEvent;  // the budget: nothing else happens at a time of its own
+  uint64_t nextEvent;  // the budget or the next check: nothing else happens at a time of its own
   uint8_t* ram;
   uint8_t* seen;
   RunRecord& record;
+  uint64_t budget;
+  RunCheck check;
 
   bool event() {
-    stop(StopReason::kBudgetSpent, cpu.pc);
-    return true;
+    StopReason reason = StopReason::kBudgetSpent;
+    if (bus.clock >= budget || check.stops(bus.clock, reason)) {
+      stop(reason, cpu.pc);
+      return true;
+    }
+    nextEvent = std::min(budget, check.next);
+    return false;
   }
   static bool romAt(uint16_t) { return false; }
   static bool romCall() { return false; }
@@ -53,8 +63,9 @@ void runWatched(Board& board, RegionWatcher* watcher) {
 void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher,
             RunRecord& record) {
   std::vector<uint8_t> ram(program.memory, program.memory + 0x10000);
-  RamBoard board{Cpu{}, RamBus{ram.data(), record.seen.data()}, options.cycles, ram.data(), record.seen.data(),
-                 record};
+  const RunCheck check(options);
+  RamBoard board{Cpu{}, RamBus{ram.data(), record.seen.data()}, std::min(options.cycles, check.next), ram.data(),
+                 record.seen.data(), record, options.cycles, check};
   // As after a reset: the stack pointer three below the top, I set.
   board.cpu.pc = entry;
   board.cpu.s = 0xFD;
@@ -71,6 +82,7 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
   m->seen = record.seen.data();
   m->record = &record;
   m->budget = options.cycles;
+  m->check = RunCheck(options);
   m->input = options.input;
   startC64(*m, program, entry);
   runWatched(*m, watcher);
@@ -110,6 +122,7 @@ RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions
   } else {
     runC64(program, entry, options, watcher, record);
   }
+  if (options.observer != nullptr) options.observer->runEnded();
   return record;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "machine/cpu.h"
@@ -19,10 +20,34 @@ enum class MachineKind : uint8_t {
 // The default budget: about 20 seconds of a PAL C64.
 constexpr uint64_t kDefaultRunCycles = 20'000'000;
 
+// Tells the time in milliseconds, on a clock that never goes back.
+using RunClock = std::function<int64_t()>;
+
+// How far a run has come, as its observer hears it.
+struct RunProgress {
+  uint64_t cycles = 0;    // the machine's clock
+  int64_t elapsedMs = 0;  // wall-clock time since the run began
+};
+
+// Hears of a long run's progress about once a millisecond of it (at the
+// run loop's events, every kCheckCycles cycles or so), and may stop it
+// there (StopReason::kStopped): the user's Esc, a line on a terminal.
+struct RunObserver {
+  virtual bool stopRun(const RunProgress& progress) = 0;
+  // The run is over (told whether or not it was long enough to be heard of).
+  virtual void runEnded() {}
+
+ protected:
+  ~RunObserver() = default;
+};
+
 struct RunOptions {
   MachineKind machine = MachineKind::kC64;
   uint64_t cycles = kDefaultRunCycles;
   InputSchedule input = defaultInput();  // the keys pressed, one a second (C64 only)
+  int64_t timeLimitMs = 0;            // the longest the run may take on the wall clock (StopReason::kTimeLimit); 0: no limit
+  RunClock clock;                     // tells the time for the limit and the observer; empty: the steady clock
+  RunObserver* observer = nullptr;    // hears of the progress, may stop the run
 };
 
 // What the machine loads: the 64 KiB image with the program at start to

@@ -17,10 +17,12 @@ enum class StopReason : uint8_t {
   kReturnedToBasic,  // the final RTS into BASIC, or BASIC's warm start entered
   kBrk,              // a BRK that the KERNAL's default vector takes
   kWatched,          // a watcher of instruction starts asked to stop
+  kTimeLimit,        // the run's time on the wall clock was up
+  kStopped,          // the run's observer asked to stop (the user's Esc)
 };
 
 // "budget spent", "loops on itself", "jammed", "returned to BASIC", "BRK",
-// "stopped by the watcher".
+// "stopped by the watcher", "time limit", "stopped by the user".
 std::string_view stopReasonText(StopReason reason);
 
 // What happened at an address during the run, as bit flags: what the

@@ -167,6 +167,44 @@ run 0 -h\$FFF0 --format=text wrap.bin; has out "FFF0:"
 printf '\x01\x08\x0b\x08\x0a\x00\x9e\x32' > noend.prg
 run 3 noend.prg; has err "STOP"
 
+# Each refusal is said once: with one program on a line of its own, with
+# several in that program's summary line.  Each case: the status, the
+# arguments, the refusal, how many lines say it (one per program refused).
+cp "$DEMO" demo.prg; cp "$DEMO" other.prg; : > empty.prg
+echo old > ro.asm; chmod 0444 ro.asm
+mkdir -p fifos; mkfifo fifos/demo.asm
+while IFS='|' read -r want args refusal lines; do
+  # shellcheck disable=SC2086
+  run "$want" $args
+  [ "$(grep -cF -- "$refusal" err)" = "$lines" ] ||
+    fail "morva-export $args: \"$refusal\" not on $lines line(s): $(cat err)"
+done <<'CASES'
+1|missing.prg|Cannot load program file "missing.prg"|1
+1|-o outs demo.prg missing.prg|Cannot load program file "missing.prg"|1
+3|noend.prg|End flag of BASIC launcher not found|1
+3|-o outs noend.prg demo.prg|End flag of BASIC launcher not found|1
+4|--project=nope.mrv demo.prg|project refused: Cannot load nope.mrv|1
+4|--project=nope.mrv -o outs demo.prg other.prg|project refused: Cannot load nope.mrv|2
+8|--unpack -b demo.prg|not unpacked: no entry point, nothing run|1
+8|--unpack -b -o outs demo.prg other.prg|not unpacked: no entry point, nothing run|2
+5|-h$FFF0 wrap.bin|past $FFFF|1
+5|-h$FFF0 -o outs wrap.bin demo.prg|past $FFFF|2
+1|-o demo.prg demo.prg|demo.prg is the program file|1
+1|-o . demo.prg x.asm|./x.asm is the program file x.asm|1
+1|-o ro.asm demo.prg|ro.asm is read-only|1
+1|--unpack=/dev/null demo.prg|cannot write /dev/null: not a regular file|1
+1|-o fifos demo.prg other.prg|cannot write fifos/demo.asm: not a regular file|1
+CASES
+has err "demo.prg: not written: cannot write fifos/demo.asm: not a regular file"
+has err "other.prg: 64tass to fifos/other.asm"
+
+# An output that cannot be written is refused before the work: nothing is
+# run, unpacked or assembled for it.
+run 1 --run -o /dev/null demo.prg; has err "morva-export: cannot write /dev/null: not a regular file"; lacks err "run: "
+run 1 --unpack -o /dev/null demo.prg; lacks err "unpacked"
+run 1 --run -o missing/demo.asm demo.prg; has err "cannot write missing/demo.asm: No such file or directory"
+lacks err "run: "
+
 # --verify without the assembler on the PATH is an error naming the package.
 NOPATH=1 run 7 --verify "$DEMO"
 has err "64tass is not installed (Debian package 64tass: apt-get install 64tass)"

@@ -49,6 +49,13 @@ printf '\x00\xc0\xa9\x01\x4c\x02\xc0' > loop.prg
 run 0 --run --machine=ram +e --format=text loop.prg
 [ "$(cat err)" = "run: 5 cycles, stopped at \$C002: loops on itself" ] || fail "RAM run: $(cat err)"
 
+# A busy loop with a budget of days ends at --timeout's limit, about a
+# second; with standard error a file, no progress line is written.
+printf '\x00\xc0\xe8\x4c\x00\xc0' > busy.prg
+run 0 --run --cycles=1000000000000 --timeout=1 +e --format=text busy.prg
+[ "$(head -n 1 err | sed 's/.*stopped at //')" = "\$C000: time limit" ] || fail "busy loop: $(head -n 1 err)"
+lacks err $'\r'
+
 # The public functional test: its success trap at $3469.
 IMAGE=$ROOT/../shared/cpu-test/6502_functional_test.bin
 if [ -f "$IMAGE" ]; then

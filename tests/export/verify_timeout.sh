@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # morva-export --verify with an assembler that never ends: a fake 64tass
-# that sleeps, first on PATH.  The time limit ends it with status 7 and
-# its name; SIGINT and SIGTERM meanwhile kill it with what it started and
+# that sleeps (or floods its output), first on PATH.  The time limit ends it
+# with status 7 and its name; SIGINT and SIGTERM meanwhile kill it with what it started and
 # end the run with 128 + n; the temporary folder never stays behind.
 #
 # Usage: tests/export/verify_timeout.sh path/to/morva-export [source-dir]
@@ -36,6 +36,20 @@ for value in 0 x 1.5 86401 -1; do
 done
 run 2 --verify --timeout; has err "--timeout needs a value"
 run 0 --help; has out "--timeout=S"
+
+# An assembler that floods its output: ended at the limit all the same; one
+# that refuses after a flood shows the last 64 KiB of it, from a line's start.
+cp bin/64tass sleeping-64tass
+printf '#!/bin/sh\necho $$ > %s/assembler.pid\nexec yes flood\n' "$tmp" >bin/64tass
+run 7 --verify --timeout=1 -o out.asm "$DEMO"; has err "64tass did not finish in 1 s"
+left_behind "a flood"
+printf '#!/bin/sh\nyes "error: flood" | head -n 200000\necho "error: the last"\nexit 1\n' >bin/64tass
+run 7 --verify -o out.asm "$DEMO"
+has err "64tass refused the source:"
+has err "[earlier lines left out; the last 64 KiB follow]"
+[ "$(tail -n 1 err)" = "error: the last" ] || fail "the flood's last line is not the last: $(tail -n 1 err)"
+[ "$(wc -c <err)" -lt 70000 ] || fail "the refusal kept $(wc -c <err) bytes of the flood"
+mv sleeping-64tass bin/64tass
 
 # An end signal while the assembler runs (job control on, so that the
 # background run does not ignore SIGINT): 128 + n, and no later program.
