@@ -28,19 +28,25 @@ bool saveProject(Workspace& ws, const std::string& name) {
 
 bool loadProject(Workspace& ws, const std::string& name) {
   std::string message;
-  const bool loaded = loadProject(ws, name, message);
-  if (!message.empty()) showMessage(ws, utf8ToCp437(message));
-  return loaded;
+  if (!loadProject(ws, name, message)) {
+    showMessage(ws, utf8ToCp437(message));
+    return false;
+  }
+  const std::string comments = projectCommentFile(name);
+  std::string commentMessage;
+  loadComments(ws, comments, commentMessage);
+  // A warning or a refused comment file says itself that the project loaded.
+  for (const std::string& said : {message, commentMessage}) {
+    if (!said.empty()) showMessage(ws, utf8ToCp437(said));
+  }
+  if (message.empty() && commentMessage.empty()) {
+    const bool withComments = !ws.program.comments.empty();
+    showMessage(ws, "Loaded " + utf8ToCp437(name) + (withComments ? " and " + utf8ToCp437(comments) : ""));
+  }
+  return true;
 }
 
 bool saveComments(Workspace& ws, const std::string& name) { return saveFile(ws, name, encodeComments(ws.program.comments)); }
-
-bool loadComments(Workspace& ws, const std::string& name) {
-  std::string message;
-  const bool ok = loadComments(ws, name, message);
-  if (!ok) showMessage(ws, utf8ToCp437(message));
-  return ok;
-}
 
 void fileMenu(Workspace& ws) {
   Console& con = ws.console;
@@ -67,19 +73,7 @@ void fileMenu(Workspace& ws) {
     markWorkSaved(ws);
     return showMessage(ws, "Saved " + utf8ToCp437(name) + " and " + utf8ToCp437(comments));
   }
-  std::string message;
-  if (!loadProject(ws, name, message)) return showMessage(ws, utf8ToCp437(message));
-  std::string commentMessage;
-  loadComments(ws, comments, commentMessage);
-  markWorkSaved(ws);
-  // A warning or a refused comment file says itself that the project loaded.
-  for (const std::string& said : {message, commentMessage}) {
-    if (!said.empty()) showMessage(ws, utf8ToCp437(said));
-  }
-  if (message.empty() && commentMessage.empty()) {
-    const bool withComments = !ws.program.comments.empty();
-    showMessage(ws, "Loaded " + utf8ToCp437(name) + (withComments ? " and " + utf8ToCp437(comments) : ""));
-  }
+  if (loadProject(ws, name)) markWorkSaved(ws);
 }
 
 }  // namespace morva
