@@ -29,11 +29,12 @@ struct TextRun {
 // address that known code reads with an absolute operand, or makes with
 // an immediate pair (`pointed`, sorted), or, with a run (`seen`: its kSeen
 // flags by address), where the run read a byte and not the one before it
-// (or that one is the zero that ends the text before).  It goes on over text bytes and open bytes, to its ending zero
-// (taken with it) or to the byte before the first that is no text byte;
-// it holds kShortestText characters or more, or without its zero
-// kShortestUnendedText characters and one letter at least.  A text that only the run shows was read by the
-// run to its last byte.
+// (or that one is the zero that ends the text before).  It goes on over
+// open text bytes to its ending zero (taken with it) or to the byte before
+// the first that is no text byte.  It holds kShortestText characters or
+// more; without its zero, kShortestUnendedText characters and one letter
+// at least.  A text that only the run shows was read by the run to its
+// last byte.
 std::vector<TextRun> findTextRuns(const CodeMap& map, const std::vector<int32_t>& pointed,
                                   const std::vector<uint8_t>* seen);
 
