@@ -7,6 +7,7 @@
 
 #include "analyse/code_map.h"
 #include "analyse/code_patterns.h"
+#include "analyse/text_runs.h"
 #include "analyse/trial_trace.h"
 #include "console/hex.h"
 #include "trace/instructions.h"
@@ -24,13 +25,12 @@ constexpr int32_t kFarthestTableHalves = 256;
 // How far before a run of address words code may point to it.
 constexpr int32_t kHeader = 8;
 
-// Inline data of these bytes shows as text: printable ASCII and carriage
-// returns, with a zero at its end.
+// Inline data of these bytes shows as text: printable PETSCII and
+// carriage returns, with a zero at its end.
 bool looksLikeText(const CodeMap& map, const InlineData& data) {
   for (int32_t a = data.first; a <= data.last; ++a) {
     const uint8_t b = byteAt(map, a);
-    const bool printable = (b >= 0x20 && b <= 0x7E) || b == 0x0D;
-    if (!printable && !(b == 0 && a == data.last)) return false;
+    if (!isTextByte(b) && !(b == 0 && a == data.last)) return false;
   }
   return true;
 }
@@ -93,6 +93,14 @@ class Analysis {
   }
 
   uint32_t paths() const { return tracer_.trials(); }
+
+  // Last, once the code is known: the text in the data that code reads
+  // becomes ASCII dump.
+  void markText(const RunEvidence* run) {
+    for (const TextRun& text : findTextRuns(map_, immediatePairAddresses(map_), run ? &run->seen : nullptr)) {
+      for (int32_t a = text.first; a <= text.last; ++a) map_.classes[static_cast<size_t>(a)] = kClassAsciiDump;
+    }
+  }
 
   AnalysisCounts counts;
 
@@ -375,6 +383,7 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run, Analysis
     ++progress.rounds;
     report.stopped = stops();
   }
+  analysis.markText(run);
   analysis.apply(program);
   report.counts = analysis.counts;
   progress.paths = analysis.paths();

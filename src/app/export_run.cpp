@@ -358,13 +358,6 @@ bool expandDiskImages(std::vector<std::string>& programs, bool& fromDisk, std::v
   return true;
 }
 
-// The comment file beside a project file: "p.mrv" gives "p.mrc".
-std::string projectCommentFile(const std::string& project) {
-  const std::string_view suffix = ".mrv";
-  const bool hasSuffix = project.size() > suffix.size() && project.ends_with(suffix);
-  return commentFileName(hasSuffix ? project.substr(0, project.size() - suffix.size()) : project);
-}
-
 // Where one program's output goes: empty for standard output.
 std::string outputPath(const Options& options, const std::string& program, bool several) {
   if (options.output.empty()) return std::string();

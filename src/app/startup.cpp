@@ -17,8 +17,6 @@ namespace morva {
 
 namespace {
 
-constexpr int32_t kBasicStart = 0x0801;  // where the C64 keeps its BASIC program
-
 void writeBanner(Console& con) {
   con.writeLine("MORVA  C=64 Native Binary (intelligent?) Disassembler");
   con.writeLine("~~~~~");
@@ -98,8 +96,10 @@ void loadAndClassify(Workspace& ws, bool ask) {
 }
 
 bool findEntryPoints(Workspace& ws, bool ask) {
-  if (ws.launcherOption == kLauncherNotGiven && ws.program.startAddress == kBasicStart) {
-    ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
+  const int32_t launcher = launcherQuestionAddress(ws.program);
+  if (ws.launcherOption == kLauncherNotGiven && launcher != -1) {
+    const bool yes = !ask || askYesNo(ws, "BASIC Launcher?");
+    ws.launcherOption = !yes ? kLauncherNone : launcher == ws.program.startAddress ? kLauncherAtStart : launcher;
   }
   if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
     stopOn(ws, scanLauncher(ws));

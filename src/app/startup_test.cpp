@@ -37,6 +37,14 @@ const Bytes kLauncherAt1000 = [] {
   b[1] = 0x10;
   return b;
 }();
+// The launcher program saved from $0800: the zero BASIC keeps before its
+// program, then the same line at $0801.
+const Bytes kLauncherAfterAZeroAt0800 = [] {
+  Bytes b = kLauncherProgram;
+  b[0] = 0x00;
+  b.insert(b.begin() + 2, 0x00);
+  return b;
+}();
 // The code alone at $1000.
 const Bytes kCodeAt1000 = {0x00, 0x10, 0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60};
 
@@ -179,6 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"LauncherSwitchAt1000", "+b game.prg", kLauncherAt1000, {}, "Press any key...", true},
         PathCase{"AnswerYesThenTrace", "game.prg", kLauncherProgram, {"y"}, "Press any key...", true},
         PathCase{"EntrySwitchSkipsTheEntryQuestion", "-e$1000 game.prg", kCodeAt1000, {}, "Press any key...", false},
+        PathCase{"AskedAt0800ForTheLineAt0801", "game.prg", kLauncherAfterAZeroAt0800, {}, "BASIC Launcher?", false},
+        PathCase{"AnswerYesAt0800", "game.prg", kLauncherAfterAZeroAt0800, {"y"}, "Press any key...", true},
+        PathCase{"NotAskedAt0800WithoutALine", "game.prg", Bytes{0x00, 0x08, 0x00, 0xEA, 0xEA, 0xEA, 0xEA, 0x60}, {},
+                 "Entry point at SA?", false},
         PathCase{"HeaderlessAt0801IsAsked", "-h2049 game.prg", Bytes(500, 0xEA), {}, "BASIC Launcher?", false}),
     NamedBy<&PathCase::name>());
 

@@ -7,6 +7,7 @@
 #include "browse/help.h"
 #include "browse/label_editor.h"
 #include "browse/label_import_prompt.h"
+#include "browse/pager.h"
 #include "browse/prompt.h"
 #include "browse/references.h"
 #include "browse/search.h"
@@ -42,17 +43,12 @@ void labels(Workspace& ws, BrowserState&) { editLabels(ws); }
 void importLabels(Workspace& ws, BrowserState&) { importLabelsPrompt(ws); }
 void files(Workspace& ws, BrowserState&) { fileMenu(ws); }
 
-// The reports "D" and "S" leave their closing key waiting: it is the next
-// command.  "T" and "?" take their closing key themselves.
-void labelList(Workspace& ws, BrowserState&) {
-  showLabels(ws);
-  ws.console.sleepOrKey(0);
+// The reports page as `less` does; q or Esc closes them and does nothing else.
+void labelList(Workspace& ws, BrowserState&) { showPager(ws, "Labels", labelRows(ws.program.labels)); }
+void classList(Workspace& ws, BrowserState&) { showPager(ws, "Class ranges", classRangeRows(ws.program)); }
+void labelLookups(Workspace& ws, BrowserState&) {
+  showPager(ws, "Label lookups", labelLookupRows(ws.program.labels));
 }
-void classList(Workspace& ws, BrowserState&) {
-  showClassRanges(ws);
-  ws.console.sleepOrKey(0);
-}
-void labelLookups(Workspace& ws, BrowserState&) { showLabelLookups(ws); }
 void help(Workspace& ws, BrowserState&) { showHelp(ws); }
 
 const BrowserKey kBrowserKeys[] = {
@@ -75,9 +71,9 @@ const BrowserKey kBrowserKeys[] = {
     {"l", "", "l", "create, edit or delete a label", labels, true},
     {"i", "", "i", "import labels from a VICE, ld65, 64tass, ACME or KickAssembler file", importLabels, true},
     {"f", "", "f", "save or load the project (with its comments), export source or text", files, true},
-    {"D", "", "D", "list the labels", labelList, false},
-    {"S", "", "S", "list the class ranges", classList, false},
-    {"T", "", "T", "check the lookup of every label", labelLookups, false},
+    {"D", "", "D", "list the labels (Space, b, Home, End page; q or Esc closes)", labelList, false},
+    {"S", "", "S", "list the class ranges (paged as D)", classList, false},
+    {"T", "", "T", "check the lookup of every label (paged as D)", labelLookups, false},
     {"?", "", "?", "this list of keys", help, false},
     {kKeyEsc, "", "Esc", "end MORVA (with unsaved work: Esc twice)", nullptr, false},
 };

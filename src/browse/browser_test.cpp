@@ -109,24 +109,23 @@ TEST_F(BrowserTest, JumpByAddressAndLabel) {
   }
 }
 
-TEST_F(BrowserTest, ReportKeysLeaveTheirClosingKeyAsTheNextCommand) {
+// The reports take their closing key themselves: the Esc that closes one
+// does not end the browser, and one Esc more is needed.
+TEST_F(BrowserTest, ReportKeysTakeTheirClosingKey) {
   loadCharacters();
-  // "D" then Esc: the Esc that closes the list ends the browser.
-  runWith({"D", kKeyEsc});
-  EXPECT_EQ(backend.keysLeft(), 0u);
-  runWith({"S", kKeyEsc});
-  EXPECT_EQ(backend.keysLeft(), 0u);
-  // "T" reads its closing key itself: one Esc more is needed.
-  runWith({"T", kKeyEsc, kKeyEsc});
-  EXPECT_EQ(backend.keysLeft(), 0u);
-  script({"T", kKeyEsc});
-  EXPECT_THROW(runBrowser(ws, state), ProgramStopped);
+  for (const char* report : {"D", "S", "T"}) {
+    SCOPED_TRACE(report);
+    runWith({report, kKeyEsc, kKeyEsc});
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    script({report, kKeyEsc});
+    EXPECT_THROW(runBrowser(ws, state), ProgramStopped);
+  }
 }
 
 TEST_F(BrowserTest, ClassReportShowsTheRanges) {
   loadCharacters();
   classify(0x2010, 0x201F, kClassHexDump);
-  script({"S", "x"});
+  script({"S", "q"});
   state.topAddress = ws.program.startAddress;
   drawPage(ws, state.topAddress, state.lineMap);
   browserCommand(ws, state, ws.console.waitKey());
@@ -163,7 +162,7 @@ TEST_F(BrowserTest, EscAsksBeforeLeavingUnsavedChanges) {
     std::vector<std::string> keys;
     const std::vector<std::string>& leaving;
   } cases[] = {
-      {"nothing changed", {kKeyDown, "D", " "}, leaves},
+      {"nothing changed", {kKeyDown, "D", " ", "q"}, leaves},
       {"a class", {"s", kKeyEnter, kKeyEnter, "c", "h"}, asks},
       {"a new label", {"l", "c", "=2005", "=five"}, asks},
       {"a label renamed", {"l", "e", "=five", "=six", "="}, asks},

@@ -78,8 +78,9 @@ void exportMenu(Workspace& ws) {
   if (fileExists(name) && !askReplace(ws, utf8ToCp437(name))) return;
   if (!exportProgram(ws.program, *format, exportInfo(program, switchesOf(ws), name), text, reason) ||
       !replaceOutput(name, text, reason)) {
-    showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));
+    return showMessage(ws, writeFailureText("Cannot export ", utf8ToCp437(name), reason));
   }
+  showMessage(ws, "Wrote " + utf8ToCp437(name) + " (" + std::string(format->title) + ")");
 }
 
 }  // namespace morva

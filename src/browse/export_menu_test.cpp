@@ -48,13 +48,14 @@ TEST_F(ExportMenuTest, EachFormatKeyWritesItsFileAsMorvaExportDoes) {
     const char* key;
     const char* format;
     const char* file;
+    const char* title;  // in the message after the export
   } cases[] = {
-      {"t", "text", "out.txt"}, {"6", "64tass", "out.asm"}, {"a", "acme", "out.a"},
-      {"c", "ca65", "out.s"},   {"v", "vice", "out.lbl"},
+      {"t", "text", "out.txt", "text"},    {"6", "64tass", "out.asm", "64tass"}, {"a", "acme", "out.a", "ACME"},
+      {"c", "ca65", "out.s", "ca65"},      {"v", "vice", "out.lbl", "VICE labels"},
   };
   for (const auto& c : cases) {
     menu({"a", c.key, "=out"});
-    EXPECT_EQ(row(48), "Filename: out") << c.format;
+    EXPECT_EQ(row(48), std::string("Wrote ") + c.file + " (" + c.title + ")") << c.format;
     ASSERT_TRUE(std::filesystem::exists(c.file)) << c.format;
     EXPECT_EQ(fileBytes(c.file), exported(c.format, c.file)) << c.format;
   }
@@ -115,7 +116,8 @@ TEST_F(ExportMenuTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
     menu(c.keys);
     backend.keepFrames = false;
     EXPECT_EQ(backend.keysLeft(), 0u) << c.keys.back();
-    EXPECT_EQ(frameRow(0, 48), "hello.lbl exists: replace? (y/n)") << c.keys.back();
+    EXPECT_EQ(row(48), c.replaced ? "Wrote hello.lbl (VICE labels)" : "hello.lbl exists: replace? (y/n)")
+        << c.keys.back();
     EXPECT_EQ(fileBytes("hello.lbl") == exported("vice", "hello.lbl"), c.replaced) << c.keys.back();
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1);
   }

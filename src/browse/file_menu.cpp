@@ -28,19 +28,25 @@ bool saveProject(Workspace& ws, const std::string& name) {
 
 bool loadProject(Workspace& ws, const std::string& name) {
   std::string message;
-  const bool loaded = loadProject(ws, name, message);
-  if (!message.empty()) showMessage(ws, utf8ToCp437(message));
-  return loaded;
+  if (!loadProject(ws, name, message)) {
+    showMessage(ws, utf8ToCp437(message));
+    return false;
+  }
+  const std::string comments = projectCommentFile(name);
+  std::string commentMessage;
+  loadComments(ws, comments, commentMessage);
+  // A warning or a refused comment file says itself that the project loaded.
+  for (const std::string& said : {message, commentMessage}) {
+    if (!said.empty()) showMessage(ws, utf8ToCp437(said));
+  }
+  if (message.empty() && commentMessage.empty()) {
+    const bool withComments = !ws.program.comments.empty();
+    showMessage(ws, "Loaded " + utf8ToCp437(name) + (withComments ? " and " + utf8ToCp437(comments) : ""));
+  }
+  return true;
 }
 
 bool saveComments(Workspace& ws, const std::string& name) { return saveFile(ws, name, encodeComments(ws.program.comments)); }
-
-bool loadComments(Workspace& ws, const std::string& name) {
-  std::string message;
-  const bool ok = loadComments(ws, name, message);
-  if (!ok) showMessage(ws, utf8ToCp437(message));
-  return ok;
-}
 
 void fileMenu(Workspace& ws) {
   Console& con = ws.console;
@@ -50,20 +56,24 @@ void fileMenu(Workspace& ws) {
   const std::string key = con.waitKey();
   if (key == "a") return exportMenu(ws);
   if (key != "s" && key != "l") return;
+  // The name is asked on a row of its own, not after the menu's words.
+  clearPromptRow(con);
   const std::string answer = con.readTypedLine("Filename: ").text;
   if (answer.empty()) return;
   const std::string name = answer + ".mrv";
   // The comments go into a file of their own beside the project.
+  const std::string comments = commentFileName(answer);
   if (key == "s") {
     // Neither file is written when one of them would take a read file's place.
-    const std::string refusal =
-        overwriteRefusal(ws, {{name, FileRole::kProject}, {commentFileName(answer), FileRole::kComments}});
+    const std::string refusal = overwriteRefusal(ws, {{name, FileRole::kProject}, {comments, FileRole::kComments}});
     if (!refusal.empty()) return showMessage(ws, utf8ToCp437(refusal) + kNothingSaved);
-    if (saveProject(ws, name) && saveComments(ws, commentFileName(answer))) markWorkSaved(ws);
-  } else if (loadProject(ws, name)) {
-    loadComments(ws, commentFileName(answer));
+    // The comment file is written also without comments: it replaces one
+    // that held comments before.
+    if (!saveProject(ws, name) || !saveComments(ws, comments)) return;
     markWorkSaved(ws);
+    return showMessage(ws, "Saved " + utf8ToCp437(name) + " and " + utf8ToCp437(comments));
   }
+  if (loadProject(ws, name)) markWorkSaved(ws);
 }
 
 }  // namespace morva

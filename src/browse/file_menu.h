@@ -18,16 +18,14 @@ void fileMenu(Workspace& ws);
 // existing one whole.  A failure is shown on row 48 and gives false.
 bool saveProject(Workspace& ws, const std::string& name);
 
-// Loads the project file (project/project_file); the refusal or the
-// warning is shown on row 48.
+// Loads the project file `name` (project/project_file) and the comments
+// beside it (projectCommentFile), and says on row 48 what happened: the
+// refusal (false), the warning, why the comments were refused, or
+// "Loaded x.mrv" ("Loaded x.mrv and x.mrc" when comments came with it).
 bool loadProject(Workspace& ws, const std::string& name);
 
 // Writes the workspace's comments to `name`, replacing the file whole.  A
 // failure is shown on row 48 and gives false.
 bool saveComments(Workspace& ws, const std::string& name);
-
-// Takes the comments of `name` in place of the workspace's.  A missing or
-// damaged file leaves the workspace without comments and says so on row 48.
-bool loadComments(Workspace& ws, const std::string& name);
 
 }  // namespace morva

@@ -1,5 +1,6 @@
 #include "browse/file_menu.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 
@@ -57,10 +58,14 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
   const std::string saved = state();
   menu({"f"});  // not a menu key: nothing happens
   EXPECT_FALSE(std::filesystem::exists("demo.mrv"));
+  backend.keepFrames = true;
   menu({"s", "=demo"});
+  backend.keepFrames = false;
   EXPECT_TRUE(std::filesystem::exists("demo.mrv"));
-  EXPECT_EQ(row(48), "ASCII export Save LoadFilename: demo");
-  EXPECT_EQ(colours(48, 22), "F777777777777F7777F777");
+  // The name is asked on a row of its own, and row 48 then says what was written.
+  EXPECT_TRUE(std::any_of(backend.frames.begin(), backend.frames.end(),
+                          [](const Frame& f) { return pageRow(f.cells, 48) == "Filename: demo"; }));
+  EXPECT_EQ(row(48), "Saved demo.mrv and demo.mrc");
 
   classify(0x0801, 0x0A00, kClassSprite);
   clearLabels(ws.program.labels);
@@ -357,31 +362,33 @@ class CommentFileTest : public BrowseTest {
     fileMenu(ws);
     ws.console.pollKey();
   }
-  // Row 48 still holds the menu and the answer: no message came.
-  bool quiet() const { return row(48).rfind("ASCII export Save LoadFilename: ", 0) == 0; }
+  // The last message on row 48: what was saved or loaded, or the warning.
+  std::string said() const { return row(48); }
 };
 
 TEST_F(CommentFileTest, SaveAndLoadWithTheProjectByteForByte) {
   ws.program.comments = {{0x1000, "entry"}, {0x1010, "caf\xC3\xA9"}, {0xFFD2, "outside the program"}};
   menu({"s", "=work"});
-  EXPECT_TRUE(quiet());
+  EXPECT_EQ(said(), "Saved work.mrv and work.mrc");
   const std::string bytes = fileBytes("work.mrc");
   EXPECT_EQ(bytes, "1000 entry\n1010 caf\xC3\xA9\nFFD2 outside the program\n");
   const CommentMap saved = ws.program.comments;
 
   ws.program.comments = {{0x1020, "later"}};
   menu({"l", "=work"});
-  EXPECT_TRUE(quiet());
+  EXPECT_EQ(said(), "Loaded work.mrv and work.mrc");
   EXPECT_EQ(ws.program.comments, saved);
   menu({"s", "=again"});
   EXPECT_EQ(fileBytes("again.mrc"), bytes);
-  // No comments: an empty file, which loads without a word.
+  // No comments: an empty file (it replaces one that held comments), which
+  // loads without a word about it.
   ws.program.comments.clear();
   menu({"s", "=none"});
+  EXPECT_EQ(said(), "Saved none.mrv and none.mrc");
   EXPECT_EQ(fileBytes("none.mrc"), "");
   ws.program.comments = saved;
   menu({"l", "=none"});
-  EXPECT_TRUE(quiet());
+  EXPECT_EQ(said(), "Loaded none.mrv");
   EXPECT_TRUE(ws.program.comments.empty());
 }
 
@@ -419,7 +426,7 @@ TEST_F(CommentFileTest, AProjectWithoutACommentFileLoadsWithoutAWord) {
   std::filesystem::remove("work.mrc");
   ws.program.comments = {{0x1050, "not in the project"}};
   menu({"l", "=work"});
-  EXPECT_TRUE(quiet()) << row(48);
+  EXPECT_EQ(said(), "Loaded work.mrv");
   EXPECT_TRUE(ws.program.comments.empty());
   // A link that leads nowhere is a file that exists and cannot be read.
   std::filesystem::create_symlink("nowhere.mrc", "work.mrc");

@@ -104,13 +104,15 @@ void Console::writeLine(std::string_view text) {
   newLine();
 }
 
-void Console::writeNumber(int64_t n) {
+std::string numberText(int64_t n) {
   std::string text = n < 0 ? "-" : " ";
   const uint64_t magnitude = n < 0 ? static_cast<uint64_t>(-(n + 1)) + 1 : static_cast<uint64_t>(n);
   text += std::to_string(magnitude);
   text += ' ';
-  write(text);
+  return text;
 }
+
+void Console::writeNumber(int64_t n) { write(numberText(n)); }
 
 void Console::tabTo(int column) {
   if (column < 1) column = 1;

@@ -81,6 +81,9 @@ class Backend {
 // What Esc asks before it leaves unsaved work.
 constexpr const char* kUnsavedWorkQuestion = "Unsaved changes: Esc again leaves, any other key stays";
 
+// A number as MORVA writes it: a blank (or "-"), the digits, a blank.
+std::string numberText(int64_t n);
+
 class Console {
  public:
   void attach(Backend* backend) { backend_ = backend; }
@@ -106,7 +109,7 @@ class Console {
   // current colour stays as it was.
   void writeCells(std::span<const Cell> cells);
   void writeLine(std::string_view text = {});
-  void writeNumber(int64_t n);
+  void writeNumber(int64_t n);  // as numberText writes it
   void tabTo(int column);
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }

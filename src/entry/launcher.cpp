@@ -114,6 +114,17 @@ void addSysEntries(Workspace& ws, int32_t s) {
 
 }  // namespace
 
+int32_t launcherQuestionAddress(const Program& program) {
+  constexpr int32_t kBasicStart = 0x0801;  // where the C64 keeps its BASIC program
+  constexpr int32_t kLineHeader = 4;       // link and line number
+  if (program.startAddress == kBasicStart) return kBasicStart;
+  if (program.startAddress != kBasicStart - 1 || program.endAddress < kBasicStart + kLineHeader) return -1;
+  const int32_t link = readWord(program, kBasicStart);
+  const bool line = readByte(program, kBasicStart - 1) == 0 && link > kBasicStart + kLineHeader &&
+                    link + 1 <= program.endAddress;
+  return line ? kBasicStart : -1;
+}
+
 std::optional<RunStop> scanLauncher(Workspace& ws) {
   const int32_t s = ws.launcherOption == kLauncherAtStart ? ws.program.startAddress : ws.launcherOption;
   addLabel(ws.program.labels, wrapAddress(s), "Launcher");

@@ -14,4 +14,10 @@ namespace morva {
 // screen already) and no entry point is added.
 std::optional<RunStop> scanLauncher(Workspace& ws);
 
+// Where "BASIC Launcher?" is asked for, or -1: a program that starts at
+// $0801, where BASIC keeps its program; and one saved from $0800, the zero
+// BASIC keeps before its program, when a BASIC line follows at $0801 (its
+// link points past its own header to a line inside the program).
+int32_t launcherQuestionAddress(const Program& program);
+
 }  // namespace morva

@@ -282,5 +282,54 @@ TEST_F(LauncherTest, SysWalkEndsWhenAllMemoryReadsAsBasic) {
   EXPECT_EQ(waitingAddresses(*ws), std::vector<int32_t>{7});
 }
 
+// "BASIC Launcher?" is asked at $0801 whatever follows, and at $0800 only
+// for the zero BASIC keeps there followed by a line at $0801 (a program
+// saved from $0800, as Gridrunner is).
+TEST_F(LauncherTest, TheQuestionIsAskedAt0801AndForALineAfterAZeroAt0800) {
+  const Bytes line = withCode(basic(0x0801, {{10, sysLine("2062")}}));
+  Bytes zeroThenLine{0x00};
+  zeroThenLine.insert(zeroThenLine.end(), line.begin(), line.end());
+  Bytes oneThenLine = zeroThenLine;
+  oneThenLine[0] = 0x01;
+  Bytes linkBackwards = zeroThenLine;
+  linkBackwards[1] = 0x03;  // $0803: inside its own header
+  Bytes linkPastTheEnd = zeroThenLine;
+  linkPastTheEnd[2] = 0x09;  // $090B
+  const struct {
+    const char* what;
+    int32_t start;
+    Bytes bytes;
+    int32_t asked;
+  } cases[] = {
+      {"at $0801", 0x0801, line, 0x0801},
+      {"at $0801, no BASIC", 0x0801, Bytes(20, 0xEA), 0x0801},
+      {"a zero, then a line", 0x0800, zeroThenLine, 0x0801},
+      {"no zero before the line", 0x0800, oneThenLine, -1},
+      {"a link into its own header", 0x0800, linkBackwards, -1},
+      {"a link past the end", 0x0800, linkPastTheEnd, -1},
+      {"a zero alone", 0x0800, {0x00, 0x0B, 0x08}, -1},
+      {"at $1000", 0x1000, line, -1},
+  };
+  for (const auto& c : cases) {
+    place(c.start, c.bytes);
+    EXPECT_EQ(launcherQuestionAddress(ws->program), c.asked) << c.what;
+  }
+}
+
+// The scan of a program saved from $0800 starts at its line at $0801.
+TEST_F(LauncherTest, TheLineAfterAZeroAt0800IsScannedFrom0801) {
+  Bytes program{0x00};
+  const Bytes line = withCode(basic(0x0801, {{10, sysLine("2061")}}));
+  program.insert(program.end(), line.begin(), line.end());
+  place(0x0800, program);
+  ws->launcherOption = launcherQuestionAddress(ws->program);
+  ASSERT_FALSE(scanLauncher(*ws).has_value());
+  EXPECT_EQ(readClass(*ws, 0x0800), kClassHexDump);
+  EXPECT_EQ(readClass(*ws, 0x0801), kClassBasic);
+  EXPECT_EQ(readClass(*ws, 0x080C), kClassBasic);
+  EXPECT_EQ(labelAt(0x0801), "Launcher");
+  EXPECT_EQ(labelAt(0x080D), "Entry00");
+}
+
 }  // namespace
 }  // namespace morva

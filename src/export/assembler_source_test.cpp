@@ -123,6 +123,8 @@ TEST_F(AssemblerSourceTest, RowsOfEachClassAsSourceLines) {
        kClassAsciiDump,
        {"        .text \"HI\",$22,$0D,\"!\"         ; $1000"}},
       {"text without plain characters", {0x01, 0x02}, kClassAsciiDump, {"        .byte $01,$02                  ; $1000"}},
+      // The listing shows "Wa A" here; the source keeps the bytes as they are.
+      {"PETSCII text", {0xD7, 0x41, 0x20, 0x61}, kClassAsciiDump, {"        .text $D7,\"A a\"                ; $1000"}},
       {"an opcode without a mnemonic", {0x02}, kClassAsm, {"        .byte $02                      ; $1000 xxx"}},
       {"an operand past the program's end",
        {0x20, 0xD2},

@@ -14,11 +14,11 @@ namespace {
 constexpr std::string_view kSourceSummary = "assembler source that assembles back to the program file";
 
 const ExportFormat kFormats[kExportFormatCount] = {
-    {"64tass", "asm", '6', 1, &dialect64tass(), kSourceSummary},
-    {"acme", "a", 'a', 2, &dialectAcme(), kSourceSummary},
-    {"ca65", "s", 'c', 3, &dialectCa65(), kSourceSummary},
-    {"text", "txt", 't', 0, nullptr, "the listing as MORVA shows it"},
-    {"vice", "lbl", 'v', 4, nullptr, "a label file for the VICE monitor (ll \"FILE\")"},
+    {"64tass", "asm", '6', 1, &dialect64tass(), kSourceSummary, "64tass"},
+    {"acme", "a", 'a', 2, &dialectAcme(), kSourceSummary, "ACME"},
+    {"ca65", "s", 'c', 3, &dialectCa65(), kSourceSummary, "ca65"},
+    {"text", "txt", 't', 0, nullptr, "the listing as MORVA shows it", "text"},
+    {"vice", "lbl", 'v', 4, nullptr, "a label file for the VICE monitor (ll \"FILE\")", "VICE labels"},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@ struct ExportFormat {
   int menuPosition;            // its place in the browser's menu, from 0
   const Dialect* dialect;      // assembler source; nullptr for text and vice
   std::string_view summary;    // what morva-export's usage says it writes
+  std::string_view title;      // in the browser's message after an export: "Wrote x.a (ACME)"
 };
 
 // 64tass (the default), acme, ca65, text, vice.

@@ -65,6 +65,12 @@ bool decodeComments(const std::string& bytes, CommentMap& comments, std::string&
 
 std::string commentFileName(const std::string& answer) { return answer + ".mrc"; }
 
+std::string projectCommentFile(const std::string& project) {
+  const std::string_view suffix = ".mrv";
+  const bool hasSuffix = project.size() > suffix.size() && project.ends_with(suffix);
+  return commentFileName(hasSuffix ? project.substr(0, project.size() - suffix.size()) : project);
+}
+
 bool loadComments(Workspace& ws, const std::string& name, std::string& message) {
   message.clear();
   // A project saved without comments may have no comment file at all.

@@ -27,6 +27,9 @@ bool decodeComments(const std::string& bytes, CommentMap& comments, std::string&
 
 // The comment file of a project answer: "demo" gives "demo.mrc".
 std::string commentFileName(const std::string& answer);
+// The comment file beside a project file: "p.mrv" gives "p.mrc" (a name
+// without ".mrv" gets ".mrc" appended).
+std::string projectCommentFile(const std::string& project);
 
 // Takes the comments of `name` in place of the workspace's.  Without such a
 // file the workspace has no comments and `message` stays empty; a file that

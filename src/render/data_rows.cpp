@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/hex.h"
+#include "core/petscii_text.h"
 
 namespace morva {
 
@@ -141,10 +142,13 @@ void hexDumpRow(const Program& program, int32_t address, Row& row) {
 void asciiDumpRow(const Program& program, int32_t address, Row& row) {
   const int32_t n = runLength(program, address, kClassAsciiDump, kAsciiRowBytes);
   for (int32_t i = 0; i < n; ++i) {
-    const int t = readByte(program, address + i);
-    // Screen codes 0 to 39 read best as the letters and signs from "@" on.
-    const char glyph = static_cast<char>(t < 40 ? t + 64 : t);
-    addSpan(row.text, std::string_view(&glyph, 1), t < 40 ? kColourText : kColourCharacter);
+    const uint8_t t = readByte(program, address + i);
+    // PETSCII text as the C64 prints it; the control codes 0 to 31 read
+    // best as the screen codes' letters and signs from "@" on; every other
+    // byte as its own glyph.
+    const uint8_t text = petsciiTextGlyph(t);
+    const char glyph = static_cast<char>(text != 0 ? text : t < 32 ? t + 64 : t);
+    addSpan(row.text, std::string_view(&glyph, 1), text == 0 && t < 32 ? kColourText : kColourCharacter);
   }
   row.next = address + (n > 0 ? n : 1);
 }

@@ -78,17 +78,40 @@ TEST_F(DataRowTest, HexRunOf20BytesAndANewRunAfterAnotherClass) {
   EXPECT_EQ((std::vector<std::string>{"2000", "2010", "----", "2014", "----", "2015"}), entries());
 }
 
-TEST_F(DataRowTest, AsciiDumpShowsScreenCodesBelow40AsLetters) {
-  load(0x4000, {0x01, 0x20, 0x27, 0x28, 0x41, 0xC1}, kClassAsciiDump);
-  draw(0x4000);
-  expectContent(1, {{"A`g", 7}, {"(A\xC1", 14}});
+// Text rows show PETSCII as the C64 prints it in its lower-case set; the
+// control codes below 32 as the letters and signs from "@" on in colour 7,
+// every other byte that prints no character as its own glyph.
+TEST_F(DataRowTest, AsciiDumpShowsPetsciiTextAsTheC64PrintsIt) {
+  const struct {
+    const char* what;
+    std::vector<int> bytes;
+    std::vector<Segment> spans;
+  } cases[] = {
+      // cc65's "Warning: This program": capitals shifted, small letters at $41-$5A.
+      {"cc65's text",
+       {0xD7, 0x41, 0x52, 0x4E, 0x49, 0x4E, 0x47, 0x3A, 0x20, 0xD4, 0x48, 0x49, 0x53, 0x20, 0x50, 0x52, 0x4F, 0x47,
+        0x52, 0x41, 0x4D},
+       {{"Warning: This program", 14}}},
+      {"shifted letters at $61-$7A", {0x61, 0x7A, 0x41}, {{"AZa", 14}}},
+      {"signs and digits", {0x20, 0x21, 0x27, 0x28, 0x30, 0x39, 0x3F, 0x40}, {{" !'(09?@", 14}}},
+      {"the C64's own signs", {0x5B, 0x5C, 0x5D, 0x5E, 0x5F}, {{"[\x9C]\x18\x1B", 14}}},
+      {"control codes", {0x01, 0x0D, 0x1F, 0x41}, {{"AM_", 7}, {"a", 14}}},
+      {"graphics and codes above", {0x60, 0x7B, 0x93, 0xA0, 0xC0, 0xDB, 0xFF}, {{"`{\x93\xA0\xC0\xDB\xFF", 14}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.program.classes.fill(kClassWrong);
+    load(0x4000, c.bytes, kClassAsciiDump);
+    draw(0x4000);
+    expectContent(1, c.spans);
+  }
 }
 
 TEST_F(DataRowTest, AsciiDumpRowsAre40BytesWide) {
   load(0x4000, std::vector<int>(45, 0x41), kClassAsciiDump);
   draw(0x4000);
-  EXPECT_EQ(content(1), std::string(40, 'A'));
-  EXPECT_EQ(content(2), std::string(5, 'A'));
+  EXPECT_EQ(content(1), std::string(40, 'a'));
+  EXPECT_EQ(content(2), std::string(5, 'a'));
   EXPECT_EQ((std::vector<std::string>{"4000", "4028"}), entries());
 }
 

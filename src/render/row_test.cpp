@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"sprite cut short", {0x81}, kClassSprite, {{F + "......" + F + " <Premature end>", 7}}, 1},
         RowCase{"character", {0x81, 0x00}, kClassCharacter, {{F + "......" + F, 7}}, 1},
         RowCase{"hex dump", {0x01, 0xAB, 0x7F}, kClassHexDump, {{"01 AB 7F ", 7}}, 3},
-        RowCase{"ASCII dump", {0x01, 0x41, 0x42, 0x20}, kClassAsciiDump, {{"A", 7}, {"AB", 14}, {"`", 7}}, 4},
+        RowCase{"ASCII dump", {0x01, 0x41, 0xC2, 0x20}, kClassAsciiDump, {{"A", 7}, {"aB ", 14}}, 4},
         RowCase{"word dump", {0x34, 0x12, 0x9A}, kClassWordDump, {{"1234 9A", 7}}, 3},
         RowCase{"32-bit dump", {0x78, 0x56, 0x34, 0x12, 0xAA}, kClass32BitDump, {{"12345678 AA ", 7}}, 5},
         RowCase{"8-bit dump", {0x01, 0x02}, kClass8BitDump, {{"01 02 ", 7}}, 2},

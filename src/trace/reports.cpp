@@ -12,53 +12,53 @@ const std::string& rangeClassName(ByteClass code) {
   return className(code <= kClassUnknown ? int{code} : int{kClassUnknown});
 }
 
-}  // namespace
-
-void showClassRanges(Workspace& ws) {
-  Console& con = ws.console;
-  ByteClass current = readClass(ws, ws.program.startAddress);
-  con.write(hex4(ws.program.startAddress));
-  for (int64_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
-    const ByteClass c = readClass(ws, static_cast<int32_t>(a));
-    if (c == current) continue;
-    con.write(" - " + hex4(static_cast<int32_t>(a - 1)) + ": ");
-    con.writeLine(rangeClassName(current));
-    current = c;
-    con.write(hex4(static_cast<int32_t>(a)));
-  }
-  con.write(" - " + hex4(ws.program.endAddress) + ": ");
-  con.writeLine(rangeClassName(current));
+std::string rangeRow(int32_t first, int32_t last, ByteClass code) {
+  return hex4(first) + " - " + hex4(last) + ": " + rangeClassName(code);
 }
 
-void showLabels(Workspace& ws) {
-  const LabelTable& table = ws.program.labels;
+std::string nameOf(const LabelRecord& record) { return std::string(record.name.data(), record.name.size()); }
+
+}  // namespace
+
+std::vector<std::string> classRangeRows(const Program& program) {
+  std::vector<std::string> rows;
+  int32_t first = program.startAddress;
+  ByteClass current = readClass(program, first);
+  for (int64_t a = program.startAddress; a <= program.endAddress; ++a) {
+    const ByteClass c = readClass(program, static_cast<int32_t>(a));
+    if (c == current) continue;
+    rows.push_back(rangeRow(first, static_cast<int32_t>(a - 1), current));
+    current = c;
+    first = static_cast<int32_t>(a);
+  }
+  rows.push_back(rangeRow(first, program.endAddress, current));
+  return rows;
+}
+
+std::vector<std::string> labelRows(const LabelTable& table) {
+  std::vector<std::string> rows;
   const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const LabelRecord& record = table.records[static_cast<size_t>(i)];
-    ws.console.write(hex4(record.address) + ": ");
-    ws.console.writeLine(std::string(record.name.data(), record.name.size()));
+    rows.push_back(hex4(record.address) + ": " + nameOf(record));
   }
+  return rows;
 }
 
-void showLabelLookups(Workspace& ws) {
-  Console& con = ws.console;
-  const LabelTable& table = ws.program.labels;
+std::vector<std::string> labelLookupRows(const LabelTable& table) {
+  std::vector<std::string> rows;
   const int32_t count = labelCount(table);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t address = table.records[static_cast<size_t>(i)].address;
-    con.writeNumber(i);
-    con.write(" ");
-    con.write(hex4(address));
-    con.write(":");
     const int32_t r = findLabelByAddress(table, address);
-    con.writeNumber(r);
-    if (r != -1) {
-      con.writeLine(hex4(table.records[static_cast<size_t>(r)].address));
-    } else {
-      con.writeLine("????");
-    }
+    rows.push_back(numberText(i) + " " + hex4(address) + ":" + numberText(r) +
+                   (r != -1 ? hex4(table.records[static_cast<size_t>(r)].address) : "????"));
   }
-  con.waitKey();
+  return rows;
+}
+
+void showClassRanges(Workspace& ws) {
+  for (const std::string& row : classRangeRows(ws.program)) ws.console.writeLine(row);
 }
 
 }  // namespace morva

@@ -111,56 +111,37 @@ TEST_F(ReportsTest, ClassRangesWriteAtTheCursor) {
 TEST_F(ReportsTest, LabelsInAddressOrder) {
   loadBuiltinLabels(ws);
   addLabel(ws.program.labels, 0x0801, "a very long name indeed");
-  showLabels(ws);
-  // 525 + 1 rows scrolled the screen: the last 49 remain above the cursor.
-  EXPECT_EQ(ws.console.rowText(0, 49), row("FFF3: kIOBASE         "));
-  EXPECT_EQ(ws.console.cursorRow(), 50);
+  const std::vector<std::string> builtin = labelRows(ws.program.labels);
+  ASSERT_EQ(builtin.size(), static_cast<size_t>(labelCount(ws.program.labels)));
+  EXPECT_EQ(builtin.front(), "0000: zD6510          ");
+  EXPECT_EQ(builtin.back(), "FFF3: kIOBASE         ");
 
-  ws.console.clearScreen();
   clearLabels(ws.program.labels);
   addLabel(ws.program.labels, 0xD020, "vBorderCol");
   addLabel(ws.program.labels, 0x0000, "zD6510");
   addLabel(ws.program.labels, 0x0801, "a very long name indeed");
-  showLabels(ws);
-  EXPECT_EQ(rows(4), (std::vector<std::string>{row("0000: zD6510          "), row("0801: a very long name "),
-                                                row("D020: vBorderCol      "), row("")}));
+  EXPECT_EQ(labelRows(ws.program.labels),
+            (std::vector<std::string>{"0000: zD6510          ", "0801: a very long name", "D020: vBorderCol      "}));
+  clearLabels(ws.program.labels);
+  EXPECT_TRUE(labelRows(ws.program.labels).empty());
 }
 
-TEST_F(ReportsTest, LabelsOfAnEmptyTableWriteNothing) {
-  ws.console.locate(3, 4);
-  showLabels(ws);
-  EXPECT_EQ(ws.console.cursorRow(), 3);
-  EXPECT_EQ(ws.console.cursorColumn(), 4);
-  EXPECT_EQ(ws.console.pageText(0), std::string(49, '\n'));
-}
-
-TEST_F(ReportsTest, LabelLookupsShowTheFoundIndexThenWaitForAKey) {
+TEST_F(ReportsTest, LabelLookupsShowTheFoundIndexOrAFailedSearch) {
   for (int32_t k = 0; k <= 12; ++k) addLabel(ws.program.labels, 0xD014 + k, "");
-  backend.key("x");
-  showLabelLookups(ws);
-  EXPECT_EQ(backend.keysLeft(), 0u);
-  EXPECT_EQ(ws.console.rowText(0, 1), row(" 0  D014: 0 D014"));
-  EXPECT_EQ(ws.console.rowText(0, 13), row(" 12  D020: 12 D020"));
-}
+  const std::vector<std::string> found = labelLookupRows(ws.program.labels);
+  ASSERT_EQ(found.size(), 13u);
+  EXPECT_EQ(found[0], " 0  D014: 0 D014");
+  EXPECT_EQ(found[12], " 12  D020: 12 D020");
 
-TEST_F(ReportsTest, LabelLookupsShowAFailedSearch) {
+  clearLabels(ws.program.labels);
   addLabel(ws.program.labels, 0x1000, "");
   addLabel(ws.program.labels, 0x2000, "");
   addLabel(ws.program.labels, 0x3000, "");
   ws.program.labels.records[1].address = 0x4000;  // out of order: the search misses it
-  backend.key("x");
-  showLabelLookups(ws);
-  EXPECT_EQ(rows(3), (std::vector<std::string>{row(" 0  1000: 0 1000"), row(" 1  4000:-1 ????"),
-                                                row(" 2  3000: 2 3000")}));
-}
-
-TEST_F(ReportsTest, LabelLookupsOfAnEmptyTableStillWait) {
-  backend.key("q");
-  backend.key("r");
-  showLabelLookups(ws);
-  EXPECT_EQ(backend.keysLeft(), 1u);
-  EXPECT_EQ(ws.console.cursorRow(), 1);
-  EXPECT_EQ(ws.console.cursorColumn(), 1);
+  EXPECT_EQ(labelLookupRows(ws.program.labels),
+            (std::vector<std::string>{" 0  1000: 0 1000", " 1  4000:-1 ????", " 2  3000: 2 3000"}));
+  clearLabels(ws.program.labels);
+  EXPECT_TRUE(labelLookupRows(ws.program.labels).empty());
 }
 
 }  // namespace

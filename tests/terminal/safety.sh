@@ -50,15 +50,17 @@ term_wait_row 48 '^BASIC Asm Sprite Char MultiColor Hex Word ASCII Hi-Res'
 term_keys i
 jump '$C000' '^C000: Entry00 +@ABC'
 
-# The ASCII dump rows: screen codes 0 to 39 as "@" to "g", the rest as the
-# PC's glyphs for them, 40 to a row.
+# The ASCII dump rows, 40 to a row: control codes 0 to 31 as "@" to "_",
+# PETSCII's printable characters as the C64 prints them in its lower-case
+# set (letters at $41-$5A small, at $61-$7A and $C1-$DA capitals), the
+# rest as the PC's glyphs for them.
 dump=(
-  '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefg'
-  '()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNO'
-  'PQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvw'
-  'xyz{|}~⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ'
-  'áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟'
-  '╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩'
+  '@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_ !"#$%&'\'''
+  '()*+,-./0123456789:;<=>?@abcdefghijklmno'
+  'pqrstuvwxyz[£]↑←`ABCDEFGHIJKLMNOPQRSTUVW'
+  'XYZ{|}~⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ'
+  'áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└ABCDEFG'
+  'HIJKLMNOPQRSTUVWXYZ█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩'
   $'≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0'
 )
 
@@ -150,7 +152,7 @@ grep -qF 'A•B←[2J←c' <<<"$screen" || term_fail "the label list does not sh
 grep -qF '←[10;10H¢¥X' <<<"$screen" || term_fail "the label list does not show the third name as glyphs"
 [[ "$(term_format '#{pane_title}')" == "$title" ]] || term_fail "the label list changed the pane title"
 [[ "$(term_format '#{window_bell_flag}')" == 0 ]] || term_fail "the label list rang the bell"
-term_keys Space
+term_keys q
 term_wait_row 1 '^C000: ←'
 term_keys Escape
 term_expect_end 0 "Esc after the control-character labels"

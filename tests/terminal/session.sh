@@ -132,7 +132,7 @@ if term_listing | grep -qF Entry00; then term_fail "the old name Entry00 still s
 term_keys f
 term_wait_row 48 '^ASCII export Save Load'
 term_keys s
-term_wait_row 48 '^ASCII export Save LoadFilename:'
+term_wait_row 48 '^Filename:'
 term_type mywork
 term_keys Enter
 deadline=$((SECONDS + 10))
