@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyse/unpack.h"
+#include "machine/cartridge.h"
 #include "machine/run.h"
 #include "trace/labels.h"
 
@@ -53,10 +54,16 @@ std::vector<uint16_t> analysisEntries(const Workspace& ws) {
 
 AnalysisReport analyseWorkspace(Workspace& ws) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
-  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws.program, nullptr);
+  // A cartridge whose banking the machine does not carry out is not run.
+  const bool cartridge = !ws.cartridge.chips.empty();
+  const bool runnable = !cartridge || cartridgeRunProblem(ws.cartridge).empty();
+  if (entries.empty() || ws.program.endAddress < ws.program.startAddress || !runnable) {
+    return analyseProgram(ws.program, nullptr);
+  }
   const CodeMap map = makeCodeMap(ws.program);
   RunEvidence evidence;
-  const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  if (cartridge) program.cartridge = &ws.cartridge;
   std::optional<UnpackedProgram> unpacked;
   std::vector<std::string> screen;
   for (const uint16_t entry : entries) {

@@ -387,7 +387,10 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
              "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");
   }
-  if (options.run.enabled) reportRuns(ws, start, program, options.run, err);
+  if (options.run.enabled && reportRuns(ws, start, program, options.run, err) != kExportOk) {
+    summary = "not exported: the machine does not run it";
+    return kExportUsage;
+  }
   return kExportOk;
 }
 

@@ -96,6 +96,7 @@ void loadAndClassify(Workspace& ws, bool ask) {
 }
 
 bool findEntryPoints(Workspace& ws, bool ask) {
+  if (addCartridgeEntries(ws)) return true;
   if (ws.launcherOption == kLauncherNotGiven && ws.program.startAddress == kBasicStart) {
     ws.launcherOption = !ask || askYesNo(ws, "BASIC Launcher?") ? kLauncherAtStart : kLauncherNone;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/crt.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "machine/run_record.h"
@@ -33,6 +34,9 @@ struct RunProgram {
   int32_t start = 0;
   int32_t end = -1;
   std::string diskImage;  // the D64 image's bytes when the program came from one: LOAD reads it
+  // The cartridge the program is a chip of: the C64 starts with it plugged
+  // in, as after switching on (a type cartridgeRunProblem refuses is left out).
+  const Cartridge* cartridge = nullptr;
 };
 
 // The machine as a watcher sees it at an instruction start.
