@@ -61,9 +61,11 @@ struct C64Bus {
   Cia cia1;
   Cia cia2;
   Sid sid;
-  // The cartridge in the expansion port, and where each page it shows reads from.
-  CartridgeSlot cartridge;
-  std::array<const uint8_t*, 256> cartridgePage{};
+  // The cartridge in the expansion port (nullptr: none), and the 8 KiB its
+  // kPageCartridge pages show at $8000 and at $A000.
+  CartridgeSlot* cartridge = nullptr;
+  const uint8_t* roml = nullptr;
+  const uint8_t* romh = nullptr;
 
   // RAM, or the zero page past the port: the loops that wait on a
   // zero-page cell the interrupt sets take it without a call.

@@ -143,9 +143,9 @@ void setUpAsKernal(C64Machine& m) {
 void switchOnWithCartridge(C64Machine& m, const Cartridge& cart, uint16_t entry) {
   constexpr uint8_t kMarkFirstByte = 0xC3;  // what the KERNAL's compare of "CBM80" leaves in A
   m.cpu = Cpu{};
-  m.bus.cartridge = plugCartridge(cart);
+  m.cartridge = plugCartridge(cart);
   StartVectors vectors;
-  if (cbm80Vectors(m.bus.cartridge.roml[0], vectors) && vectors.kernalForm) {
+  if (cbm80Vectors(m.cartridge.roml[0], vectors) && vectors.kernalForm) {
     // Straight from the reset: the port all inputs, nothing set up.
     connectBus(m);
     m.bus.portDirection = 0;
@@ -157,6 +157,7 @@ void switchOnWithCartridge(C64Machine& m, const Cartridge& cart, uint16_t entry)
     setUpAsKernal(m);
     m.cpu.p = kFlagU;
   }
+  m.bus.cartridge = &m.cartridge;
   bankMemory(m.bus);
   m.cpu.s = 0xFF;
   m.cpu.pc = entry;

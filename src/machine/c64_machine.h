@@ -44,6 +44,8 @@ struct C64Machine {
   DiskImage disk;
   bool diskRead = false;
 
+  CartridgeSlot cartridge;  // the bus's cartridge when one is plugged in
+
   std::vector<uint32_t> callCounts;  // by entry of the ROM call table
   std::vector<uint16_t> callOrder;   // entries in the order first called
 
