@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/hex.h"
+#include "core/disk_pick.h"
 
 namespace morva {
 
@@ -61,8 +62,6 @@ constexpr LineMode kLineModes[] = {
     {true, false, "Ultimax mode"},
     {true, true, "no ROM at power-on"},
 };
-
-constexpr size_t kMaxNumberDigits = 6;
 
 uint32_t bigEndian(const std::string& bytes, size_t at, size_t length) {
   uint32_t value = 0;
@@ -182,9 +181,7 @@ std::vector<std::string> cartridgeListRows(const Cartridge& cart) {
 }
 
 std::string cartridgeAnswerProblem(const Cartridge& cart, const std::string& answer, int& index) {
-  const bool digits = !answer.empty() && answer.size() <= kMaxNumberDigits &&
-                      std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-  const int number = digits ? std::stoi(answer) : 0;
+  const int number = listNumber(answer);
   if (number < 1 || static_cast<size_t>(number) > cart.chips.size()) {
     return "No chip " + answer + " in the cartridge: give a number from 1 to " + std::to_string(cart.chips.size());
   }
@@ -193,16 +190,9 @@ std::string cartridgeAnswerProblem(const Cartridge& cart, const std::string& ans
 }
 
 int askCartridgeChip(Console& con, const Cartridge& cart) {
-  for (const std::string& row : cartridgeListRows(cart)) con.writeLine(row);
-  con.writeLine();
-  for (;;) {
-    const std::string answer = con.readLine("File number: ");
-    if (answer.empty()) return -1;
-    int index = -1;
-    const std::string problem = cartridgeAnswerProblem(cart, answer, index);
-    if (problem.empty()) return index;
-    con.writeLine(problem);
-  }
+  return askListNumber(con, cartridgeListRows(cart), [&](const std::string& answer, int& index) {
+    return cartridgeAnswerProblem(cart, answer, index);
+  });
 }
 
 std::string chipProgramFile(const CartridgeChip& chip) {
