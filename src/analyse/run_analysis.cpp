@@ -54,11 +54,13 @@ std::vector<uint16_t> analysisEntries(const Workspace& ws) {
 
 AnalysisReport analyseWorkspace(Workspace& ws) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
+  if (entries.empty() || ws.program.endAddress < ws.program.startAddress) return analyseProgram(ws.program, nullptr);
   // A cartridge whose banking the machine does not carry out is not run.
   const bool cartridge = !ws.cartridge.chips.empty();
-  const bool runnable = !cartridge || cartridgeRunProblem(ws.cartridge).empty();
-  if (entries.empty() || ws.program.endAddress < ws.program.startAddress || !runnable) {
-    return analyseProgram(ws.program, nullptr);
+  if (const std::string problem = cartridge ? cartridgeRunProblem(ws.cartridge) : ""; !problem.empty()) {
+    AnalysisReport report = analyseProgram(ws.program, nullptr);
+    report.runLines = {"run: " + problem + ", nothing run"};
+    return report;
   }
   const CodeMap map = makeCodeMap(ws.program);
   RunEvidence evidence;

@@ -57,6 +57,9 @@ TEST_F(CartridgeExportTest, RunFollowsTheBankSwitchAndOtherTypesAreRefused) {
   // lda #, sta, then from bank 1 sta and jmp: 2 + 4 + 4 + 3 cycles.
   EXPECT_EQ(err.str().substr(0, err.str().find('\n')), "run: 13 cycles, stopped at $8011: loops on itself");
   EXPECT_NE(out.str().find("8009: Entry00"), std::string::npos);
+  // The analysis's run sees the cartridge as well.
+  EXPECT_EQ(run({"+a", "--format=text", "ocean.crt:1"}), kExportOk) << err.str();
+  EXPECT_NE(err.str().find("\nrun: 13 cycles, stopped at $8011: loops on itself\n"), std::string::npos) << err.str();
 
   struct Case {
     const char* option;
@@ -70,8 +73,12 @@ TEST_F(CartridgeExportTest, RunFollowsTheBankSwitchAndOtherTypesAreRefused) {
         << err.str();
     EXPECT_EQ(out.str(), "");
   }
-  // Without a run it exports as any other.
-  EXPECT_EQ(run({"--format=text", "easy.crt:1"}), kExportOk) << err.str();
+  // Without a run it exports as any other; the analysis says why it has no run.
+  EXPECT_EQ(run({"+a", "--format=text", "easy.crt:1"}), kExportOk) << err.str();
+  EXPECT_NE(err.str().find("\nrun: cartridge type 32 (EasyFlash) is not run by the machine, nothing run\n"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(out.str().find("8009: Entry00"), std::string::npos);
 }
 
 }  // namespace
