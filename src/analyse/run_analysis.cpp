@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyse/unpack.h"
+#include "machine/cartridge.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
 #include "trace/labels.h"
@@ -93,9 +94,17 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   if (entries.empty() || ws.program.endAddress < ws.program.startAddress) {
     return analyseProgram(ws.program, nullptr, stopper);
   }
+  // A cartridge whose banking the machine does not carry out is not run.
+  const bool cartridge = !ws.cartridge.chips.empty();
+  if (const std::string problem = cartridge ? cartridgeRunProblem(ws.cartridge) : ""; !problem.empty()) {
+    AnalysisReport report = analyseProgram(ws.program, nullptr, stopper);
+    report.runLines = {"run: " + problem + ", nothing run"};
+    return report;
+  }
   const CodeMap map = makeCodeMap(ws.program);
   RunEvidence evidence;
-  const RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  if (cartridge) program.cartridge = &ws.cartridge;
   RunOptions runOptions;
   runOptions.timeLimitMs = options.runTimeLimitMs;
   runOptions.clock = options.clock;

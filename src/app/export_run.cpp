@@ -125,6 +125,9 @@ std::string usageText() {
          "IMAGE.d64:NAME (\"*\" at the end matches any rest); an image named alone\n"
          "stands for all its PRG files, each output named after its file (with -o,\n"
          "OUT is a folder).\n"
+         "A program may be a chip of a CRT cartridge, IMAGE.crt:N (N its number in the\n"
+         "list, from 1); a cartridge named alone stands for all its chips, each output\n"
+         "named chip-N.\n"
          "\n"
          "Switches, as for morva: +h, -hNNNNN, -h$NNNN, +b, +bNNNNN, +b$NNNN, -b, +e,\n"
          "-eNNNNN, -e$NNNN, +a, -a (-vN is accepted and ignored).  \"BASIC Launcher?\" is\n"
@@ -440,7 +443,10 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
              "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");
   }
-  if (options.run.enabled) reportRuns(ws, start, program, options.run, err);
+  std::string refusal;
+  if (options.run.enabled && reportRuns(ws, start, program, options.run, err, refusal) != kExportOk) {
+    return refuse(end, kExportUsage, sayLine(program + ": --run: " + refusal), "not exported: --run: " + refusal);
+  }
   return kExportOk;
 }
 

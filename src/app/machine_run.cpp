@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include "app/export_run.h"
+#include "core/d64.h"
 #include "core/loader.h"
+#include "core/regular_file.h"
+#include "machine/cartridge.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -138,18 +142,31 @@ std::string runReport(const RunRecord& record, MachineKind machine) {
   return report;
 }
 
-void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
-                std::ostream& err) {
+RunProgram machineImage(const Workspace& ws, const std::string& program, MachineKind machine, std::string& refusal) {
+  RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
+  refusal.clear();
+  if (machine != MachineKind::kC64) return image;
+  image.diskImage = diskImageOf(program, image.imageEntry);
+  if (!ws.cartridge.chips.empty()) {
+    refusal = cartridgeRunProblem(ws.cartridge);
+    image.cartridge = &ws.cartridge;
+  }
+  return image;
+}
+
+int reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
+               std::ostream& err, std::string& refusal) {
   const std::vector<uint16_t> entries = runEntries(ws, start);
   if (entries.empty()) {
     err << "morva-export: " << program << ": --run: no entry point, nothing run\n";
-    return;
+    return kExportOk;
   }
-  RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
-  if (choice.options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program, image.imageEntry);
+  const RunProgram image = machineImage(ws, program, choice.options.machine, refusal);
+  if (!refusal.empty()) return kExportUsage;
   for (const uint16_t entry : entries) {
     err << runReport(runMachine(image, entry, choice.options), choice.options.machine);
   }
+  return kExportOk;
 }
 
 }  // namespace morva

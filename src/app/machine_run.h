@@ -53,9 +53,16 @@ std::string runReport(const RunRecord& record, MachineKind machine);
 // program file of its own.
 std::string diskImageOf(const std::string& program, int& entry);
 
+// What the machine runs of the loaded program `program` (a name as typed):
+// its bytes, on the C64 also the disk image LOAD reads and the cartridge
+// it is a chip of.  `refusal` says why the machine does not run it (a
+// cartridge type whose banking it does not carry out), else is empty.
+RunProgram machineImage(const Workspace& ws, const std::string& program, MachineKind machine, std::string& refusal);
+
 // Runs the loaded program from each entry point on a fresh machine and
-// writes each run's report to `err`.
-void reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
-                std::ostream& err);
+// writes each run's report to `err`.  kExportUsage, with the reason in
+// `refusal`, when the machine does not run it (then nothing is run), else kExportOk.
+int reportRuns(const Workspace& ws, const HeadlessStart& start, const std::string& program, const RunChoice& choice,
+               std::ostream& err, std::string& refusal);
 
 }  // namespace morva

@@ -96,6 +96,7 @@ void loadAndClassify(Workspace& ws, bool ask) {
 }
 
 bool findEntryPoints(Workspace& ws, bool ask) {
+  if (addCartridgeEntries(ws)) return true;
   const int32_t launcher = launcherQuestionAddress(ws.program);
   if (ws.launcherOption == kLauncherNotGiven && launcher != -1) {
     const bool yes = !ask || askYesNo(ws, "BASIC Launcher?");

@@ -27,7 +27,8 @@ void loadAndClassify(Workspace& ws, bool ask);
 // launcher (a launcher without its end flag ends the run) or selects the
 // entry points.  Without `ask` nothing is asked: the launcher question is
 // taken as y, and where an entry point would be asked for, none is added
-// and the result is false.
+// and the result is false.  A cartridge's chip with the CBM80 mark takes
+// its start vectors as its entry points, and nothing is asked.
 bool findEntryPoints(Workspace& ws, bool ask);
 
 // After the user chose to go on with an unpacked program (ws.nextProgram):

@@ -538,7 +538,7 @@ TEST_F(DiskStartupTest, FilesThatCannotBeLoadedEndWithAFileErrorNamingThem) {
       {"disk.d64:notes", "Cannot load \"NOTES\" from disk image \"disk.d64\": it is a SEQ file, not a PRG file"},
       {"disk.d64:zork", "Cannot load program file \"disk.d64\": the disk image holds no file \"zork\""},
       {"game.prg:x",
-       "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81 or T64 image"},
+       "Cannot load program file \"game.prg:x\": no such file, and game.prg is no D64, D71, D81, T64 or CRT image"},
       // Names as typed are UTF-8; the message, like the screen, is code page 437.
       {"d\xC3\xA9sk.d64:zork", "Cannot load program file \"d\x82sk.d64\": the disk image holds no file \"zork\""},
       {"d\xC3\xA9sk.d64:notes",

@@ -59,8 +59,14 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
     step.refusal = step.summary + "\n";
     return step;
   }
-  RunProgram image{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
-  if (options.machine == MachineKind::kC64) image.diskImage = diskImageOf(program, image.imageEntry);
+  std::string refusal;
+  const RunProgram image = machineImage(ws, program, options.machine, refusal);
+  if (!refusal.empty()) {
+    step.status = kExportUsage;
+    step.summary = "not unpacked: " + refusal;
+    step.refusal = "morva-export: " + visibleText(program + ": --unpack: " + refusal) + "\n";
+    return step;
+  }
   const UnpackRun run = runUnpacking(image, entries.front(), options);
   if (!run.unpacked) {
     step.status = kExportNotUnpacked;

@@ -51,9 +51,7 @@ std::vector<std::string> diskListRows(const DiskImage& disk) {
 
 std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, int& index) {
   const std::string range = "give a number from 1 to " + std::to_string(disk.entries.size());
-  const bool digits = !answer.empty() && answer.size() <= kMaxNumberDigits &&
-                      std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
-  const int number = digits ? std::stoi(answer) : 0;
+  const int number = listNumber(answer);
   if (number < 1 || static_cast<size_t>(number) > disk.entries.size()) {
     return "No file " + answer + " on the " + std::string(imageMedium(disk.format)) + ": " + range;
   }
@@ -66,15 +64,27 @@ std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, 
 }
 
 int askDiskFile(Console& con, const DiskImage& disk) {
-  for (const std::string& row : diskListRows(disk)) con.writeLine(row);
+  return askListNumber(con, diskListRows(disk),
+                       [&](const std::string& answer, int& index) { return diskAnswerProblem(disk, answer, index); });
+}
+
+int listNumber(const std::string& answer) {
+  const bool digits = !answer.empty() && answer.size() <= kMaxNumberDigits &&
+                      std::all_of(answer.begin(), answer.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+  return digits ? std::stoi(answer) : 0;
+}
+
+int askListNumber(Console& con, const std::vector<std::string>& rows,
+                  const std::function<std::string(const std::string& answer, int& index)>& problem) {
+  for (const std::string& row : rows) con.writeLine(row);
   con.writeLine();
   for (;;) {
     const std::string answer = con.readLine("File number: ");
     if (answer.empty()) return -1;
     int index = -1;
-    const std::string problem = diskAnswerProblem(disk, answer, index);
-    if (problem.empty()) return index;
-    con.writeLine(problem);
+    const std::string refusal = problem(answer, index);
+    if (refusal.empty()) return index;
+    con.writeLine(refusal);
   }
 }
 

@@ -2,6 +2,7 @@
 // and the question for a number.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,15 @@ std::string diskAnswerProblem(const DiskImage& disk, const std::string& answer, 
 // a PRG file, each refusal written on its own row.  The entry's index, or -1
 // for an empty answer or Esc.
 int askDiskFile(Console& con, const DiskImage& disk);
+
+// The number an answer at "File number: " gives: its digits (at most six),
+// else 0, which no list holds.
+int listNumber(const std::string& answer);
+
+// Writes the rows of a list and asks "File number: " until `problem` finds
+// nothing wrong with the answer (it gives the refusal, written on its own
+// row, or empty and the index chosen); -1 for an empty answer or Esc.
+int askListNumber(Console& con, const std::vector<std::string>& rows,
+                  const std::function<std::string(const std::string& answer, int& index)>& problem);
 
 }  // namespace morva

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "core/crt.h"
 #include "core/d64.h"
 #include "core/disk_pick.h"
 #include "core/regular_file.h"
@@ -15,6 +16,8 @@ namespace morva {
 namespace {
 
 constexpr int kBlockSize = 16;
+// What a listing of an image's files reads at most: a file larger is no image.
+constexpr int64_t kLargestImage = static_cast<int64_t>(std::max(kMaxDiskImageSize, kMaxCrtSize));
 constexpr int32_t kStarSpan = 1024;
 
 bool pathExists(const std::string& name) {
@@ -156,7 +159,7 @@ std::string imageKind(const DiskImage& disk) { return std::string(imageMedium(di
 
 // The message for a name that is no file and whose part before a colon is no image.
 std::string noImageProblem(const std::string& path) {
-  return "no such file, and " + path + " is no D64, D71, D81 or T64 image";
+  return "no such file, and " + path + " is no D64, D71, D81, T64 or CRT image";
 }
 
 std::string diskFileProblem(const DiskImage& disk, const std::string& image, const std::string& file,
@@ -219,6 +222,45 @@ std::optional<RunStop> loadFromDisk(Workspace& ws, const ProgramName& name, cons
   return std::nullopt;
 }
 
+// Why IMAGE:N names no chip of the cartridge, or empty (and then `index`
+// is the chip): N is its number in the list.
+std::string namedChipProblem(const Cartridge& cart, const std::string& wanted, int& index) {
+  if (!cart.damage.empty()) return "a damaged cartridge: " + cart.damage;
+  if (cartridgeAnswerProblem(cart, wanted, index).empty()) return std::string();
+  return "the cartridge holds no chip \"" + wanted + "\" (its chips are 1 to " + std::to_string(cart.chips.size()) + ")";
+}
+
+// Loads a chip of the cartridge: the one IMAGE:N names, else the one the
+// user picks from the list (when `ask`).
+std::optional<RunStop> loadFromCartridge(Workspace& ws, const ProgramName& name, Cartridge& cart, bool ask) {
+  int index = -1;
+  if (name.named || !cart.damage.empty()) {
+    const std::string problem = namedChipProblem(cart, name.inImage, index);
+    if (!problem.empty()) return fileError(name.path, problem);
+  } else {
+    if (!ask) return fileError(name.path, "a cartridge: name one of its chips as " + name.shown + ":N");
+    index = askCartridgeChip(ws.console, cart);
+    if (index < 0) return loadError("No chip chosen from cartridge \"" + name.path + "\"");
+    ws.typedFileName = name.shown + ":" + std::to_string(index + 1);
+    ws.fileName = upperCase(ws.typedFileName);
+  }
+  loadProgramBytes(ws, chipProgramFile(cart.chips[static_cast<size_t>(index)]));
+  ws.cartridge = std::move(cart);
+  return std::nullopt;
+}
+
+// The chip that IMAGE:N names, as a program file; false with the whole report.
+bool pickChip(const ProgramName& name, const Cartridge& cart, std::string& bytes, std::string& problem) {
+  int index = -1;
+  problem = namedChipProblem(cart, name.inImage, index);
+  if (!problem.empty()) {
+    problem = "Cannot load program file \"" + name.path + "\": " + problem;
+    return false;
+  }
+  bytes = chipProgramFile(cart.chips[static_cast<size_t>(index)]);
+  return true;
+}
+
 }  // namespace
 
 std::string typedProgramName(const Workspace& ws) {
@@ -234,8 +276,10 @@ std::optional<RunStop> openAndLoadProgram(Workspace& ws, bool ask) {
   DiskImage disk;
   bool isDisk = false;
   std::string problem;
+  ws.cartridge = Cartridge{};
   if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return fileError(name.path, problem);
   if (isDisk) return loadFromDisk(ws, name, bytes, disk, ask);
+  if (Cartridge cart; readCartridge(bytes, cart)) return loadFromCartridge(ws, name, cart, ask);
   if (name.named) return fileError(typed, noImageProblem(name.path));
   loadProgramBytes(ws, bytes);
   return std::nullopt;
@@ -247,6 +291,7 @@ bool readProgramFile(const std::string& typed, std::string& bytes, std::string& 
   bool isDisk = false;
   if (!readNamedFile(name, kMaxProgramFileSize, bytes, disk, isDisk, problem)) return false;
   if (!name.named) return true;
+  if (Cartridge cart; !isDisk && readCartridge(bytes, cart)) return pickChip(name, cart, bytes, problem);
   if (!isDisk) {
     problem = noImageProblem(name.path);
     return false;
@@ -261,14 +306,19 @@ bool listDiskPrograms(const std::string& typed, std::vector<std::string>& names,
   hidden.clear();
   const ProgramName name = splitProgramName(typed);
   if (name.named) return false;
-  // A file larger than any image is no image: not read whole.
+  // A file larger than any image or cartridge is neither: not read whole.
   std::string bytes;
   DiskImage disk;
   bool isDisk = false;
   std::string problem;
-  if (!readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) || !isDisk) {
-    return false;
+  if (!readNamedFile(name, kLargestImage, bytes, disk, isDisk, problem)) return false;
+  if (Cartridge cart; !isDisk && readCartridge(bytes, cart)) {
+    // Chips are named by their number; a damaged cartridge is refused when it is loaded.
+    for (size_t i = 0; i < std::max<size_t>(cart.chips.size(), 1); ++i) names.push_back(typed + ":" + std::to_string(i + 1));
+    kind = "cartridge";
+    return true;
   }
+  if (!isDisk) return false;
   kind = imageKind(disk);
   for (size_t i = 0; i < disk.entries.size(); ++i) {
     const DiskEntry& entry = disk.entries[i];
@@ -311,19 +361,23 @@ std::string imageNoteOf(const std::string& typed) {
 bool diskProgramStem(const std::string& typed, std::string& stem) {
   const ProgramName name = splitProgramName(typed);
   if (!name.named) return false;
+  std::string bytes;
+  DiskImage disk;
+  bool isDisk = false;
+  std::string problem;
+  const bool read = readNamedFile(name, kLargestImage, bytes, disk, isDisk, problem);
+  // A cartridge's chip is named by its number: "chip-N".
+  if (Cartridge cart; read && !isDisk && readCartridge(bytes, cart)) {
+    stem = "chip-" + diskFileStem(name.inImage);
+    return true;
+  }
   std::string wanted = name.inImage;
   if (!wanted.empty() && wanted.back() == '*') wanted.pop_back();
   stem = diskFileStem(wanted);
   if (!stem.empty()) return true;
   // Nothing of the name can name a file: its place in the directory does.
-  std::string bytes;
-  DiskImage disk;
-  bool isDisk = false;
-  std::string problem;
   int index = -1;
-  if (readNamedFile(name, static_cast<int64_t>(kMaxDiskImageSize), bytes, disk, isDisk, problem) && isDisk) {
-    index = findDiskEntry(disk, name.inImage);
-  }
+  if (read && isDisk) index = findDiskEntry(disk, name.inImage);
   stem = index < 0 ? "file" : "file-" + std::to_string(index + 1);
   return true;
 }

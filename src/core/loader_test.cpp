@@ -15,6 +15,7 @@
 #include "hang_guard.h"
 #include "temp_folder.h"
 #include "case_names.h"
+#include "crt_images.h"
 
 namespace morva {
 namespace {
@@ -266,6 +267,115 @@ TEST_F(LoaderTest, FileAboveSixteenMebibytesIsRefused) {
   openAndLoadProgram(*ws);
   EXPECT_EQ(ws->program.startAddress, 0);
   EXPECT_EQ(ws->program.endAddress, kMaxProgramFileSize - 3);
+}
+
+// A cartridge of three chips: ROML of bank 0 with the CBM80 mark, ROMH of
+// bank 0, and bank 1.
+class CartridgeLoaderTest : public LoaderTest {
+ protected:
+  void SetUp() override {
+    LoaderTest::SetUp();
+    const std::string crt = makeCrt(5, false, false, "THREE", {{0, 0x8000, cbm80Rom(0x8009, 0x8010, "")},
+                                                               {0, 0xA000, filledBank(0xA0)},
+                                                               {1, 0x8000, std::string(100, '\x81')}});
+    path = put("game.crt", Bytes(crt.begin(), crt.end()));
+  }
+  std::string path;
+};
+
+TEST_F(CartridgeLoaderTest, ListsTheChipsAndLoadsTheChosenNumber) {
+  for (const char* answer : {"4", "x", "2"}) backend.typeLine(answer);
+  ws->typedFileName = path;
+  ASSERT_FALSE(openAndLoadProgram(*ws));
+  const std::vector<std::string> expected = {
+      "  Cartridge \"THREE\" type 5 (Ocean type 1), 16 KiB game mode",
+      "  1  bank 0 at $8000, 8 KiB",
+      "  2  bank 0 at $A000, 8 KiB",
+      "  3  bank 1 at $8000, 100 bytes",
+      "",
+      "File number: 4",
+      "No chip 4 in the cartridge: give a number from 1 to 3",
+      "File number: x",
+      "No chip x in the cartridge: give a number from 1 to 3",
+      "File number: 2",
+      "  Starting address: A000",
+      "  Reading file (8194 bytes)",
+  };
+  std::vector<std::string> shown;
+  for (int r = 1; r <= static_cast<int>(expected.size()); ++r) shown.push_back(row(r));
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(ws->program.endAddress, 0xBFFF);
+  EXPECT_EQ(ws->program.memory[0xBFFF], 0xA0);
+  // The run names the chip from now on as IMAGE:N names it, and keeps the cartridge.
+  EXPECT_EQ(ws->typedFileName, path + ":2");
+  EXPECT_EQ(ws->cartridge.chips.size(), 3u);
+}
+
+TEST_F(CartridgeLoaderTest, ImageColonNumberPicksWithoutTheList) {
+  ws->typedFileName = path + ":3";
+  ASSERT_FALSE(openAndLoadProgram(*ws, false));
+  EXPECT_EQ(ws->program.startAddress, 0x8000);
+  EXPECT_EQ(ws->program.endAddress, 0x8063);
+  EXPECT_EQ(ws->program.memory[0x8063], 0x81);
+  EXPECT_EQ(ws->cartridge.hardware, 5);
+  EXPECT_EQ(row(1), "  Starting address: 8000");
+
+  std::string bytes;
+  std::string problem;
+  ASSERT_TRUE(readProgramFile(path + ":1", bytes, problem)) << problem;
+  EXPECT_EQ(bytes, std::string("\x00\x80", 2) + cbm80Rom(0x8009, 0x8010, ""));
+
+  std::vector<std::string> names;
+  std::vector<std::string> hidden;
+  std::string kind;
+  ASSERT_TRUE(listDiskPrograms(path, names, hidden, kind));
+  EXPECT_EQ(names, (std::vector<std::string>{path + ":1", path + ":2", path + ":3"}));
+  EXPECT_EQ(kind, "cartridge");
+  std::string stem;
+  ASSERT_TRUE(diskProgramStem(path + ":2", stem));
+  EXPECT_EQ(stem, "chip-2");
+
+  // A program file of its own leaves no cartridge behind.
+  put("game.prg", program(0x00, 0x10, 4));
+  ws->typedFileName = (dir / "game.prg").string();
+  ASSERT_FALSE(openAndLoadProgram(*ws, false));
+  EXPECT_TRUE(ws->cartridge.chips.empty());
+}
+
+TEST_F(CartridgeLoaderTest, ChipsThatCannotBeLoadedEndWithAFileError) {
+  const std::string damaged = makeCrt(0, false, true, "CUT", {{0, 0x8000, filledBank(1)}});
+  const std::string damagedPath = put("cut.crt", Bytes(damaged.begin(), damaged.end() - 1));
+  const std::string cut = "a damaged cartridge: chip 1 at offset $40: its packet of 8208 bytes runs past the file's end";
+  struct Case {
+    std::string typed;
+    bool ask;
+    std::string message;
+  } cases[] = {
+      {path + ":4", true, "the cartridge holds no chip \"4\" (its chips are 1 to 3)"},
+      {path + ":", true, "the cartridge holds no chip \"\" (its chips are 1 to 3)"},
+      {path, false, "a cartridge: name one of its chips as " + path + ":N"},
+      {damagedPath, true, cut},
+      {damagedPath + ":1", true, cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ws->typedFileName = c.typed;
+    const std::optional<RunStop> stop = openAndLoadProgram(*ws, c.ask);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->status, kExitFileError);
+    const std::string file = c.typed.starts_with(damagedPath) ? damagedPath : path;
+    EXPECT_EQ(stop->message, "Cannot load program file \"" + file + "\": " + c.message);
+  }
+  std::string bytes;
+  std::string problem;
+  EXPECT_FALSE(readProgramFile(damagedPath + ":1", bytes, problem));
+  EXPECT_EQ(problem, "Cannot load program file \"" + damagedPath + "\": " + cut);
+
+  backend.typeLine("");
+  ws->typedFileName = path;
+  const std::optional<RunStop> stop = openAndLoadProgram(*ws);
+  ASSERT_TRUE(stop);
+  EXPECT_EQ(stop->message, "No chip chosen from cartridge \"" + path + "\"");
 }
 
 TEST(UpperCaseTest, OnlyAsciiLettersChange) {

@@ -11,6 +11,7 @@
 #include "console/exit_status.h"
 #include "console/hex.h"
 #include "console/keys.h"
+#include "core/crt.h"
 #include "core/held_file.h"
 #include "core/input_files.h"
 #include "core/program.h"
@@ -67,6 +68,9 @@ struct Workspace {
   // unpacked: MORVA starts again on that file, with its entry as -e gives one.
   std::string nextProgram;
   int32_t nextEntry = -1;
+  // The cartridge the program is a chip of (no chips: a program file or a
+  // file of a disk image): the machine runs the program as that cartridge.
+  Cartridge cartridge;
 
   int32_t selectionStart = -1;
   int32_t selectionEnd = -1;

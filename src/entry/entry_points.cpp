@@ -50,4 +50,16 @@ void selectEntries(Workspace& ws) {
   }
 }
 
+bool addCartridgeEntries(Workspace& ws) {
+  constexpr int32_t kRoml = 0x8000;
+  StartVectors vectors;
+  if (ws.cartridge.chips.empty() || ws.program.startAddress != kRoml ||
+      !cbm80Vectors(ws.program.memory.data() + kRoml, vectors)) {
+    return false;
+  }
+  addEntryPoint(ws, vectors.cold);
+  if (vectors.warm != vectors.cold) addEntryPoint(ws, vectors.warm);
+  return true;
+}
+
 }  // namespace morva

@@ -11,6 +11,7 @@
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "case_names.h"
+#include "crt_images.h"
 #include "spawn_queue_reader.h"
 
 namespace morva {
@@ -138,6 +139,38 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"PlusEWithStartBeyondFFFF", -1, 70000, {}, {}, {"Entry point \"70000" + kRefusal}},
         SelectCase{"GivenWithMinusE", -3, 0x1000, {}, {}, {}}),
     NamedBy<&SelectCase::name>());
+
+// A chip at $8000 of a cartridge with the CBM80 mark: its vectors are the
+// entry points, cold start first; any other program, or a mark outside a
+// cartridge, gives none.
+TEST_F(EntryPointTest, CartridgeStartVectorsAreEntryPoints) {
+  struct Case {
+    const char* what;
+    bool cartridge;
+    int32_t start;
+    std::string rom;
+    std::vector<int32_t> entries;
+  } cases[] = {
+      {"cold and warm start", true, 0x8000, cbm80Rom(0x8009, 0x8100, ""), {0x8009, 0x8100}},
+      {"one address for both", true, 0x8000, cbm80Rom(0x8009, 0x8009, ""), {0x8009}},
+      {"the ASCII mark", true, 0x8000, cbm80Rom(0x80F0, 0x8100, "", false), {0x80F0, 0x8100}},
+      {"no mark", true, 0x8000, std::string(16, '\0'), {}},
+      {"a chip at $A000", true, 0xA000, cbm80Rom(0x8009, 0x8100, ""), {}},
+      {"no cartridge", false, 0x8000, cbm80Rom(0x8009, 0x8100, ""), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (c.cartridge) ws->cartridge.chips.push_back({0, 0, static_cast<uint16_t>(c.start), c.rom});
+    ws->program.startAddress = c.start;
+    for (size_t i = 0; i < c.rom.size(); ++i) writeByte(*ws, c.start + static_cast<int32_t>(i), static_cast<uint8_t>(c.rom[i]));
+    EXPECT_EQ(addCartridgeEntries(*ws), !c.entries.empty());
+    EXPECT_EQ(waitingAddresses(*ws), c.entries);
+    if (!c.entries.empty()) {
+      EXPECT_EQ(labelAt(c.entries.front()), "Entry00");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace morva

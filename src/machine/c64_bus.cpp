@@ -41,6 +41,9 @@ Chip chipAt(uint16_t a) {
 constexpr uint8_t kOpenIoByte = 0xFF;
 
 constexpr unsigned kInterruptControl = 0x0D;
+constexpr uint16_t kIo2 = 0xDF00;
+constexpr uint16_t kRomlStart = 0x8000;
+constexpr uint16_t kRomhStart = 0xA000;
 
 uint8_t readIo(C64Bus& bus, uint16_t a) {
   const uint64_t now = bus.clock - 1;  // the access is the instruction's last cycle
@@ -77,7 +80,10 @@ void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
     case Chip::kColour: bus.colour[a & 0x3FF] = v & 0x0F; return;
     case Chip::kCia1: writeCia(bus.cia1, a, v, now); break;
     case Chip::kCia2: writeCia(bus.cia2, a, v, now); break;
-    case Chip::kOpen: return;
+    case Chip::kOpen:
+      // I/O 1: the cartridge's bank register.
+      if (a < kIo2 && bus.cartridge != nullptr && writeBankRegister(*bus.cartridge, v)) bankMemory(bus);
+      return;
   }
   *bus.nextEvent = 0;  // an interrupt line or a next event may have changed
 }
@@ -95,7 +101,9 @@ void bankMemory(C64Bus& bus) {
   const bool charen = (lines & 0x04) != 0;
   const uint8_t basic = loram && hiram ? kPageRom : kPageRam;
   const uint8_t kernal = hiram ? kPageRom : kPageRam;
-  const uint8_t chips = !loram && !hiram ? kPageRam : charen ? kPageIo : kPageRom;
+  const CartridgeMap cartridge = bus.cartridge == nullptr ? CartridgeMap{} : cartridgeMap(*bus.cartridge, loram, hiram);
+  const uint8_t characters = cartridge.noCharacterRom ? kPageRam : kPageRom;
+  const uint8_t chips = !loram && !hiram ? uint8_t{kPageRam} : charen ? uint8_t{kPageIo} : characters;
   bus.readKind.fill(kPageRam);
   bus.writeKind.fill(kPageRam);
   bus.readKind[0] = bus.writeKind[0] = kPagePort;
@@ -105,11 +113,18 @@ void bankMemory(C64Bus& bus) {
     bus.writeKind[page] = chips == kPageIo ? kPageIo : kPageRam;
   }
   for (unsigned page = 0xE0; page < 0x100; ++page) bus.readKind[page] = kernal;
+  auto show = [&bus](unsigned first, const uint8_t* image) {
+    if (image == nullptr) return;
+    for (unsigned page = first; page < first + kCartridgeBankSize / 256; ++page) bus.readKind[page] = kPageCartridge;
+  };
+  show(0x80, bus.roml = cartridge.roml);
+  show(0xA0, bus.romh = cartridge.romh);
 }
 
 uint8_t C64Bus::readOther(uint16_t a) {
   switch (readKind[a >> 8]) {
     case kPageRom: return romByte(a);
+    case kPageCartridge: return a < kRomhStart ? roml[a - kRomlStart] : romh[a - kRomhStart];
     case kPageIo: return readIo(*this, a);
     case kPagePort:
       if (a == 0) return portDirection;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "machine/cartridge.h"
 #include "machine/cia.h"
 #include "machine/input.h"
 #include "machine/run_record.h"
@@ -32,6 +33,7 @@ enum : uint8_t {
   kPageRom,   // BASIC, KERNAL or character ROM: reads give kRomByte, writes reach the RAM below
   kPageIo,    // the chips, colour RAM and the open I/O areas; writes do not reach the RAM below
   kPagePort,  // the zero page, with the processor port at $00 and $01
+  kPageCartridge,  // a cartridge's ROML or ROMH: reads give its bank's bytes, writes reach the RAM below
 };
 
 // The processor port's lines as the C64 starts: bits 0-2 (LORAM, HIRAM,
@@ -59,6 +61,11 @@ struct C64Bus {
   Cia cia1;
   Cia cia2;
   Sid sid;
+  // The cartridge in the expansion port (nullptr: none), and the 8 KiB its
+  // kPageCartridge pages show at $8000 and at $A000.
+  CartridgeSlot* cartridge = nullptr;
+  const uint8_t* roml = nullptr;
+  const uint8_t* romh = nullptr;
 
   // RAM, or the zero page past the port: the loops that wait on a
   // zero-page cell the interrupt sets take it without a call.
@@ -90,7 +97,8 @@ struct C64Bus {
 // What $01 reads: the outputs as written, the inputs as pulled up.
 uint8_t portValue(const C64Bus& bus);
 
-// Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN).
+// Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN) and
+// the cartridge's EXROM and GAME lines and bank.
 void bankMemory(C64Bus& bus);
 
 // The screen as the VIC shows it: the video matrix that $D018's top four

@@ -116,15 +116,62 @@ uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
   return period + branch.cycles + 1 + (crosses ? 1 : 0);
 }
 
-}  // namespace
+void connectBus(C64Machine& m) {
+  m.bus.ram = m.ram;
+  m.bus.seen = m.seen;
+  m.bus.nextEvent = &m.nextEvent;
+  m.bus.input = &m.input;
+}
 
-void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
+// RAM, the processor port and the chips as the KERNAL's reset leaves them
+// set up (and BASIC's cold start its part of the zero page).
+void setUpAsKernal(C64Machine& m) {
   uint8_t* ram = m.ram;
   for (const StartBytes& s : kStartRam) std::copy(s.bytes.begin(), s.bytes.end(), ram + s.address);
   for (unsigned k = 0; k < 16; ++k) setWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
   for (unsigned row = 0; row < kScreenRows; ++row) ram[kLineLinks + row] = static_cast<uint8_t>(0x80 | ((kScreen + row * 40) >> 8));
   std::fill(ram + kScreen, ram + kScreen + kScreenColumns * kScreenRows, 0x20);
   m.bus.colour.fill(0x0E);
+  connectBus(m);
+  m.bus.portDirection = ram[0];
+  m.bus.portData = ram[1];
+  m.bus.vic = kernalVic();
+  m.bus.cia1 = kernalCia1();
+  m.bus.cia2 = kernalCia2();
+}
+
+void switchOnWithCartridge(C64Machine& m, const Cartridge& cart, uint16_t entry) {
+  constexpr uint8_t kMarkFirstByte = 0xC3;  // what the KERNAL's compare of "CBM80" leaves in A
+  m.cpu = Cpu{};
+  m.cartridge = plugCartridge(cart);
+  StartVectors vectors;
+  if (cbm80Vectors(m.cartridge.roml[0], vectors) && vectors.kernalForm) {
+    // Straight from the reset: the port all inputs, nothing set up.
+    connectBus(m);
+    m.bus.portDirection = 0;
+    m.bus.portData = 0;
+    m.cpu.a = kMarkFirstByte;
+    m.cpu.p = static_cast<uint8_t>(kFlagU | kFlagI | kFlagZ | kFlagC);
+  } else {
+    // Through BASIC's cold start, with the C64 set up and interrupts on.
+    setUpAsKernal(m);
+    m.cpu.p = kFlagU;
+  }
+  m.bus.cartridge = &m.cartridge;
+  bankMemory(m.bus);
+  m.cpu.s = 0xFF;
+  m.cpu.pc = entry;
+  m.callCounts.assign(romCalls().size(), 0);
+}
+
+}  // namespace
+
+void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
+  if (program.cartridge != nullptr && cartridgeRunProblem(*program.cartridge).empty()) {
+    return switchOnWithCartridge(m, *program.cartridge, entry);
+  }
+  uint8_t* ram = m.ram;
+  setUpAsKernal(m);
 
   // SYS and its address as typed, tokenised in the input buffer; BASIC's
   // text pointer after the address.
@@ -139,17 +186,7 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   setWord(ram, 0x2B, 0x0801);
   for (const uint16_t pointer : {0x2D, 0x2F, 0x31, 0xAE}) setWord(ram, pointer, end);
   setWord(ram, 0xC1, static_cast<uint16_t>(program.start));
-
-  m.bus.ram = ram;
-  m.bus.seen = m.seen;
-  m.bus.nextEvent = &m.nextEvent;
-  m.bus.input = &m.input;
-  m.bus.portDirection = ram[0];
-  m.bus.portData = ram[1];
   bankMemory(m.bus);
-  m.bus.vic = kernalVic();
-  m.bus.cia1 = kernalCia1();
-  m.bus.cia2 = kernalCia2();
   m.diskImage = program.diskImage;
   m.tapePosition = static_cast<size_t>(program.imageEntry + 1);
 

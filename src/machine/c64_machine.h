@@ -48,6 +48,8 @@ struct C64Machine {
   bool diskRead = false;
   size_t tapePosition = 0;
 
+  CartridgeSlot cartridge;  // the bus's cartridge when one is plugged in
+
   std::vector<uint64_t> callCounts;  // by entry of the ROM call table
   std::vector<uint16_t> callOrder;   // entries in the order first called
 
@@ -78,6 +80,21 @@ struct C64Machine {
 // The machine as after SYS typed on a PAL C64 switched on and a LOAD of the
 // program: the KERNAL's and BASIC's RAM, the chips as the KERNAL leaves
 // them, interrupts enabled, and on the stack SYS's return into BASIC.
+//
+// With a cartridge the machine is the C64 just switched on with it plugged
+// in, bank 0 showing, at the point where the KERNAL's reset ($FCE2) jumps
+// into the cartridge.  With "CBM80" in the KERNAL's form at $8004 that is
+// the jump through the cold start vector: the KERNAL has set the stack
+// pointer to $FF, interrupts off and decimal mode off, and compared the
+// mark (A = $C3, X = 0, Y = 0, Z and C set), and nothing else: RAM as at
+// power-on (zero), the processor port all inputs (its pull-ups show BASIC,
+// the KERNAL and the I/O chips), the VIC and the CIAs as after their reset
+// (no timer running, no interrupt enabled), no vectors set.  Without it the
+// KERNAL sets the C64 up first (RAM, vectors, I/O, screen, as for SYS, but
+// with no program in RAM and nothing on the stack, interrupts on) and goes
+// on through BASIC's cold start vector, which a 16 KiB cartridge's ROMH
+// holds.  Either way the run starts at `entry` (the cold start vector is
+// the cartridge's first entry point).
 void startC64(C64Machine& m, const RunProgram& program, uint16_t entry);
 
 }  // namespace morva

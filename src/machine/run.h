@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "core/crt.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "machine/run_record.h"
@@ -59,6 +60,9 @@ struct RunProgram {
   int32_t end = -1;
   std::string diskImage;  // the disk or tape image's bytes when the program came from one: LOAD reads it
   int imageEntry = -1;    // the program's place in the image's directory: a tape reads on from the next
+  // The cartridge the program is a chip of: the C64 starts with it plugged
+  // in, as after switching on (a type cartridgeRunProblem refuses is left out).
+  const Cartridge* cartridge = nullptr;
 };
 
 // The machine as a watcher sees it at an instruction start.
