@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/hex.h"
+#include "text/hex.h"
 
 namespace morva {
 

@@ -13,7 +13,7 @@
 #include "app/progress_line.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 #include "core/loader.h"
 #include "core/version.h"
 #include "export/assemble.h"

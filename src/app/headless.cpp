@@ -2,7 +2,7 @@
 
 #include "analyse/run_analysis.h"
 #include "app/startup.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "trace/tracer.h"
 
 namespace morva {

@@ -8,8 +8,8 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/exit_status.h"
-#include "console/hex.h"
+#include "text/exit_status.h"
+#include "text/hex.h"
 #include "console/keys.h"
 #include "core/crt.h"
 #include "core/held_file.h"

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/hex.h"
+#include "text/cp437.h"
+#include "text/hex.h"
 #include "core/version.h"
 #include "export/label_names.h"
 #include "export/listing_walk.h"
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"

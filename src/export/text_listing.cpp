@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "export/listing_walk.h"
 
 namespace morva {
