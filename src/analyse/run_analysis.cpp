@@ -6,6 +6,7 @@
 #include "machine/cartridge.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -42,15 +43,7 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen) {
   return lines;
 }
 
-std::vector<uint16_t> analysisEntries(const Workspace& ws) {
-  std::vector<int32_t> lastPlace(0x10000, -1);
-  for (size_t k = 0; k < ws.entryPoints.size(); ++k) lastPlace[ws.entryPoints[k]] = static_cast<int32_t>(k);
-  std::vector<uint16_t> entries;
-  for (size_t k = 0; k < ws.entryPoints.size(); ++k) {
-    if (lastPlace[ws.entryPoints[k]] == static_cast<int32_t>(k)) entries.push_back(ws.entryPoints[k]);
-  }
-  return entries;
-}
+std::vector<uint16_t> analysisEntries(const Workspace& ws) { return heldEntryPoints(ws.program); }
 
 namespace {
 

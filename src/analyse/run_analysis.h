@@ -26,7 +26,8 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen);
 // Where the runs start: every entry point in the order they came (the -e
 // switches, then the launcher's SYS lines or the start address of +e),
 // however many; an address given twice runs once, at its later place,
-// where its Entry label's name comes from.
+// where its Entry label's name comes from; one whose label the user
+// renamed is no longer an entry point.
 std::vector<uint16_t> analysisEntries(const Workspace& ws);
 
 // How the analysis's runs go.

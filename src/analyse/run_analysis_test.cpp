@@ -6,10 +6,20 @@
 #include <vector>
 
 #include "machine/run_check.h"
+#include "trace/entry_labels.h"
+#include "trace/labels.h"
 #include "workspace_fixture.h"
 
 namespace morva {
 namespace {
+
+// Each address an entry point with its label, as the start-up makes them.
+void giveEntryPoints(Workspace& ws, const std::vector<uint16_t>& entries) {
+  for (const uint16_t entry : entries) {
+    addLabel(ws.program.labels, entry, "");
+    nameEntryPoint(ws.program, entry);
+  }
+}
 
 class AnalysisEntriesTest : public WorkspaceTest {};
 
@@ -33,7 +43,9 @@ TEST_F(AnalysisEntriesTest, EveryEntryPointRunsOnceAtItsLastPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ws.entryPoints = c.given;
+    clearLabels(ws.program.labels);
+    ws.program.entryPoints.clear();
+    giveEntryPoints(ws, c.given);
     EXPECT_EQ(analysisEntries(ws), c.entries);
   }
 }
@@ -48,7 +60,7 @@ class AnalysisRunsTest : public WorkspaceTest {
     load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
     place(0x1000, {0xE8, 0x4C, 0x00, 0x10}, kClassHexDump);
     place(0x1010, {0x60}, kClassHexDump);
-    ws.entryPoints = {0x1000, 0x1010};
+    giveEntryPoints(ws, {0x1000, 0x1010});
   }
 };
 

@@ -24,7 +24,7 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
   try {
     ws.commandLine = switches;
     prepareTablesAndSwitches(ws);
-    result.switchEntries = ws.lastEntryIndex + 1;
+    result.switchEntries = static_cast<int32_t>(ws.program.entryPoints.size());
     ws.verbosity = 0;
     ws.typedFileName = programFile;
     ws.fileName = upperCase(programFile);

@@ -75,8 +75,7 @@ void prepareTablesAndSwitches(Workspace& ws) {
   ws.spawnQueue = SpawnQueue{};
   ws.undoAvailable = false;
   release(ws.undoFile);
-  ws.lastEntryIndex = -1;
-  ws.entryPoints.clear();
+  ws.program.entryPoints.clear();
   // Fixed tables; the instruction and token tables are constant data.
   ws.program.memory.clear();
   ws.program.classes.clear();  // kClassWrong

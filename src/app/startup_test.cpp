@@ -141,15 +141,13 @@ TEST_F(StartupTest, BannerTablesSwitchesAndLoadComeBeforeTheLauncherQuestion) {
 
 TEST_F(StartupTest, RunStateIsResetFirst) {
   put("game.prg", kCodeAt1000);
-  ws->lastEntryIndex = 7;
-  ws->entryPoints = {0x2000, 0x3000};
+  ws->program.entryPoints = {0x2000, 0x3000};
   ws->undoAvailable = 1;
   pushSpawn(*ws, 0x2000, "S");
   ws->program.memory[0x3000] = 0x55;
   ws->program.classes[0x3000] = kClassAsm;
   run("+e game.prg");  // stops at the tracer's closing wait
-  EXPECT_EQ(ws->lastEntryIndex, 0);
-  EXPECT_EQ(ws->entryPoints, std::vector<uint16_t>{0x1000});
+  EXPECT_EQ(ws->program.entryPoints, std::vector<uint16_t>{0x1000});
   EXPECT_EQ(ws->undoAvailable, 0);
   EXPECT_EQ(ws->program.memory[0x3000], 0);
   EXPECT_EQ(ws->program.classes[0x3000], kClassWrong);

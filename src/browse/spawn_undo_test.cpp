@@ -10,6 +10,8 @@
 #include "browse_fixture.h"
 #include "hang_guard.h"
 #include "project/undo_file.h"
+#include "trace/entry_labels.h"
+#include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
@@ -176,7 +178,10 @@ TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   // the whole budget, $1160 an rts; neither traced.
   place(0x1150, {0xE8, 0x4C, 0x50, 0x11}, kClassHexDump);
   place(0x1160, {0x60}, kClassHexDump);
-  ws.entryPoints = {0x1150, 0x1160};
+  for (const uint16_t entry : {0x1150, 0x1160}) {
+    addLabel(ws.program.labels, entry, "");
+    nameEntryPoint(ws.program, entry);
+  }
   const Snapshot before = snapshot();
   backend.keepFrames = true;
   backend.clockMs = 1000;     // a frame is due

@@ -101,7 +101,7 @@ TEST_P(SwitchTableTest, SetsOptionsAndEchoes) {
   EXPECT_EQ(ws->entryOption, c.entryOption);
   EXPECT_EQ(ws->fileName, c.fileName);
   EXPECT_EQ(waitingAddresses(*ws), c.entries);
-  EXPECT_EQ(ws->lastEntryIndex, static_cast<int32_t>(c.entries.size()) - 1);
+  EXPECT_EQ(ws->program.entryPoints.size(), c.entries.size());
 
   std::vector<std::string> rows;
   const int echoed = ws->console.cursorRow() - 3;  // two empty rows close the report

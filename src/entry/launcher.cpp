@@ -61,7 +61,7 @@ void addSysEntries(Workspace& ws, int32_t s) {
   Console& con = ws.console;
   con.writeLine();
   con.writeLine("Scanning for SYS entry points...");
-  const int32_t entriesBefore = ws.lastEntryIndex;
+  const size_t entriesBefore = ws.program.entryPoints.size();
   announceLine(con, readWord(ws, s + 2));
   int64_t p = int64_t{s} + 4;
   const int64_t walkEnd = int64_t{s} + kWalkLimit;
@@ -107,7 +107,7 @@ void addSysEntries(Workspace& ws, int32_t s) {
       p += 5;
     }
   }
-  if (ws.lastEntryIndex == entriesBefore) {
+  if (ws.program.entryPoints.size() == entriesBefore) {
     con.writeLine("ERROR:  No SYS command found in BASIC segment.");
   }
 }
