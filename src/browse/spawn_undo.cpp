@@ -14,6 +14,7 @@
 #include "core/undo_lock.h"
 #include "project/undo_file.h"
 #include "render/page.h"
+#include "trace/entry_labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
@@ -77,6 +78,8 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     return false;
   }
   applyState(ws.program, state);
+  // The labels before may have been a project's: the entry points are theirs.
+  ws.program.entryPoints = entryPointsFromLabels(ws.program.labels);
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = false;

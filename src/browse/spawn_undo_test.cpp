@@ -98,6 +98,19 @@ struct UndoMessageCase {
   bool unsaved = false;  // work is left that Esc asks about: the comment, the first trace
 };
 
+// A project loaded after the trace brought its own entry points; undo
+// takes its labels back, and with them the entry points they name.
+TEST_F(SpawnTest, UndoGivesBackTheEntryPointsOfTheLabelsBefore) {
+  nameEntryPoint(ws.program, 0x1000);  // "start" becomes Entry00
+  spawnAt("$1100");
+  clearLabels(ws.program.labels);  // the project's labels, as loading it leaves them
+  label(0x1110, "Entry00");
+  ws.program.entryPoints = {0x1110};
+  undoSpawn(ws, state);
+  EXPECT_EQ(labelName(0x1000), "Entry00");
+  EXPECT_EQ(heldEntryPoints(ws.program), std::vector<uint16_t>{0x1000});
+}
+
 TEST_F(SpawnTest, UndoSaysWhatItTookBack) {
   // "a" "a" types the spawn address; the space closes the tracer's summary.
   const std::vector<std::string> spawn1100 = {"a", "a", "=$1100", " "};
