@@ -5,6 +5,7 @@
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "browse/unpack_offer.h"
+#include "render/tracer_display.h"
 #include "trace/builtin_labels.h"
 #include "entry/command_line.h"
 #include "core/loader.h"

@@ -14,6 +14,7 @@
 #include "core/undo_lock.h"
 #include "project/undo_file.h"
 #include "render/page.h"
+#include "render/tracer_display.h"
 #include "trace/entry_labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"

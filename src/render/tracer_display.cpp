@@ -1,4 +1,4 @@
-#include "trace/tracer_display.h"
+#include "render/tracer_display.h"
 
 #include <cstring>
 #include <utility>
@@ -248,6 +248,42 @@ void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& cou
   paint(con, display, display.fortyBlanks);
   con.writeLine("Press any key...");
   con.waitKey();
+}
+
+namespace {
+
+// The status block as the trace's observer: it draws before every step,
+// shows a frame when one is due and stops at Esc.
+class ScreenTraceObserver final : public TraceObserver {
+ public:
+  explicit ScreenTraceObserver(Workspace& ws) : display_(ws) {}
+  void beforeStep(Workspace& ws, const TraceCounters& counters, int32_t pc) override {
+    drawStatus(ws, display_, counters, pc);
+  }
+  bool afterStep(Workspace& ws, StepOutcome outcome) override {
+    Console& con = ws.console;
+    drawStepNote(ws, outcome);
+    if (con.frameDue()) {
+      showStatus(ws, display_);
+      con.flush();
+    }
+    if (con.pollKey() != kKeyEsc) return false;
+    showStatus(ws, display_);
+    con.writeLine("STOP");
+    con.flush();
+    return true;
+  }
+  void finished(Workspace& ws, const TraceCounters& counters) override { drawSummary(ws, display_, counters); }
+
+ private:
+  StatusDisplay display_;
+};
+
+}  // namespace
+
+TraceCounters runTracer(Workspace& ws) {
+  ScreenTraceObserver observer(ws);
+  return runTrace(ws, observer);
 }
 
 }  // namespace morva
