@@ -133,21 +133,4 @@ AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
   return report;
 }
 
-AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options) {
-  Console& con = ws.console;
-  const AnalysisReport report = analyseWorkspace(ws, options);
-  con.writeLine();
-  for (const std::string& line : report.lines()) {
-    for (const std::string& row : screenLines(line)) con.writeLine(row);
-  }
-  const std::vector<std::string> shown = screenReport(report.screen);
-  if (!shown.empty()) con.writeLine();
-  for (const std::string& line : shown) con.writeLine(line);
-  con.writeLine();
-  if (report.unpacked) return report;  // the caller asks what to do with it
-  con.writeLine("Press any key...");
-  con.waitKey();
-  return report;
-}
-
 }  // namespace morva

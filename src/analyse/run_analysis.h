@@ -43,9 +43,4 @@ struct AnalysisOptions {
 // begins, and what the runs showed until then is analysed and kept.
 AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options = {});
 
-// The same, then the report from the cursor on, "Press any key..." and a
-// wait for a key, which is consumed.  When a run unpacked the program the
-// report ends without the wait: the caller asks what to do with it.
-AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options = {});
-
 }  // namespace morva

@@ -157,10 +157,7 @@ int runMorva(Workspace& ws) {
     if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
     stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
-      AnalysisProgressRow progress(con);
-      AnalysisOptions options;
-      options.observer = &progress;
-      const AnalysisReport report = runAnalysis(ws, options);
+      const AnalysisReport report = runAnalysis(ws);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }
     if (ws.nextProgram.empty()) runBrowser(ws);

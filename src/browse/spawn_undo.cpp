@@ -128,10 +128,7 @@ std::string undoneMessage(const UndoNote& note) {
 
 void analyseInteractive(Workspace& ws, BrowserState& state) {
   if (!saveUndoFirst(ws, "; nothing analysed")) return;
-  AnalysisProgressRow progress(ws.console);
-  AnalysisOptions options;
-  options.observer = &progress;
-  const AnalysisReport report = runAnalysis(ws, options);
+  const AnalysisReport report = runAnalysis(ws);
   ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);
