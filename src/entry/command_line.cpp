@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "entry/entry_points.h"
 
@@ -47,29 +48,21 @@ const char* const kUsage[] = {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// How the value of a switch is written after its two letters.
-enum class ValueForm { kNone, kHex, kDecimal };
-
-ValueForm valueForm(const std::string& word) {
-  if (word.size() <= 2) return ValueForm::kNone;
-  return word[2] == '$' ? ValueForm::kHex : ValueForm::kDecimal;
+// Digits alone, from 0 to 65535.
+bool isDecimalAddress(const std::string& text) {
+  if (text.empty() || text.size() > 5) return false;
+  if (!std::all_of(text.begin(), text.end(), isDigit)) return false;
+  return std::stoi(text) < kAddressSpace;
 }
 
-// The (up to) four characters after the "$" of a hex switch value.
-std::string hexDigits(const std::string& word) { return word.substr(3, 4); }
-
-// The address of a switch with a value: "$" and hex digits, or decimal.
-int32_t switchAddress(const std::string& word, ValueForm form) {
-  return form == ValueForm::kHex ? parseHex4(hexDigits(word)) : switchDecimalValue(word.substr(2));
-}
-
-void handleWord(Workspace& ws, const std::string& word, const std::string& typed) {
+void handleWord(Workspace& ws, const std::string& typed) {
   Console& con = ws.console;
-  const std::string key = word.substr(0, 2);
-  const ValueForm form = valueForm(word);
+  const SwitchWord word = readSwitch(typed);
+  const std::string& key = word.key;
+  const ValueForm form = word.form;
 
   if (key == "-v" || key == "+v") {
-    ws.verbosity = std::clamp(switchDecimalValue(word.substr(2)), 0, 4);
+    ws.verbosity = std::clamp(switchDecimalValue(word.value), 0, 4);
     con.write("  Verbose setting:");
     con.writeNumber(ws.verbosity);
     con.writeLine();
@@ -81,7 +74,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("WARNING:  -h switch requires address");
       return;
     }
-    ws.startOption = switchAddress(word, form);
+    ws.startOption = word.address;
     con.writeLine("  Starting Address at $" + hex4(ws.startOption));
   } else if (key == "+b") {
     if (form == ValueForm::kNone) {
@@ -89,7 +82,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("  BASIC header at SA");
       return;
     }
-    ws.launcherOption = switchAddress(word, form);
+    ws.launcherOption = word.address;
     con.writeLine("  BASIC header at $" + hex4(ws.launcherOption));
   } else if (key == "-b") {
     ws.launcherOption = kLauncherNone;
@@ -107,13 +100,11 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
     }
     bool made;
     if (form == ValueForm::kHex) {
-      const std::string digits = hexDigits(word);
-      con.writeLine("  ML Entry point at $" + digits);
-      made = addEntryPoint(ws, parseHex4(digits), digits);
+      con.writeLine("  ML Entry point at $" + word.hexDigits);
+      made = addEntryPoint(ws, word.address, word.hexDigits);
     } else {
-      const int32_t value = switchDecimalValue(word.substr(2));
-      con.writeLine("  ML Entry point at $" + hex4(value));
-      made = addEntryPoint(ws, value, word.substr(2));
+      con.writeLine("  ML Entry point at $" + hex4(word.address));
+      made = addEntryPoint(ws, word.address, word.value);
     }
     if (made && ws.entryOption != kEntryAtStart) ws.entryOption = kEntryGiven;
   } else {
@@ -124,6 +115,29 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
 }
 
 }  // namespace
+
+SwitchWord readSwitch(const std::string& typed) {
+  SwitchWord word;
+  const std::string lower = lowerCase(typed);
+  if (lower.size() < 2 || (lower[0] != '+' && lower[0] != '-')) return word;
+  if (std::string_view("hbeva").find(lower[1]) == std::string_view::npos) return word;
+  word.key = lower.substr(0, 2);
+  if (lower.size() == 2) return word;
+  word.value = lower.substr(2);
+  if (lower[2] == '$') {
+    word.form = ValueForm::kHex;
+    word.hexDigits = lower.substr(3, 4);
+    word.address = parseHex4(word.hexDigits);
+    word.exact = isHex4(typed.substr(3));
+  } else {
+    word.form = ValueForm::kDecimal;
+    word.address = switchDecimalValue(lower.substr(2));
+    word.exact = isDecimalAddress(word.value);
+  }
+  return word;
+}
+
+bool takesAddress(const std::string& key) { return key == "-h" || key == "-e" || key == "+b"; }
 
 int32_t switchDecimalValue(const std::string& text) {
   size_t i = 0;
@@ -183,7 +197,7 @@ std::optional<RunStop> parseCommandLine(Workspace& ws) {
 
   // Switches are read lower-cased; a file name keeps the case it was typed in.
   if (!line.empty()) con.writeLine("Command line flags:");
-  for (const std::string& word : splitWords(line)) handleWord(ws, lowerCase(word), word);
+  for (const std::string& word : splitWords(line)) handleWord(ws, word);
   con.writeLine();
   con.writeLine();
   return std::nullopt;
