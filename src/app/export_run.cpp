@@ -17,6 +17,7 @@
 #include "core/version.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "export/symbols.h"
 #include "project/comment_file.h"
 #include "project/project_file.h"
 #include "trace/label_import.h"
@@ -383,6 +384,10 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
   const HeadlessStart start = startHeadless(ws, switches, program);
   if (start.status != kExitOk) return startStopped(start, err, summary);
   for (const std::string& line : start.analysis) err << line << "\n";
+  // What the source writes as label expressions, after the analysis's report.
+  if (!start.analysis.empty() && options.format->dialect != nullptr) {
+    err << symbolsLine(findSymbols(ws.program).counts) << "\n";
+  }
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
              "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");

@@ -1,0 +1,396 @@
+#include "export/symbols.h"
+
+#include <algorithm>
+#include <array>
+
+#include "render/asm_row.h"
+#include "trace/instructions.h"
+#include "trace/labels.h"
+
+namespace morva {
+
+namespace {
+
+// The VIC's registers that say where its screen and bitmap lie.
+constexpr int32_t kVicControl = 0xD011;  // bit 5: bitmap mode
+constexpr int32_t kVicMemory = 0xD018;   // screen (bits 4-7) and bitmap (bit 3) within the bank
+constexpr int32_t kVicBank = 0xDD00;     // bits 0-1: the bank, inverted
+constexpr int32_t kIoStart = 0xD000;     // I/O and the ROMs above stay
+constexpr int32_t kDefaultScreen = 0x0400;
+constexpr int32_t kScreenBytes = 0x0400;
+constexpr int32_t kBitmapBytes = 0x2000;
+// Two stores make one address only this many instructions apart.
+constexpr int32_t kPairWindow = 16;
+constexpr size_t kKeptStores = 16;
+// Entries of a table found through the code that reads it, at most.
+constexpr int32_t kTableEntries = 256;
+
+// The program's instructions as the listing decodes them.
+struct CodeMap {
+  const Program& program;
+  std::vector<int32_t> starts;  // in address order
+  std::vector<bool> isStart;    // by address
+};
+
+CodeMap makeCodeMap(const Program& program) {
+  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false)};
+  const int32_t end = std::min(program.endAddress, 0xFFFF);
+  for (int32_t a = program.startAddress; a <= end;) {
+    if (readClass(program, a) != kClassAsm) {
+      ++a;
+      continue;
+    }
+    map.starts.push_back(a);
+    map.isStart[static_cast<size_t>(a)] = true;
+    bool flowBreak = false;
+    a = std::max(a + 1, asmRowEnd(program, a, flowBreak));
+  }
+  return map;
+}
+
+int32_t byteAt(const CodeMap& map, int32_t address) { return readByte(map.program, address); }
+int32_t wordAt(const CodeMap& map, int32_t address) { return readWord(map.program, address); }
+bool isStart(const CodeMap& map, int32_t address) {
+  return address >= 0 && address < kAddressSpace && map.isStart[static_cast<size_t>(address)];
+}
+
+struct Collector {
+  const Program& program;
+  const CodeMap& map;
+  Symbols& symbols;
+
+  bool free(int32_t at, int32_t length) const {
+    for (int32_t p = at; p < at + length; ++p) {
+      if (p < program.startAddress || p > program.endAddress || p > 0xFFFF) return false;
+      if (symbols.byteValue[static_cast<size_t>(p)] >= 0) return false;
+    }
+    return true;
+  }
+  void put(int32_t at, SymbolForm form, int32_t value, int32_t anchor) {
+    const auto index = static_cast<int32_t>(symbols.values.size());
+    symbols.values.push_back({at, form, value, anchor});
+    const int32_t length = form == SymbolForm::kWord ? 2 : 1;
+    for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = index;
+  }
+  // The anchor of a value that moves (or, with minusOne allowed, whose
+  // address + 1 is code that moves), -1 when it stays.
+  int32_t anchorOf(int32_t value, bool minusOne) const {
+    if (moves(program, symbols, value)) return value;
+    if (minusOne && moves(program, symbols, value + 1) && isStart(map, value + 1)) return value + 1;
+    return -1;
+  }
+  bool word(int32_t at, bool minusOne) {
+    if (!free(at, 2)) return false;
+    const int32_t value = wordAt(map, at);
+    const int32_t anchor = anchorOf(value, minusOne);
+    if (anchor < 0) return false;
+    put(at, SymbolForm::kWord, value, anchor);
+    return true;
+  }
+  bool pair(int32_t lowAt, int32_t highAt, int32_t value, int32_t anchor) {
+    if (lowAt == highAt || anchor < 0 || !free(lowAt, 1) || !free(highAt, 1)) return false;
+    put(lowAt, SymbolForm::kLow, value, anchor);
+    put(highAt, SymbolForm::kHigh, value, anchor);
+    return true;
+  }
+};
+
+// Where the memory past the end stops moving: below the first area the
+// program fixes for the hardware above its end.
+int32_t fixedAbove(const Program& program, const CodeMap& map, const std::vector<int32_t>& starts) {
+  int32_t vicMemory = -1;
+  int32_t bank = 0;
+  bool bitmap = false;
+  int32_t a = -1;  // the immediate value in A, -1 unknown
+  for (int32_t pc : starts) {
+    const InstructionRow& row = instructionOf(byteAt(map, pc));
+    if (row.operation == Operation::kLda) a = row.mode == Mode::kImmediate ? byteAt(map, pc + 1) : -1;
+    if (row.operation == Operation::kSta && row.mode == Mode::kAbsolute && a >= 0) {
+      const int32_t target = wordAt(map, pc + 1);
+      if (target == kVicMemory) vicMemory = a;
+      if (target == kVicBank) bank = 3 - (a & 3);
+      if (target == kVicControl && (a & 0x20) != 0) bitmap = true;
+    }
+    if (row.flow != Flow::kNext) a = -1;
+  }
+  const int32_t end = program.endAddress;
+  int32_t limit = kIoStart;
+  auto fix = [&](int32_t from, int32_t length) {
+    if (from + length - 1 > end) limit = std::min(limit, std::max(from, end + 1));
+  };
+  fix(kDefaultScreen, kScreenBytes);
+  if (vicMemory >= 0) {
+    fix(bank * 0x4000 + (vicMemory >> 4) * kScreenBytes, kScreenBytes);
+    if (bitmap) fix(bank * 0x4000 + ((vicMemory & 8) != 0 ? kBitmapBytes : 0), kBitmapBytes);
+  }
+  return limit;
+}
+
+// Absolute operands of known code; the moving memory past the end.
+void findOperands(Collector& c, const std::vector<int32_t>& starts) {
+  const Program& program = c.program;
+  const int32_t limit = fixedAbove(program, c.map, starts);
+  int32_t highest = program.endAddress;
+  for (int32_t pc : starts) {
+    if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
+    const int32_t target = wordAt(c.map, pc + 1);
+    if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
+  }
+  c.symbols.movesTo = highest;
+  for (int32_t pc : starts) {
+    if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
+    if (c.word(pc + 1, false)) ++c.symbols.counts.operands;
+  }
+}
+
+// Immediate loads followed through the registers, the stack and stores:
+// two of them that make a moving address where code puts one (a pointer
+// pair, the registers of a call, the stack before an rts).
+class PairScanner {
+ public:
+  explicit PairScanner(Collector& c) : c_(c), labelAt_(labelIndexByAddress(c.program.labels)) {}
+
+  void scan(const std::vector<int32_t>& starts) {
+    int32_t expected = -1;
+    for (int32_t pc : starts) {
+      if (pc != expected) resetAll();
+      // Another path may reach a labelled address with other values.
+      else if (labelAt_[wrapAddress(pc)] >= 0) registers_ = {};
+      expected = pc + instructionOf(byteAt(c_.map, pc)).length;
+      step(pc);
+    }
+  }
+
+ private:
+  struct Immediate {
+    int32_t at = -1;  // the operand byte, -1 for a value not known
+    int32_t value = 0;
+  };
+  struct Store {
+    int32_t address;
+    Immediate value;
+    int32_t step;
+  };
+  enum : size_t { kA, kX, kY };
+
+  void resetAll() {
+    registers_ = {};
+    yValue_ = -1;
+    stack_.clear();
+    stores_.clear();
+  }
+
+  bool pair(const Immediate& low, const Immediate& high, bool minusOne) {
+    if (low.at < 0 || high.at < 0) return false;
+    const int32_t value = low.value | high.value << 8;
+    const int32_t anchor = minusOne ? c_.anchorOf(value, true) : c_.anchorOf(value, false);
+    if (!c_.pair(low.at, high.at, value, anchor)) return false;
+    ++c_.symbols.counts.pairs;
+    return true;
+  }
+
+  // The registers a routine is handed an address in: A/X, A/Y or X/Y.
+  void handOver() {
+    if (pair(registers_[kA], registers_[kX], false)) return;
+    if (pair(registers_[kA], registers_[kY], false)) return;
+    pair(registers_[kX], registers_[kY], false);
+  }
+
+  void store(int32_t address, const Immediate& value) {
+    for (const Store& s : stores_) {
+      if (step_ - s.step > kPairWindow) continue;
+      if (s.address == address - 1) pair(s.value, value, false);
+      if (s.address == address + 1) pair(value, s.value, false);
+    }
+    std::erase_if(stores_, [address](const Store& s) { return s.address == address; });
+    if (stores_.size() >= kKeptStores) stores_.erase(stores_.begin());
+    if (value.at >= 0) stores_.push_back({address, value, step_});
+  }
+
+  void step(int32_t pc) {
+    using enum Operation;
+    const InstructionRow& row = instructionOf(byteAt(c_.map, pc));
+    ++step_;
+    const Immediate loaded =
+        row.mode == Mode::kImmediate ? Immediate{pc + 1, byteAt(c_.map, pc + 1)} : Immediate{};
+    switch (row.operation) {
+      case kLda:
+        registers_[kA] = loaded;
+        break;
+      case kLdx:
+        registers_[kX] = loaded;
+        break;
+      case kLdy:
+        registers_[kY] = loaded;
+        yValue_ = loaded.at >= 0 ? loaded.value : -1;
+        break;
+      case kTax:
+        registers_[kX] = registers_[kA];
+        break;
+      case kTay:
+        registers_[kY] = registers_[kA];
+        yValue_ = registers_[kA].at >= 0 ? registers_[kA].value : -1;
+        break;
+      case kTxa:
+        registers_[kA] = registers_[kX];
+        break;
+      case kTya:
+        registers_[kA] = registers_[kY];
+        break;
+      case kInx:
+      case kDex:
+      case kTsx:
+        registers_[kX] = {};
+        break;
+      case kIny:
+      case kDey:
+        registers_[kY] = {};
+        if (yValue_ >= 0) yValue_ = (yValue_ + (row.operation == kIny ? 1 : 0xFF)) & 0xFF;
+        break;
+      case kAdc:
+      case kSbc:
+        // An address in A/X or A/Y that an offset is added to.
+        handOver();
+        registers_[kA] = {};
+        break;
+      case kAnd:
+      case kOra:
+      case kEor:
+        registers_[kA] = {};
+        break;
+      case kAsl:
+      case kLsr:
+      case kRol:
+      case kRor:
+        if (row.mode == Mode::kAccumulator) registers_[kA] = {};
+        break;
+      case kPha:
+        stack_.push_back(registers_[kA]);
+        break;
+      case kPhp:
+        stack_.push_back({});
+        break;
+      case kPla:
+      case kPlp:
+        if (row.operation == kPla) registers_[kA] = stack_.empty() ? Immediate{} : stack_.back();
+        if (!stack_.empty()) stack_.pop_back();
+        break;
+      case kSta:
+      case kStx:
+      case kSty:
+        if (row.mode == Mode::kAbsolute || row.mode == Mode::kZeroPage) {
+          const int32_t address = row.mode == Mode::kAbsolute ? wordAt(c_.map, pc + 1) : byteAt(c_.map, pc + 1);
+          store(address, registers_[row.operation == kSta ? kA : row.operation == kStx ? kX : kY]);
+        } else if (row.mode == Mode::kIndirectY && yValue_ >= 0) {
+          // Through a pointer: the bytes it points at, apart by Y, as
+          // addresses of their own beyond the 64 KiB.
+          store(kAddressSpace + byteAt(c_.map, pc + 1) * 0x100 + yValue_, registers_[kA]);
+        }
+        break;
+      case kJsr:
+        handOver();
+        registers_ = {};
+        yValue_ = -1;
+        break;
+      case kJmp:
+        if (row.flow == Flow::kJump) handOver();
+        resetAll();
+        break;
+      case kRts:
+        if (stack_.size() >= 2) pair(stack_[stack_.size() - 1], stack_[stack_.size() - 2], true);
+        resetAll();
+        break;
+      case kRti:
+      case kBrk:
+        resetAll();
+        break;
+      default:
+        if (!instructionOf(byteAt(c_.map, pc)).documented) resetAll();
+        break;
+    }
+  }
+
+  Collector& c_;
+  const LabelIndex labelAt_;
+  std::array<Immediate, 3> registers_{};
+  std::vector<Immediate> stack_;
+  std::vector<Store> stores_;
+  int32_t yValue_ = -1;  // the value in Y, -1 unknown
+  int32_t step_ = 0;
+};
+
+// The words of every Word Dump run that hold a moving address (or one
+// less than moving code, for an rts), and the links of BASIC lines.
+void findDataWords(Collector& c) {
+  const Program& program = c.program;
+  const int32_t end = std::min(program.endAddress, 0xFFFF);
+  for (int32_t a = program.startAddress; a <= end;) {
+    const ByteClass cls = readClass(program, a);
+    int32_t runEnd = a;
+    while (runEnd < end && readClass(program, runEnd + 1) == cls) ++runEnd;
+    if (cls == kClassWordDump) {
+      for (int32_t p = a; p + 1 <= runEnd; p += 2) {
+        if (c.word(p, true)) ++c.symbols.counts.words;
+      }
+    } else if (cls == kClassBasic) {
+      // Each line's link leads to the next line, up to the link of zero.
+      for (int32_t line = a; line + 1 <= runEnd;) {
+        const int32_t link = wordAt(c.map, line);
+        if (link <= line || link > runEnd + 1 || !c.word(line, false)) break;
+        ++c.symbols.counts.words;
+        line = link;
+      }
+    }
+    a = runEnd + 1;
+  }
+}
+
+// Words in plain data (Hex Dump) that hold the address of a labelled
+// instruction: a routine's address kept in a table or a variable.
+void findCodeAddresses(Collector& c) {
+  const Program& program = c.program;
+  const LabelIndex labelAt = labelIndexByAddress(program.labels);
+  const int32_t end = std::min(program.endAddress, 0xFFFF);
+  for (int32_t p = program.startAddress; p < end; ++p) {
+    if (readClass(program, p) != kClassHexDump || readClass(program, p + 1) != kClassHexDump) continue;
+    const int32_t value = wordAt(c.map, p);
+    if (!isStart(c.map, value) || labelAt[static_cast<size_t>(value)] < 0) continue;
+    if (c.word(p, false)) {
+      ++c.symbols.counts.words;
+      ++p;
+    }
+  }
+}
+
+}  // namespace
+
+Symbols findSymbols(const Program& program) {
+  Symbols symbols;
+  if (program.endAddress < program.startAddress) return symbols;
+  symbols.byteValue.assign(kAddressSpace, -1);
+  symbols.movesTo = program.endAddress;
+  const CodeMap map = makeCodeMap(program);
+  const std::vector<int32_t>& starts = map.starts;
+  Collector c{program, map, symbols};
+  findOperands(c, starts);
+  PairScanner(c).scan(starts);
+  findDataWords(c);
+  findCodeAddresses(c);
+
+  std::sort(symbols.values.begin(), symbols.values.end(),
+            [](const SymbolicValue& x, const SymbolicValue& y) { return x.at < y.at; });
+  for (size_t i = 0; i < symbols.values.size(); ++i) {
+    const SymbolicValue& v = symbols.values[i];
+    const int32_t length = v.form == SymbolForm::kWord ? 2 : 1;
+    for (int32_t p = v.at; p < v.at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = static_cast<int32_t>(i);
+  }
+  return symbols;
+}
+
+std::string symbolsLine(const SymbolCounts& counts) {
+  return "symbols: " + std::to_string(counts.operands) + " address operands, " + std::to_string(counts.pairs) +
+         " immediate pairs, " + std::to_string(counts.words) + " words, " + std::to_string(counts.tableEntries) +
+         " table entries, " + std::to_string(counts.regions) + " regions";
+}
+
+}  // namespace morva
