@@ -249,9 +249,9 @@ class PairScanner {
         break;
       case kAdc:
       case kSbc:
-        // An address in A/X or A/Y that an offset is added to.
+        // An address in A/X or A/Y that an offset is added to; a byte of
+        // an address that is added to stays one.
         handOver();
-        registers_[kA] = {};
         break;
       case kAnd:
       case kOra:
@@ -345,20 +345,45 @@ void findDataWords(Collector& c) {
   }
 }
 
-// Words in plain data (Hex Dump) that hold the address of a labelled
-// instruction: a routine's address kept in a table or a variable.
-void findCodeAddresses(Collector& c) {
+// Words in plain data (Hex Dump) that hold an address, where the bytes
+// show it: a labelled instruction's address between zero bytes (a routine
+// kept in a variable), or a run of at least three words into the program
+// that rise by one small step of at least two (pointers to records of a size).
+constexpr int32_t kPointerRun = 3;
+constexpr int32_t kPointerStep = 64;
+
+bool plainData(const Program& program, int32_t from, int32_t to) {
+  for (int32_t p = from; p <= to; ++p) {
+    if (p < program.startAddress || p > program.endAddress || readClass(program, p) != kClassHexDump) return false;
+  }
+  return true;
+}
+
+void findDataPointers(Collector& c) {
   const Program& program = c.program;
   const LabelIndex labelAt = labelIndexByAddress(program.labels);
   const int32_t end = std::min(program.endAddress, 0xFFFF);
-  for (int32_t p = program.startAddress; p < end; ++p) {
-    if (readClass(program, p) != kClassHexDump || readClass(program, p + 1) != kClassHexDump) continue;
+  auto intoProgram = [&](int32_t p) {
     const int32_t value = wordAt(c.map, p);
-    if (!isStart(c.map, value) || labelAt[static_cast<size_t>(value)] < 0) continue;
-    if (c.word(p, false)) {
-      ++c.symbols.counts.words;
-      ++p;
+    return plainData(program, p, p + 1) && c.free(p, 2) && value <= program.endAddress &&
+           moves(program, c.symbols, value);
+  };
+  for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
+    if (!intoProgram(p)) continue;
+    int32_t run = 1;
+    const int32_t firstStep = wordAt(c.map, p + 2) - wordAt(c.map, p);
+    for (; run < kTableEntries && intoProgram(p + 2 * run); ++run) {
+      const int32_t step = wordAt(c.map, p + 2 * run) - wordAt(c.map, p + 2 * run - 2);
+      if (step != firstStep || step < 2 || step > kPointerStep) break;
     }
+    const int32_t value = wordAt(c.map, p);
+    const bool routine = isStart(c.map, value) && labelAt[static_cast<size_t>(value)] >= 0 &&
+                         plainData(program, p - 1, p + 2) && byteAt(c.map, p - 1) == 0 && byteAt(c.map, p + 2) == 0;
+    if (run < kPointerRun && !routine) continue;
+    for (int32_t k = 0; k < run; ++k) {
+      if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
+    }
+    p += 2 * run - 1;
   }
 }
 
@@ -375,7 +400,7 @@ Symbols findSymbols(const Program& program) {
   findOperands(c, starts);
   PairScanner(c).scan(starts);
   findDataWords(c);
-  findCodeAddresses(c);
+  findDataPointers(c);
 
   std::sort(symbols.values.begin(), symbols.values.end(),
             [](const SymbolicValue& x, const SymbolicValue& y) { return x.at < y.at; });
