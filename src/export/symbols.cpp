@@ -16,6 +16,7 @@ constexpr int32_t kVicControl = 0xD011;  // bit 5: bitmap mode
 constexpr int32_t kVicMemory = 0xD018;   // screen (bits 4-7) and bitmap (bit 3) within the bank
 constexpr int32_t kVicBank = 0xDD00;     // bits 0-1: the bank, inverted
 constexpr int32_t kIoStart = 0xD000;     // I/O and the ROMs above stay
+constexpr int32_t kIoEnd = 0xE000;
 constexpr int32_t kDefaultScreen = 0x0400;
 constexpr int32_t kScreenBytes = 0x0400;
 constexpr int32_t kBitmapBytes = 0x2000;
@@ -30,10 +31,11 @@ struct CodeMap {
   const Program& program;
   std::vector<int32_t> starts;  // in address order
   std::vector<bool> isStart;    // by address
+  std::vector<bool> written;    // by address: an absolute operand of code writes it
 };
 
 CodeMap makeCodeMap(const Program& program) {
-  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false)};
+  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   for (int32_t a = program.startAddress; a <= end;) {
     if (readClass(program, a) != kClassAsm) {
@@ -42,6 +44,11 @@ CodeMap makeCodeMap(const Program& program) {
     }
     map.starts.push_back(a);
     map.isStart[static_cast<size_t>(a)] = true;
+    const InstructionRow& row = instructionOf(readByte(program, a));
+    if (operandShapeOf(readByte(program, a)).field == OperandField::kWord &&
+        (row.access == Access::kWrite || row.access == Access::kReadModifyWrite)) {
+      map.written[static_cast<size_t>(readWord(program, a + 1))] = true;
+    }
     bool flowBreak = false;
     a = std::max(a + 1, asmRowEnd(program, a, flowBreak));
   }
@@ -79,16 +86,25 @@ struct Collector {
     if (minusOne && moves(program, symbols, value + 1) && isStart(map, value + 1)) return value + 1;
     return -1;
   }
-  bool word(int32_t at, bool minusOne) {
+  // Where an address that code or data keeps (not an operand) may point:
+  // not into the BASIC launcher, and into code only at an instruction or
+  // at an operand that code writes.
+  bool pointable(int32_t anchor) const {
+    if (anchor < program.startAddress || anchor > program.endAddress) return true;
+    const ByteClass cls = readClass(program, anchor);
+    return cls != kClassBasic &&
+           (cls != kClassAsm || isStart(map, anchor) || map.written[static_cast<size_t>(anchor)]);
+  }
+  bool word(int32_t at, bool minusOne, bool kept = true) {
     if (!free(at, 2)) return false;
     const int32_t value = wordAt(map, at);
     const int32_t anchor = anchorOf(value, minusOne);
-    if (anchor < 0) return false;
+    if (anchor < 0 || (kept && !pointable(anchor))) return false;
     put(at, SymbolForm::kWord, value, anchor);
     return true;
   }
   bool pair(int32_t lowAt, int32_t highAt, int32_t value, int32_t anchor) {
-    if (lowAt == highAt || anchor < 0 || !free(lowAt, 1) || !free(highAt, 1)) return false;
+    if (lowAt == highAt || anchor < 0 || !pointable(anchor) || !free(lowAt, 1) || !free(highAt, 1)) return false;
     put(lowAt, SymbolForm::kLow, value, anchor);
     put(highAt, SymbolForm::kHigh, value, anchor);
     return true;
@@ -139,7 +155,7 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   c.symbols.movesTo = highest;
   for (int32_t pc : starts) {
     if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
-    if (c.word(pc + 1, false)) ++c.symbols.counts.operands;
+    if (c.word(pc + 1, false, false)) ++c.symbols.counts.operands;
   }
 }
 
@@ -165,6 +181,7 @@ class PairScanner {
   struct Immediate {
     int32_t at = -1;  // the operand byte, -1 for a value not known
     int32_t value = 0;
+    bool stored = false;  // put into memory already: not handed to a routine
   };
   struct Store {
     int32_t address;
@@ -189,14 +206,20 @@ class PairScanner {
     return true;
   }
 
-  // The registers a routine is handed an address in: A/X, A/Y or X/Y.
+  // The registers a routine is handed an address in: A/X, A/Y or X/Y,
+  // of values not stored before.
   void handOver() {
-    if (pair(registers_[kA], registers_[kX], false)) return;
-    if (pair(registers_[kA], registers_[kY], false)) return;
-    pair(registers_[kX], registers_[kY], false);
+    auto handed = [&](size_t low, size_t high) {
+      return !registers_[low].stored && !registers_[high].stored && pair(registers_[low], registers_[high], false);
+    };
+    if (handed(kA, kX) || handed(kA, kY)) return;
+    handed(kX, kY);
   }
 
-  void store(int32_t address, const Immediate& value) {
+  void store(int32_t address, Immediate& value) {
+    value.stored = value.at >= 0;
+    // Registers of the I/O chips side by side are no pointer.
+    if (address >= kIoStart && address < kIoEnd) return;
     for (const Store& s : stores_) {
       if (step_ - s.step > kPairWindow) continue;
       if (s.address == address - 1) pair(s.value, value, false);
@@ -212,7 +235,14 @@ class PairScanner {
     const InstructionRow& row = instructionOf(byteAt(c_.map, pc));
     ++step_;
     const Immediate loaded =
-        row.mode == Mode::kImmediate ? Immediate{pc + 1, byteAt(c_.map, pc + 1)} : Immediate{};
+        row.mode == Mode::kImmediate ? Immediate{pc + 1, byteAt(c_.map, pc + 1), false} : Immediate{};
+    // A register used as an index holds a count, not half an address.
+    if (row.mode == Mode::kAbsoluteY || row.mode == Mode::kIndirectY || row.mode == Mode::kZeroPageY) {
+      registers_[kY].stored = true;
+    }
+    if (row.mode == Mode::kAbsoluteX || row.mode == Mode::kIndirectX || row.mode == Mode::kZeroPageX) {
+      registers_[kX].stored = true;
+    }
     switch (row.operation) {
       case kLda:
         registers_[kA] = loaded;
@@ -250,8 +280,10 @@ class PairScanner {
       case kAdc:
       case kSbc:
         // An address in A/X or A/Y that an offset is added to; a byte of
-        // an address that is added to stays one.
+        // an address that is added to stays one, and so does a byte of an
+        // address added to a value (an index into a table).
         handOver();
+        if (registers_[kA].at < 0) registers_[kA] = loaded;
         break;
       case kAnd:
       case kOra:
@@ -336,7 +368,7 @@ void findDataWords(Collector& c) {
       // Each line's link leads to the next line, up to the link of zero.
       for (int32_t line = a; line + 1 <= runEnd;) {
         const int32_t link = wordAt(c.map, line);
-        if (link <= line || link > runEnd + 1 || !c.word(line, false)) break;
+        if (link <= line || link > runEnd + 1 || !c.word(line, false, false)) break;
         ++c.symbols.counts.words;
         line = link;
       }
