@@ -32,10 +32,19 @@ struct CodeMap {
   std::vector<int32_t> starts;  // in address order
   std::vector<bool> isStart;    // by address
   std::vector<bool> written;    // by address: an absolute operand of code writes it
+  std::vector<bool> pointer;    // by address: the low byte of a pointer that code goes through
+  std::vector<bool> used;       // by address: an absolute operand of code names it
 };
 
+// The RAM vectors of BASIC and the KERNAL, and the processor's at the top.
+bool isVector(int32_t address) {
+  return (address >= 0x0300 && address <= 0x0332 && address % 2 == 0) || address == 0xFFFA || address == 0xFFFC ||
+         address == 0xFFFE;
+}
+
 CodeMap makeCodeMap(const Program& program) {
-  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
+  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
+              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   for (int32_t a = program.startAddress; a <= end;) {
     if (readClass(program, a) != kClassAsm) {
@@ -45,10 +54,13 @@ CodeMap makeCodeMap(const Program& program) {
     map.starts.push_back(a);
     map.isStart[static_cast<size_t>(a)] = true;
     const InstructionRow& row = instructionOf(readByte(program, a));
-    if (operandShapeOf(readByte(program, a)).field == OperandField::kWord &&
-        (row.access == Access::kWrite || row.access == Access::kReadModifyWrite)) {
-      map.written[static_cast<size_t>(readWord(program, a + 1))] = true;
+    if (operandShapeOf(readByte(program, a)).field == OperandField::kWord) {
+      const auto target = static_cast<size_t>(readWord(program, a + 1));
+      map.used[target] = true;
+      if (row.access == Access::kWrite || row.access == Access::kReadModifyWrite) map.written[target] = true;
     }
+    if (row.mode == Mode::kIndirectY || row.mode == Mode::kIndirectX) map.pointer[readByte(program, a + 1)] = true;
+    if (row.mode == Mode::kIndirect) map.pointer[static_cast<size_t>(readWord(program, a + 1))] = true;
     bool flowBreak = false;
     a = std::max(a + 1, asmRowEnd(program, a, flowBreak));
   }
@@ -216,14 +228,33 @@ class PairScanner {
     handed(kX, kY);
   }
 
+  // Where two bytes stored side by side make an address that code uses as
+  // one: a pointer of (zp),y, (zp,x) or jmp (...), a vector, the operand
+  // of an instruction, a field written through a pointer.  Elsewhere they
+  // may be a 16-bit number (a counter's start), unless it is an address
+  // the program names elsewhere.
+  bool pointerSlot(int32_t low) const {
+    if (low >= kAddressSpace) return true;
+    if (c_.map.pointer[static_cast<size_t>(low)] || isVector(low)) return true;
+    const int32_t op = low - 1;
+    return isStart(c_.map, op) && operandShapeOf(byteAt(c_.map, op)).field == OperandField::kWord;
+  }
+
+  // An address that the program names elsewhere: a label's, or an
+  // absolute operand's.
+  bool known(const Immediate& low, const Immediate& high) const {
+    const auto value = static_cast<size_t>(low.value | high.value << 8);
+    return labelAt_[value] >= 0 || c_.map.used[value];
+  }
+
   void store(int32_t address, Immediate& value) {
     value.stored = value.at >= 0;
     // Registers of the I/O chips side by side are no pointer.
     if (address >= kIoStart && address < kIoEnd) return;
     for (const Store& s : stores_) {
       if (step_ - s.step > kPairWindow) continue;
-      if (s.address == address - 1) pair(s.value, value, false);
-      if (s.address == address + 1) pair(value, s.value, false);
+      if (s.address == address - 1 && (pointerSlot(s.address) || known(s.value, value))) pair(s.value, value, false);
+      if (s.address == address + 1 && (pointerSlot(address) || known(value, s.value))) pair(value, s.value, false);
     }
     std::erase_if(stores_, [address](const Store& s) { return s.address == address; });
     if (stores_.size() >= kKeptStores) stores_.erase(stores_.begin());
