@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "render/asm_row.h"
 #include "trace/instructions.h"
@@ -34,6 +35,7 @@ struct CodeMap {
   std::vector<bool> written;    // by address: an absolute operand of code writes it
   std::vector<bool> pointer;    // by address: the low byte of a pointer that code goes through
   std::vector<bool> used;       // by address: an absolute operand of code names it
+  std::vector<bool> called;     // by address: a jsr or jmp goes there
 };
 
 // The RAM vectors of BASIC and the KERNAL, and the processor's at the top.
@@ -44,7 +46,8 @@ bool isVector(int32_t address) {
 
 CodeMap makeCodeMap(const Program& program) {
   CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
-              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
+              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
+              std::vector<bool>(kAddressSpace, false)};
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   for (int32_t a = program.startAddress; a <= end;) {
     if (readClass(program, a) != kClassAsm) {
@@ -57,6 +60,7 @@ CodeMap makeCodeMap(const Program& program) {
     if (operandShapeOf(readByte(program, a)).field == OperandField::kWord) {
       const auto target = static_cast<size_t>(readWord(program, a + 1));
       map.used[target] = true;
+      if (row.flow == Flow::kCall || row.flow == Flow::kJump) map.called[target] = true;
       if (row.access == Access::kWrite || row.access == Access::kReadModifyWrite) map.written[target] = true;
     }
     if (row.mode == Mode::kIndirectY || row.mode == Mode::kIndirectX) map.pointer[readByte(program, a + 1)] = true;
@@ -174,6 +178,22 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
 // Immediate loads followed through the registers, the stack and stores:
 // two of them that make a moving address where code puts one (a pointer
 // pair, the registers of a call, the stack before an rts).
+enum : size_t { kA, kX, kY };
+
+// ROM routines that take an address in two registers.
+struct RomArguments {
+  int32_t entry;
+  uint8_t takes;  // PairScanner's kTakesAY / kTakesXY
+};
+constexpr RomArguments kRomArguments[] = {
+    {0xAB1E, 1},  // STROUT: the string at A/Y
+    {0xFFBD, 2},  // SETNAM: the name at X/Y
+    {0xFFD5, 2},  // LOAD: to X/Y
+    {0xFFD8, 2},  // SAVE: up to X/Y
+};
+// How far a routine is followed to see where it keeps its registers.
+constexpr int32_t kRoutineSteps = 24;
+
 class PairScanner {
  public:
   explicit PairScanner(Collector& c) : c_(c), labelAt_(labelIndexByAddress(c.program.labels)) {}
@@ -194,13 +214,14 @@ class PairScanner {
     int32_t at = -1;  // the operand byte, -1 for a value not known
     int32_t value = 0;
     bool stored = false;  // put into memory already: not handed to a routine
+    int32_t table = -1;   // else a byte read from a table at this address, indexed
+    size_t index = 0;     // by this register
   };
   struct Store {
     int32_t address;
     Immediate value;
     int32_t step;
   };
-  enum : size_t { kA, kX, kY };
 
   void resetAll() {
     registers_ = {};
@@ -210,6 +231,9 @@ class PairScanner {
   }
 
   bool pair(const Immediate& low, const Immediate& high, bool minusOne) {
+    if (low.table >= 0 && high.table >= 0 && low.index == high.index && low.table != high.table) {
+      return splitTable(low.table, high.table, minusOne);
+    }
     if (low.at < 0 || high.at < 0) return false;
     const int32_t value = low.value | high.value << 8;
     const int32_t anchor = minusOne ? c_.anchorOf(value, true) : c_.anchorOf(value, false);
@@ -218,14 +242,84 @@ class PairScanner {
     return true;
   }
 
-  // The registers a routine is handed an address in: A/X, A/Y or X/Y,
-  // of values not stored before.
-  void handOver() {
+  // Low bytes at `low`, high bytes at `high`, entry by entry, as long as
+  // each entry is a moving address (or one less than moving code); words
+  // where the high bytes follow the low ones.
+  bool splitTable(int32_t low, int32_t high, bool minusOne) {
+    int32_t entries = 0;
+    if (high == low + 1) {
+      for (int32_t k = 0; k < kTableEntries / 2; ++k) {
+        const int32_t at = low + 2 * k;
+        if (isCodeByte(at) || isCodeByte(at + 1) || !c_.word(at, minusOne)) break;
+        ++entries;
+      }
+      c_.symbols.counts.words += entries;
+      return entries > 0;
+    }
+    for (int32_t k = 0; k < kTableEntries; ++k) {
+      const int32_t lo = low + k;
+      const int32_t hi = high + k;
+      if ((low < high && lo >= high) || isCodeByte(lo) || isCodeByte(hi)) break;
+      const int32_t value = byteAt(c_.map, lo) | byteAt(c_.map, hi) << 8;
+      if (!c_.pair(lo, hi, value, c_.anchorOf(value, minusOne))) break;
+      ++entries;
+    }
+    c_.symbols.counts.tableEntries += entries;
+    return entries > 0;
+  }
+  bool isCodeByte(int32_t address) const { return readClass(c_.program, address) == kClassAsm; }
+
+  // The registers a routine is handed an address in, of values not stored
+  // before: A/X (as cc65 hands every pointer over, also where an offset is
+  // added to it: target -1), A/Y or X/Y where the routine stores them side
+  // by side or is one of the ROM's that take an address so.
+  void handOver(int32_t target) {
     auto handed = [&](size_t low, size_t high) {
       return !registers_[low].stored && !registers_[high].stored && pair(registers_[low], registers_[high], false);
     };
-    if (handed(kA, kX) || handed(kA, kY)) return;
-    handed(kX, kY);
+    if (handed(kA, kX) || target < 0) return;
+    const uint8_t takes = routineArguments(target);
+    if ((takes & kTakesAY) != 0 && handed(kA, kY)) return;
+    if ((takes & kTakesXY) != 0) handed(kX, kY);
+  }
+
+  enum : uint8_t { kTakesAY = 1, kTakesXY = 2 };
+  uint8_t routineArguments(int32_t entry) {
+    for (const RomArguments& rom : kRomArguments) {
+      if (rom.entry == entry) return rom.takes;
+    }
+    const auto known = routines_.find(entry);
+    if (known != routines_.end()) return known->second;
+    // The routine's first instructions, straight on: where it stores the
+    // registers it was called with.
+    std::array<bool, 3> original = {true, true, true};
+    std::array<int32_t, 3> storedAt = {-1, -1, -1};
+    uint8_t takes = 0;
+    int32_t pc = entry;
+    for (int32_t n = 0; n < kRoutineSteps && isStart(c_.map, pc); ++n) {
+      using enum Operation;
+      const InstructionRow& row = instructionOf(byteAt(c_.map, pc));
+      const Operation op = row.operation;
+      if (op == kSta || op == kStx || op == kSty) {
+        const size_t r = op == kSta ? kA : op == kStx ? kX : kY;
+        if (original[r] && (row.mode == Mode::kZeroPage || row.mode == Mode::kAbsolute)) {
+          storedAt[r] = row.mode == Mode::kZeroPage ? byteAt(c_.map, pc + 1) : wordAt(c_.map, pc + 1);
+        }
+      } else if (op == kLda || op == kTxa || op == kTya || op == kPla || op == kAdc || op == kSbc || op == kAnd ||
+                 op == kOra || op == kEor) {
+        original[kA] = false;
+      } else if (op == kLdx || op == kTax || op == kTsx || op == kInx || op == kDex) {
+        original[kX] = false;
+      } else if (op == kLdy || op == kTay || op == kIny || op == kDey) {
+        original[kY] = false;
+      }
+      if (storedAt[kA] >= 0 && storedAt[kY] == storedAt[kA] + 1) takes |= kTakesAY;
+      if (storedAt[kX] >= 0 && storedAt[kY] == storedAt[kX] + 1) takes |= kTakesXY;
+      if (row.flow != Flow::kNext && row.flow != Flow::kBranch) break;
+      pc += row.length;
+    }
+    routines_.emplace(entry, takes);
+    return takes;
   }
 
   // Where two bytes stored side by side make an address that code uses as
@@ -243,6 +337,7 @@ class PairScanner {
   // An address that the program names elsewhere: a label's, or an
   // absolute operand's.
   bool known(const Immediate& low, const Immediate& high) const {
+    if (low.at < 0 || high.at < 0) return false;
     const auto value = static_cast<size_t>(low.value | high.value << 8);
     return labelAt_[value] >= 0 || c_.map.used[value];
   }
@@ -265,8 +360,11 @@ class PairScanner {
     using enum Operation;
     const InstructionRow& row = instructionOf(byteAt(c_.map, pc));
     ++step_;
-    const Immediate loaded =
-        row.mode == Mode::kImmediate ? Immediate{pc + 1, byteAt(c_.map, pc + 1), false} : Immediate{};
+    Immediate loaded;
+    if (row.mode == Mode::kImmediate) loaded = Immediate{pc + 1, byteAt(c_.map, pc + 1), false, -1, 0};
+    if (row.mode == Mode::kAbsoluteX || row.mode == Mode::kAbsoluteY) {
+      loaded = Immediate{-1, 0, false, wordAt(c_.map, pc + 1), row.mode == Mode::kAbsoluteX ? kX : kY};
+    }
     // A register used as an index holds a count, not half an address.
     if (row.mode == Mode::kAbsoluteY || row.mode == Mode::kIndirectY || row.mode == Mode::kZeroPageY) {
       registers_[kY].stored = true;
@@ -313,8 +411,8 @@ class PairScanner {
         // An address in A/X or A/Y that an offset is added to; a byte of
         // an address that is added to stays one, and so does a byte of an
         // address added to a value (an index into a table).
-        handOver();
-        if (registers_[kA].at < 0) registers_[kA] = loaded;
+        handOver(-1);
+        if (registers_[kA].at < 0 && registers_[kA].table < 0 && loaded.at >= 0) registers_[kA] = loaded;
         break;
       case kAnd:
       case kOra:
@@ -351,12 +449,12 @@ class PairScanner {
         }
         break;
       case kJsr:
-        handOver();
+        handOver(wordAt(c_.map, pc + 1));
         registers_ = {};
         yValue_ = -1;
         break;
       case kJmp:
-        if (row.flow == Flow::kJump) handOver();
+        if (row.flow == Flow::kJump) handOver(wordAt(c_.map, pc + 1));
         resetAll();
         break;
       case kRts:
@@ -378,6 +476,7 @@ class PairScanner {
   std::array<Immediate, 3> registers_{};
   std::vector<Immediate> stack_;
   std::vector<Store> stores_;
+  std::map<int32_t, uint8_t> routines_;  // what routineArguments found, by entry
   int32_t yValue_ = -1;  // the value in Y, -1 unknown
   int32_t step_ = 0;
 };
@@ -409,11 +508,26 @@ void findDataWords(Collector& c) {
 }
 
 // Words in plain data (Hex Dump) that hold an address, where the bytes
-// show it: a labelled instruction's address between zero bytes (a routine
+// show it: the pointer of a jmp (...), a labelled instruction's address
+// between zero bytes (a routine
 // kept in a variable), or a run of at least three words into the program
 // that rise by one small step of at least two (pointers to records of a size).
 constexpr int32_t kPointerRun = 3;
 constexpr int32_t kPointerStep = 64;
+
+// A routine's first instruction: one that a jsr or jmp goes to, or the
+// first after data or after an rts, rti or jmp.
+bool routineStart(const CodeMap& map, int32_t address) {
+  if (!isStart(map, address)) return false;
+  if (map.called[static_cast<size_t>(address)]) return true;
+  for (int32_t k = 1; k <= 3; ++k) {
+    if (!isStart(map, address - k)) continue;
+    const InstructionRow& row = instructionOf(byteAt(map, address - k));
+    if (row.length != k) return false;
+    return row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
+  }
+  return true;
+}
 
 bool plainData(const Program& program, int32_t from, int32_t to) {
   for (int32_t p = from; p <= to; ++p) {
@@ -424,7 +538,6 @@ bool plainData(const Program& program, int32_t from, int32_t to) {
 
 void findDataPointers(Collector& c) {
   const Program& program = c.program;
-  const LabelIndex labelAt = labelIndexByAddress(program.labels);
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   auto intoProgram = [&](int32_t p) {
     const int32_t value = wordAt(c.map, p);
@@ -440,9 +553,11 @@ void findDataPointers(Collector& c) {
       if (step != firstStep || step < 2 || step > kPointerStep) break;
     }
     const int32_t value = wordAt(c.map, p);
-    const bool routine = isStart(c.map, value) && labelAt[static_cast<size_t>(value)] >= 0 &&
+    const bool routine = routineStart(c.map, value) &&
                          plainData(program, p - 1, p + 2) && byteAt(c.map, p - 1) == 0 && byteAt(c.map, p + 2) == 0;
-    if (run < kPointerRun && !routine) continue;
+    // The pointer of a jmp (...).
+    const bool vector = c.map.pointer[static_cast<size_t>(p)];
+    if (run < kPointerRun && !routine && !vector) continue;
     for (int32_t k = 0; k < run; ++k) {
       if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
     }
