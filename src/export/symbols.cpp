@@ -16,7 +16,8 @@ namespace {
 constexpr int32_t kVicControl = 0xD011;  // bit 5: bitmap mode
 constexpr int32_t kVicMemory = 0xD018;   // screen (bits 4-7) and bitmap (bit 3) within the bank
 constexpr int32_t kVicBank = 0xDD00;     // bits 0-1: the bank, inverted
-constexpr int32_t kIoStart = 0xD000;     // I/O and the ROMs above stay
+constexpr int32_t kRomStart = 0xA000;    // BASIC's ROM, the I/O and the KERNAL's ROM stay
+constexpr int32_t kIoStart = 0xD000;
 constexpr int32_t kIoEnd = 0xE000;
 constexpr int32_t kDefaultScreen = 0x0400;
 constexpr int32_t kScreenBytes = 0x0400;
@@ -95,11 +96,15 @@ struct Collector {
     const int32_t length = form == SymbolForm::kWord ? 2 : 1;
     for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = index;
   }
-  // The anchor of a value that moves (or, with minusOne allowed, whose
-  // address + 1 is code that moves), -1 when it stays.
+  // The anchor of a value that moves: with minusOne allowed, its address
+  // + 1 where that starts an instruction or is not known as code yet; -1
+  // when it stays.
   int32_t anchorOf(int32_t value, bool minusOne) const {
+    if (minusOne && moves(program, symbols, value + 1) &&
+        (isStart(map, value + 1) || readClass(program, value + 1) != kClassAsm)) {
+      return value + 1;
+    }
     if (moves(program, symbols, value)) return value;
-    if (minusOne && moves(program, symbols, value + 1) && isStart(map, value + 1)) return value + 1;
     return -1;
   }
   // Where an address that code or data keeps (not an operand) may point:
@@ -146,7 +151,7 @@ int32_t fixedAbove(const Program& program, const CodeMap& map, const std::vector
     if (row.flow != Flow::kNext) a = -1;
   }
   const int32_t end = program.endAddress;
-  int32_t limit = kIoStart;
+  int32_t limit = kRomStart;
   auto fix = [&](int32_t from, int32_t length) {
     if (from + length - 1 > end) limit = std::min(limit, std::max(from, end + 1));
   };
@@ -353,7 +358,7 @@ class PairScanner {
     }
     std::erase_if(stores_, [address](const Store& s) { return s.address == address; });
     if (stores_.size() >= kKeptStores) stores_.erase(stores_.begin());
-    if (value.at >= 0) stores_.push_back({address, value, step_});
+    if (value.at >= 0 || value.table >= 0) stores_.push_back({address, value, step_});
   }
 
   void step(int32_t pc) {
