@@ -585,13 +585,6 @@ Symbols findSymbols(const Program& program) {
   findDataWords(c);
   findDataPointers(c);
 
-  std::sort(symbols.values.begin(), symbols.values.end(),
-            [](const SymbolicValue& x, const SymbolicValue& y) { return x.at < y.at; });
-  for (size_t i = 0; i < symbols.values.size(); ++i) {
-    const SymbolicValue& v = symbols.values[i];
-    const int32_t length = v.form == SymbolForm::kWord ? 2 : 1;
-    for (int32_t p = v.at; p < v.at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = static_cast<int32_t>(i);
-  }
   return symbols;
 }
 

@@ -47,7 +47,7 @@ struct SymbolCounts {
 
 struct Symbols {
   int32_t movesTo = -1;  // [startAddress, movesTo] moves with the program
-  std::vector<SymbolicValue> values;  // in address order
+  std::vector<SymbolicValue> values;  // in the order found
   // Per address, the place in values of the one that holds the byte, -1 for none.
   std::vector<int32_t> byteValue;
   SymbolCounts counts;
