@@ -10,9 +10,9 @@
 # moved export changed is spurious: a constant taken for an address.
 #
 # Usage: bench/moves.sh [--check] [--samples="hello sieve"] [path/to/morva-export]
-#   prints a table (sample, switches, dialect, move, address bytes right of
-#   all, spurious); with --check it exits 1 unless every +a export moved to
-#   exactly ld65's bytes.
+#   prints a table (sample, switches, dialect; for each move the address
+#   bytes right of all and the spurious bytes) and the totals; with --check
+#   it exits 1 unless every +a export moved to exactly ld65's bytes.
 # Exit status: 0, 1 (a step failed, or --check missed), 77 when cc65,
 # 64tass, acme, python3 or the samples are missing or morva-export is not built.
 set -u
@@ -106,16 +106,20 @@ python3 - "$tmp/results" "$check" <<'EOF'
 import sys
 rows = [line.split() for line in open(sys.argv[1])]
 check = sys.argv[2] == "1"
-print("| sample | switches | dialect | move | address bytes right | spurious |")
-print("|---|---|---|---|---|---|")
+moves = sorted({int(r[3], 16) - 0x801 for r in rows})
+print("| sample | switches | dialect | " + " | ".join("move %d" % m for m in moves) + " |")
+print("|---|---|---|" + "---|" * len(moves))
+cells = {}
 missed = 0
 for name, switches, dialect, at, right, address, spurious in rows:
-    move = int(at, 16) - 0x801
     right, address, spurious = int(right), int(address), int(spurious)
-    share = "sizes differ" if address < 0 else "%d of %d (%.1f%%)" % (right, address, 100.0 * right / max(address, 1))
-    print("| %s | %s | %s | %d | %s | %s |" % (name, switches, dialect, move, share, spurious if spurious >= 0 else "-"))
+    cell = "sizes differ" if address < 0 else "%d/%d (%.1f%%), %d spurious" % (
+        right, address, 100.0 * right / max(address, 1), spurious)
+    cells.setdefault((name, switches, dialect), []).append(cell)
     if switches == "+a" and (address < 0 or right != address or spurious != 0):
         missed += 1
+for (name, switches, dialect), row in cells.items():
+    print("| %s | %s | %s | %s |" % (name, switches, dialect, " | ".join(row)))
 total = {}
 for name, switches, dialect, at, right, address, spurious in rows:
     t = total.setdefault(switches, [0, 0, 0])

@@ -539,7 +539,8 @@ void resolveReferences(SourceBuilder& b) {
       b.endUsed = true;
       ref.text = name + offset;
     } else {
-      ref.text = inProgramExpression(b, ref.value);
+      const size_t line = lineOf(b, ref.anchor);
+      ref.text = lineName(b, line) + offsetText(ref.value - b.lines[line].address);
     }
   }
 }
