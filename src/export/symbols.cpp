@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "console/hex.h"
 #include "render/asm_row.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
@@ -37,6 +38,7 @@ struct CodeMap {
   std::vector<bool> pointer;    // by address: the low byte of a pointer that code goes through
   std::vector<bool> used;       // by address: an absolute operand of code names it
   std::vector<bool> called;     // by address: a jsr or jmp goes there
+  std::vector<bool> entered;    // by address: a jsr, jmp or branch goes there
 };
 
 // The RAM vectors of BASIC and the KERNAL, and the processor's at the top.
@@ -48,7 +50,7 @@ bool isVector(int32_t address) {
 CodeMap makeCodeMap(const Program& program) {
   CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
               std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
-              std::vector<bool>(kAddressSpace, false)};
+              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   for (int32_t a = program.startAddress; a <= end;) {
     if (readClass(program, a) != kClassAsm) {
@@ -61,10 +63,14 @@ CodeMap makeCodeMap(const Program& program) {
     if (operandShapeOf(readByte(program, a)).field == OperandField::kWord) {
       const auto target = static_cast<size_t>(readWord(program, a + 1));
       map.used[target] = true;
-      if (row.flow == Flow::kCall || row.flow == Flow::kJump) map.called[target] = true;
+      if (row.flow == Flow::kCall || row.flow == Flow::kJump) map.called[target] = map.entered[target] = true;
       if (row.access == Access::kWrite || row.access == Access::kReadModifyWrite) map.written[target] = true;
     }
     if (row.mode == Mode::kIndirectY || row.mode == Mode::kIndirectX) map.pointer[readByte(program, a + 1)] = true;
+    if (row.mode == Mode::kRelative) {
+      const int32_t target = branchTarget(a, readByte(program, a + 1));
+      if (target >= 0 && target < kAddressSpace) map.entered[static_cast<size_t>(target)] = true;
+    }
     if (row.mode == Mode::kIndirect) map.pointer[static_cast<size_t>(readWord(program, a + 1))] = true;
     bool flowBreak = false;
     a = std::max(a + 1, asmRowEnd(program, a, flowBreak));
@@ -207,8 +213,8 @@ class PairScanner {
     int32_t expected = -1;
     for (int32_t pc : starts) {
       if (pc != expected) resetAll();
-      // Another path may reach a labelled address with other values.
-      else if (labelAt_[wrapAddress(pc)] >= 0) registers_ = {};
+      // Another path may reach the address with other values.
+      else if (c_.map.entered[static_cast<size_t>(pc)]) registers_ = {};
       expected = pc + instructionOf(byteAt(c_.map, pc)).length;
       step(pc);
     }
@@ -586,6 +592,20 @@ Symbols findSymbols(const Program& program) {
   findDataPointers(c);
 
   return symbols;
+}
+
+int32_t labelSymbols(Program& program) {
+  const Symbols symbols = findSymbols(program);
+  int32_t added = 0;
+  for (const SymbolicValue& v : symbols.values) {
+    const int32_t address = v.anchor;
+    if (findLabelByAddress(program.labels, address) >= 0) continue;
+    std::string name = "D";
+    name += hex4(address);
+    if (!addLabel(program.labels, address, name)) break;
+    ++added;
+  }
+  return added;
 }
 
 std::string symbolsLine(const SymbolCounts& counts) {

@@ -69,6 +69,12 @@ inline const SymbolicValue* symbolAt(const Symbols& symbols, int32_t address) {
   return i < 0 ? nullptr : &symbols.values[static_cast<size_t>(i)];
 }
 
+// Gives every moving address that a value of the program holds a label
+// where it has none ("D" + four hex digits), as the analysis does for the
+// listing: the browser and the text listing then show the symbols.
+// Returns the labels added (none once the table is full).
+int32_t labelSymbols(Program& program);
+
 // "symbols: N address operands, I immediate pairs, W words, T table entries, R regions"
 std::string symbolsLine(const SymbolCounts& counts);
 
