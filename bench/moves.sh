@@ -18,6 +18,7 @@
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/export/lib.sh"  # assemble_dialect
 export_bin=$root/build/morva-export
 check=0
 # The samples that build for the C64 with the standard linker configuration.
@@ -49,14 +50,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 moves="0804 0901 1801"  # 3, 256 and 4096 bytes above $0801
 
-assemble() {  # dialect source output
-  case $1 in
-    64tass) 64tass --quiet -o "$3" "$2" ;;
-    acme) acme --format cbm -o "$3" "$2" ;;
-    ca65) ca65 -o "$2.o" "$2" && ld65 -t none -o "$3" "$2.o" ;;
-  esac
-}
-
 : >"$tmp/results"
 for name in $programs; do
   [ -f "$samples/$name.c" ] || { echo "note: $samples/$name.c is missing; left out" >&2; continue; }
@@ -79,7 +72,7 @@ for name in $programs; do
       fi
       for at in $moves; do
         sed "s/^origin = \\\$0801\$/origin = \$$at/" "$src" >"$src.moved"
-        if ! assemble $dialect "$src.moved" "$tmp/moved.prg" >"$tmp/log" 2>&1; then
+        if ! assemble_dialect $dialect "$src.moved" "$tmp/moved.prg" >"$tmp/log" 2>&1; then
           cat "$tmp/log" >&2
           echo "FAIL: $dialect could not assemble $name moved to \$$at" >&2
           exit 1

@@ -202,6 +202,20 @@ constexpr RomArguments kRomArguments[] = {
     {0xFFD5, 2},  // LOAD: to X/Y
     {0xFFD8, 2},  // SAVE: up to X/Y
 };
+// The loads and transfers: the register set, from the operand (kLoaded)
+// or from another register.
+constexpr size_t kLoaded = 3;
+struct Transfer {
+  Operation operation;
+  size_t to;
+  size_t from;
+};
+constexpr Transfer kTransfers[] = {
+    {Operation::kLda, kA, kLoaded}, {Operation::kLdx, kX, kLoaded}, {Operation::kLdy, kY, kLoaded},
+    {Operation::kTax, kX, kA},      {Operation::kTay, kY, kA},      {Operation::kTxa, kA, kX},
+    {Operation::kTya, kA, kY},
+};
+
 // How far a routine is followed to see where it keeps its registers.
 constexpr int32_t kRoutineSteps = 24;
 
@@ -383,30 +397,12 @@ class PairScanner {
     if (row.mode == Mode::kAbsoluteX || row.mode == Mode::kIndirectX || row.mode == Mode::kZeroPageX) {
       registers_[kX].stored = true;
     }
+    for (const Transfer& t : kTransfers) {
+      if (t.operation != row.operation) continue;
+      registers_[t.to] = t.from == kLoaded ? loaded : registers_[t.from];
+      if (t.to == kY) yValue_ = registers_[kY].at >= 0 ? registers_[kY].value : -1;
+    }
     switch (row.operation) {
-      case kLda:
-        registers_[kA] = loaded;
-        break;
-      case kLdx:
-        registers_[kX] = loaded;
-        break;
-      case kLdy:
-        registers_[kY] = loaded;
-        yValue_ = loaded.at >= 0 ? loaded.value : -1;
-        break;
-      case kTax:
-        registers_[kX] = registers_[kA];
-        break;
-      case kTay:
-        registers_[kY] = registers_[kA];
-        yValue_ = registers_[kA].at >= 0 ? registers_[kA].value : -1;
-        break;
-      case kTxa:
-        registers_[kA] = registers_[kX];
-        break;
-      case kTya:
-        registers_[kA] = registers_[kY];
-        break;
       case kInx:
       case kDex:
       case kTsx:

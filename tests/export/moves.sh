@@ -19,14 +19,6 @@ done
 PATTERNS=$ROOT/tests/export/moves
 MOVES="0804 0901 1801"
 
-assemble() {  # dialect source output
-  case $1 in
-    64tass) 64tass --quiet -o "$3" "$2" ;;
-    acme) acme --format cbm -o "$3" "$2" ;;
-    ca65) ca65 -o "$2.o" "$2" && ld65 -t none -o "$3" "$2.o" ;;
-  esac
-}
-
 # The screen a program leaves on the machine, run from its launcher.
 screen_of() {
   "$EXPORT" --run +b --format=text -o /dev/null "$1" 2>&1 | sed -n '/^screen:$/,$p'
@@ -46,7 +38,7 @@ expect_moves() {
     grep -qx 'origin = \$0801' "$name.src" || fail "$name $dialect: no origin line"
     for at in $MOVES; do
       sed "s/^origin = \\\$0801\$/origin = \$$at/" "$name.src" >"$name.moved.src"
-      if ! assemble $dialect "$name.moved.src" "$name-moved.prg" >log 2>&1; then
+      if ! assemble_dialect $dialect "$name.moved.src" "$name-moved.prg" >log 2>&1; then
         fail "$name $switches $dialect moved to \$$at does not assemble: $(head -5 log)"
       elif ! cmp -s "$name-moved.prg" "$name-$at.prg"; then
         fail "$name $switches $dialect moved to \$$at differs from its build there:" \
