@@ -226,6 +226,35 @@ TEST_F(AssemblerSourceTest, UserCommentsOfDataRowsAreKept) {
                  }));
 }
 
+// A launcher whose SYS names the code, an operand past the end and a
+// label called "origin": the digits are computed from the entry's label in
+// each dialect's terms, the memory past the end from the program's end, and
+// the source's own names give way to the user's.
+TEST_F(AssemblerSourceTest, TheSourceMovesWithItsOriginLine) {
+  load(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00}, kClassBasic);
+  place(0x080D, {0x8D, 0x20, 0x08, 0x60}, kClassAsm);  // sta $0820 / rts
+  ws.program.endAddress = 0x0810;
+  label(0x080D, "Entry00");
+  label(0x0900, "origin");
+  struct Case {
+    const Dialect* dialect;
+    const char* digits;
+  };
+  for (const Case& c : {Case{&dialect64tass(), "$30 + Entry00 / 1000 % 10,$30 + Entry00 / 100 % 10,"
+                                               "$30 + Entry00 / 10 % 10,$30 + Entry00 % 10,$00"},
+                        Case{&dialectCa65(), "$30 + Entry00 / 1000 .mod 10,$30 + Entry00 / 100 .mod 10,"
+                                             "$30 + Entry00 / 10 .mod 10,$30 + Entry00 .mod 10,$00"}}) {
+    SCOPED_TRACE(std::string(c.dialect->name));
+    const std::string text = source(*c.dialect);
+    EXPECT_NE(text.find("\norigin_2 = $0801\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string(c.dialect->origin) + "origin_2\n"), std::string::npos);
+    EXPECT_NE(text.find("<l_080b,>l_080b,$0A,$00,$9E," + std::string(c.digits)), std::string::npos);
+    EXPECT_NE(text.find("\nl_0820 = program_end + $0F\n"), std::string::npos);
+    EXPECT_NE(text.find("sta l_0820"), std::string::npos);
+    EXPECT_NE(text.find("\nprogram_end" + std::string(c.dialect->labelSuffix) + "\n"), std::string::npos);
+  }
+}
+
 TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   load(0x0801, {0x60}, kClassAsm);
   const std::vector<std::string> head = lines(source(dialect64tass()));
