@@ -10,6 +10,7 @@
 #include "core/loader.h"
 #include "entry/entry_points.h"
 #include "entry/launcher.h"
+#include "export/symbols.h"
 #include "trace/labels.h"
 #include "trace/tracer.h"
 
@@ -161,6 +162,7 @@ int runMorva(Workspace& ws) {
       AnalysisOptions options;
       options.observer = &progress;
       const AnalysisReport report = runAnalysis(ws, options);
+      labelSymbols(ws.program);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }
     if (ws.nextProgram.empty()) runBrowser(ws);

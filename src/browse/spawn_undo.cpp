@@ -12,6 +12,7 @@
 #include "browse/unpack_offer.h"
 #include "core/file_store.h"
 #include "core/undo_lock.h"
+#include "export/symbols.h"
 #include "project/undo_file.h"
 #include "render/page.h"
 #include "trace/spawn_queue.h"
@@ -128,6 +129,7 @@ void analyseInteractive(Workspace& ws, BrowserState& state) {
   AnalysisOptions options;
   options.observer = &progress;
   const AnalysisReport report = runAnalysis(ws, options);
+  labelSymbols(ws.program);
   ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);

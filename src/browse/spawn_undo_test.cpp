@@ -199,6 +199,20 @@ TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   EXPECT_TRUE(snapshot() == before);
 }
 
+TEST_F(SpawnTest, AnalysisLabelsTheAddressesOperandsHoldAndUndoTakesThemBack) {
+  // $1150: lda $1180 / sta $1181 / rts; $1180 is data.
+  place(0x1150, {0xAD, 0x80, 0x11, 0x8D, 0x81, 0x11, 0x60}, kClassHexDump);
+  pushSpawn(ws, 0x1150, "S");
+  traceQuietly(ws);
+  script({" "});
+  analyseInteractive(ws, state);
+  EXPECT_EQ(labelName(0x1180), "D1180");
+  EXPECT_EQ(labelName(0x1181), "D1181");
+  EXPECT_EQ(labelName(0xD020), "<none>");
+  undoSpawn(ws, state);
+  EXPECT_EQ(labelName(0x1180), "<none>");
+}
+
 TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {
   spawnAt("$1110");
   const Snapshot between = snapshot();
