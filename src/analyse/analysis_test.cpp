@@ -49,7 +49,7 @@ TEST_F(AnalysisTest, ExecutedStartsAreTracedAndNamed) {
   EXPECT_EQ(report.counts.executedStarts, 1);
   const std::vector<std::string> lines = report.lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "analysis: 7 code bytes beyond the trace (7 run, 0 tables, 0 pointers, 0 gaps), 1 entry points");
+  EXPECT_EQ(lines[0], "analysis: 7 code bytes beyond the trace (7 run, 0 explored, 0 tables, 0 pointers, 0 gaps), 1 entry points");
   EXPECT_EQ(lines[1], "run: 100 cycles, stopped at $1000: returned to BASIC");
 }
 

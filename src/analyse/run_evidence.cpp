@@ -16,6 +16,10 @@ constexpr int32_t kShortestCopy = 6;
 // Executed starts this far apart belong to one piece.
 constexpr int32_t kPieceGap = 4;
 
+// The vectors through which the machine calls a program's handlers: IRQ,
+// BRK and NMI in the KERNAL's RAM, NMI and IRQ at the top.
+constexpr int32_t kHandlerVectors[] = {0x0314, 0x0316, 0x0318, 0xFFFA, 0xFFFE};
+
 bool executed(const RunEvidence& run, int32_t address) { return (run.seen[address & 0xFFFF] & kSeenExecuted) != 0; }
 
 // Where the bytes stand in the program, when they stand there once; -1 else.
@@ -88,8 +92,50 @@ void addRun(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) {
     if (inProgram(map, a) && overwritten(run, map, a)) flags &= static_cast<uint8_t>(~kSeenExecuted);
     evidence.seen[static_cast<size_t>(a)] |= flags;
   }
-  if (run.memory.size() == static_cast<size_t>(kAddressSpace)) mapCopies(evidence, run, map);
+  if (run.memory.size() == static_cast<size_t>(kAddressSpace)) {
+    mapCopies(evidence, run, map);
+    for (const int32_t vector : kHandlerVectors) {
+      if ((run.seen[static_cast<size_t>(vector)] & kSeenWritten) == 0) continue;
+      const int32_t handler = run.memory[static_cast<size_t>(vector)] | run.memory[static_cast<size_t>(vector + 1)] << 8;
+      if (!inProgram(map, handler)) continue;
+      if (std::find(evidence.handlers.begin(), evidence.handlers.end(), handler) == evidence.handlers.end()) {
+        evidence.handlers.push_back(handler);
+      }
+    }
+  }
   evidence.report.push_back(runStopLine(run));
+}
+
+void addExplored(RunEvidence& evidence, const ExploredPath& path, const CodeMap& map) {
+  ++evidence.paths;
+  ExploredCode code{path.from, {}};
+  for (int32_t a = map.first; a <= map.last; ++a) {
+    const uint8_t flags = path.seen[static_cast<size_t>(a)];
+    // Bytes written before they ran may not be the program's own.
+    if ((flags & (kSeenExecuted | kSeenWrittenBeforeExecuted)) != kSeenExecuted || executed(evidence, a)) continue;
+    code.starts.push_back(a);
+  }
+  if (!code.starts.empty()) evidence.explored.push_back(std::move(code));
+}
+
+std::vector<BranchSide> branchesNotTaken(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most) {
+  auto ran = [&](int32_t a) { return (seen[static_cast<size_t>(a & 0xFFFF)] & kSeenExecuted) != 0; };
+  std::vector<BranchSide> open;
+  std::vector<BranchSide> known;
+  for (int32_t a = map.first; a + 1 <= map.last; ++a) {
+    const uint8_t flags = seen[static_cast<size_t>(a)];
+    if ((flags & (kSeenExecuted | kSeenWrittenBeforeExecuted)) != kSeenExecuted) continue;
+    if (instructionOf(byteAt(map, a)).flow != Flow::kBranch) continue;
+    const int32_t next = a + 2;
+    const int32_t target = next + static_cast<int8_t>(byteAt(map, a + 1));
+    for (const auto& [side, other] : {std::pair{next, target}, std::pair{target, next}}) {
+      if (ran(side) || !ran(other) || !inProgram(map, side)) continue;
+      (isOpen(map, side) ? open : known).push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(side)});
+    }
+  }
+  open.insert(open.end(), known.begin(), known.end());
+  if (open.size() > most) open.resize(most);
+  return open;
 }
 
 std::vector<InlineData> findInlineData(const CodeMap& map, const RunEvidence& run) {
