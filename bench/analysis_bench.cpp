@@ -106,15 +106,17 @@ void analyse(benchmark::State& state, morva::Workspace& ws, bool run) {
   const auto classes = ws.program.classes;
   const morva::LabelTable labels = ws.program.labels;
   int32_t found = 0;
+  int32_t paths = 0;
   for (auto _ : state) {
     const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws.program, nullptr);
     found = report.counts.codeBytes();
+    paths = report.counts.paths;
     state.PauseTiming();
     ws.program.classes = classes;
     ws.program.labels = labels;
     state.ResumeTiming();
   }
-  state.SetLabel(std::to_string(found) + " code bytes found");
+  state.SetLabel(std::to_string(found) + " code bytes found, " + std::to_string(paths) + " paths explored");
 }
 
 void BM_StepsAllCode(benchmark::State& state) {
