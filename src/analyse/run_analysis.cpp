@@ -86,7 +86,8 @@ namespace {
 
 // Explores the paths the run from `entry` did not take, within what is
 // left of kMostExploredPaths: the other starts for the first entry point,
-// then the branches the run took one way only.
+// then the entries of tables its code jumps through that the run did not
+// run, then the branches the run took one way only.
 void explore(RunEvidence& evidence, const RunProgram& program, uint16_t entry, const RunRecord& record,
              const CodeMap& map, const RunOptions& options, AnalysisProgress& progress, bool first,
              std::optional<StopOnce>& observer) {
@@ -101,8 +102,10 @@ void explore(RunEvidence& evidence, const RunProgram& program, uint16_t entry, c
   };
   if (first && !(observer && observer->stopped)) take(exploreStarts(program, entry, options, left()));
   if (observer && observer->stopped) return;
-  const std::vector<BranchSide> branches = branchesNotTaken(map, record.seen, left());
-  if (!branches.empty()) take(exploreBranches(program, entry, options, branches));
+  std::vector<Departure> departures = tableEntriesNotRun(map, record.seen, left());
+  const std::vector<Departure> branches = branchesNotTaken(map, record.seen, left() - departures.size());
+  departures.insert(departures.end(), branches.begin(), branches.end());
+  if (!departures.empty()) take(exploreDepartures(program, entry, options, departures));
 }
 
 AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {

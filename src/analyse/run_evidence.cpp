@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analyse/code_patterns.h"
+#include "console/hex.h"
 #include "machine/run.h"
 #include "trace/instructions.h"
 
@@ -10,6 +12,8 @@ namespace morva {
 namespace {
 
 constexpr int32_t kLongestInlineData = 256;
+// Entries of one table tried as paths, at most.
+constexpr int32_t kMostTableEntriesTried = 32;
 // A piece of code that ran outside the program is looked for in the
 // program when it is at least this long, and found only where it stands once.
 constexpr int32_t kShortestCopy = 6;
@@ -118,10 +122,10 @@ void addExplored(RunEvidence& evidence, const ExploredPath& path, const CodeMap&
   if (!code.starts.empty()) evidence.explored.push_back(std::move(code));
 }
 
-std::vector<BranchSide> branchesNotTaken(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most) {
+std::vector<Departure> branchesNotTaken(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most) {
   auto ran = [&](int32_t a) { return (seen[static_cast<size_t>(a & 0xFFFF)] & kSeenExecuted) != 0; };
-  std::vector<BranchSide> open;
-  std::vector<BranchSide> known;
+  std::vector<Departure> open;
+  std::vector<Departure> known;
   for (int32_t a = map.first; a + 1 <= map.last; ++a) {
     const uint8_t flags = seen[static_cast<size_t>(a)];
     if ((flags & (kSeenExecuted | kSeenWrittenBeforeExecuted)) != kSeenExecuted) continue;
@@ -130,12 +134,37 @@ std::vector<BranchSide> branchesNotTaken(const CodeMap& map, const std::vector<u
     const int32_t target = next + static_cast<int8_t>(byteAt(map, a + 1));
     for (const auto& [side, other] : {std::pair{next, target}, std::pair{target, next}}) {
       if (ran(side) || !ran(other) || !inProgram(map, side)) continue;
-      (isOpen(map, side) ? open : known).push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(side)});
+      (isOpen(map, side) ? open : known)
+          .push_back({static_cast<uint16_t>(a), static_cast<uint16_t>(side), "the branch at $" + hex4(a)});
     }
   }
   open.insert(open.end(), known.begin(), known.end());
   if (open.size() > most) open.resize(most);
   return open;
+}
+
+std::vector<Departure> tableEntriesNotRun(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most) {
+  auto ran = [&](int32_t a) { return (seen[static_cast<size_t>(a & 0xFFFF)] & kSeenExecuted) != 0; };
+  std::vector<Departure> found;
+  for (const CodeFinding& f : findCodePatterns(map)) {
+    const bool table = f.kind == FindingKind::kSplitTable || (f.kind == FindingKind::kWordTable && !f.single);
+    if (!table || !ran(f.at)) continue;
+    const int32_t step = f.kind == FindingKind::kWordTable ? 2 : 1;
+    const int32_t high = f.kind == FindingKind::kWordTable ? f.low + 1 : f.high;
+    for (int32_t k = 0; k < kMostTableEntriesTried && found.size() < most; ++k) {
+      const int32_t lo = f.low + step * k;
+      const int32_t hi = high + step * k;
+      if (!inProgram(map, lo) || !inProgram(map, hi)) break;
+      const int32_t target = (byteAt(map, lo) | byteAt(map, hi) << 8) + (f.minusOne ? 1 : 0);
+      if (!inProgram(map, target)) break;  // the table ends where its entries leave the program
+      if (ran(target)) continue;
+      // Pushed for an rts at f.at: the path takes the address off the stack as the rts would.
+      found.push_back({static_cast<uint16_t>(f.at), static_cast<uint16_t>(target),
+                       "entry " + std::to_string(k) + " of the table at $" + hex4(f.low),
+                       static_cast<uint8_t>(f.minusOne ? 2 : 0)});
+    }
+  }
+  return found;
 }
 
 std::vector<InlineData> findInlineData(const CodeMap& map, const RunEvidence& run) {

@@ -47,7 +47,15 @@ void addExplored(RunEvidence& evidence, const ExploredPath& path, const CodeMap&
 // in the map, then those whose side the trace knows (code it leads to may
 // be reached only through what that side does at run time), each in
 // address order.
-std::vector<BranchSide> branchesNotTaken(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most);
+std::vector<Departure> branchesNotTaken(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most);
+
+// The entries of the tables that known code reads into a vector, a jmp
+// (...) or onto the stack for an rts, where the run executed that code
+// and not the entry: a path leaves from the code that uses the table and
+// goes on at the entry, at most `most` and 32 of each table, in the order
+// of the code.  A table ends at its first entry that points outside the
+// program.
+std::vector<Departure> tableEntriesNotRun(const CodeMap& map, const std::vector<uint8_t>& seen, size_t most);
 
 // Bytes after a JSR that the run shows to be data: the JSR was executed,
 // the byte after it never was, and the run went on further down after

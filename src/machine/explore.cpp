@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "console/hex.h"
 #include "machine/c64_machine.h"
 #include "machine/keyboard.h"
 #include "machine/run_check.h"
@@ -53,25 +52,25 @@ RunOptions pathOptions(const RunOptions& options) {
   return path;
 }
 
-// Runs a copy of `at` from `pc` for `cycles`.
-ExploredPath runCopy(const C64Machine& at, uint16_t pc, uint64_t cycles, const RunOptions& options,
-                     std::string from) {
+// Runs a copy of `at` from the departure for `cycles`.
+ExploredPath runCopy(const C64Machine& at, const Departure& departure, uint64_t cycles, const RunOptions& options) {
   OwnMachine copy(at.ram);
   copy.m = std::make_unique<C64Machine>(at);
   const uint64_t begin = at.bus.clock;
   copy.own(begin + cycles, pathOptions(options));
-  copy.m->cpu.pc = pc;
+  copy.m->cpu.pc = departure.pc;
+  copy.m->cpu.s = static_cast<uint8_t>(copy.m->cpu.s + departure.pop);
   copy.m->idling = false;
   runLoop(*copy.m, NoWatcher{});
-  ExploredPath path{std::move(from), pc, copy.m->bus.clock - begin, std::move(copy.record.seen)};
-  return path;
+  return {departure.from, departure.pc, copy.m->bus.clock - begin, std::move(copy.record.seen)};
 }
 
-// Sees every instruction start of the run and branches off at the first
-// arrival at each branch of the list.
+// Sees every instruction start of the run and lets the departures there
+// leave at the first arrival.
 struct Brancher final : RegionWatcher {
   const C64Machine* machine = nullptr;
-  std::vector<int32_t> sideOf = std::vector<int32_t>(0x10000, -1);
+  std::vector<Departure> departures;            // by address
+  std::vector<uint8_t> waiting = std::vector<uint8_t>(0x10000, 0);  // 1: departures at this address wait
   size_t left = 0;
   uint64_t pathCycles = 0;
   RunOptions options;
@@ -82,12 +81,20 @@ struct Brancher final : RegionWatcher {
     to = 0;  // every instruction start is seen
   }
   bool enter(uint16_t pc, const WatchView& /*machine*/) override {
-    const int32_t side = sideOf[pc];
-    if (side < 0) return false;
-    sideOf[pc] = -1;
-    paths.push_back(runCopy(*machine, static_cast<uint16_t>(side), pathCycles, options, "the branch at $" + hex4(pc)));
-    return --left == 0;
+    if (waiting[pc] == 0) return false;
+    waiting[pc] = 0;
+    const auto here = std::equal_range(departures.begin(), departures.end(), pc, ByAddress{});
+    for (auto d = here.first; d != here.second; ++d) {
+      paths.push_back(runCopy(*machine, *d, pathCycles, options));
+      --left;
+    }
+    return left == 0;
   }
+
+  struct ByAddress {
+    bool operator()(const Departure& d, uint16_t a) const { return d.at < a; }
+    bool operator()(uint16_t a, const Departure& d) const { return a < d.at; }
+  };
 };
 
 // A fresh machine as a run starts it.
@@ -101,14 +108,15 @@ void startFresh(OwnMachine& fresh, const RunProgram& program, uint16_t entry, co
 
 }  // namespace
 
-std::vector<ExploredPath> exploreBranches(const RunProgram& program, uint16_t entry, const RunOptions& options,
-                                          const std::vector<BranchSide>& branches, uint64_t pathCycles) {
-  if (options.machine != MachineKind::kC64 || branches.empty()) return {};
+std::vector<ExploredPath> exploreDepartures(const RunProgram& program, uint16_t entry, const RunOptions& options,
+                                            const std::vector<Departure>& departures, uint64_t pathCycles) {
+  if (options.machine != MachineKind::kC64 || departures.empty()) return {};
   Brancher brancher;
-  for (const BranchSide& b : branches) {
-    if (brancher.sideOf[b.branch] < 0) ++brancher.left;
-    brancher.sideOf[b.branch] = b.side;
-  }
+  brancher.departures = departures;
+  std::stable_sort(brancher.departures.begin(), brancher.departures.end(),
+                   [](const Departure& a, const Departure& b) { return a.at < b.at; });
+  for (const Departure& d : departures) brancher.waiting[d.at] = 1;
+  brancher.left = departures.size();
   brancher.pathCycles = pathCycles;
   brancher.options = options;
   OwnMachine run(nullptr);

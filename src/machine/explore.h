@@ -24,20 +24,24 @@ struct ExploredPath {
   std::vector<uint8_t> seen;  // its kSeen flags, by address
 };
 
-// A branch that a run executed, and the side of it that the run never took.
-struct BranchSide {
-  uint16_t branch = 0;
-  uint16_t side = 0;
+// Where a path leaves the run: at the run's first arrival at `at`, a copy
+// of the machine goes on from `pc` instead (the side of a branch the run
+// did not take, an entry of a table the program jumps through).
+struct Departure {
+  uint16_t at = 0;
+  uint16_t pc = 0;
+  std::string from;  // the path's name: "the branch at $0812"
+  uint8_t pop = 0;   // bytes taken off the stack first (the address an rts at `at` would take)
 };
 
 // Runs the program from `entry` again as `options` say, and the first time
-// it reaches each of `branches`, runs a copy of the machine from the side
-// not taken for `pathCycles`; the run ends once every branch was reached.
-// Only the C64 is explored (the RAM machine gives nothing).  The paths in
-// the order their branches were reached.
-std::vector<ExploredPath> exploreBranches(const RunProgram& program, uint16_t entry, const RunOptions& options,
-                                          const std::vector<BranchSide>& branches,
-                                          uint64_t pathCycles = kExploredPathCycles);
+// it reaches the address of each departure, runs a copy of the machine
+// from the departure's pc for `pathCycles`; the run ends once every
+// departure has left.  Only the C64 is explored (the RAM machine gives
+// nothing).  The paths in the order they left.
+std::vector<ExploredPath> exploreDepartures(const RunProgram& program, uint16_t entry, const RunOptions& options,
+                                            const std::vector<Departure>& departures,
+                                            uint64_t pathCycles = kExploredPathCycles);
 
 // A start other than the run's own.
 struct ExploredStart {

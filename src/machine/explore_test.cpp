@@ -98,7 +98,8 @@ TEST(ExploreBranchTest, EachSideNotTakenRunsOnItsOwnCopy) {
   image.place(0x1020, {0xAD, 0x00, 0x20, 0xD0, 0x0B, 0x60});  // lda $2000 / bne $1030 / rts
   image.place(0x1030, {0x60});
   const std::vector<ExploredPath> paths =
-      exploreBranches(image.program(), 0x1000, RunOptions{}, {{0x1002, 0x1010}, {0x1007, 0x1020}});
+      exploreDepartures(image.program(), 0x1000, RunOptions{},
+                        {{0x1007, 0x1020, "the branch at $1007"}, {0x1002, 0x1010, "the branch at $1002"}});
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(paths[0].from, "the branch at $1002");
   EXPECT_EQ(paths[0].start, 0x1010);
@@ -110,12 +111,31 @@ TEST(ExploreBranchTest, EachSideNotTakenRunsOnItsOwnCopy) {
   EXPECT_FALSE(ran(paths[1], 0x1030));  // the first path's write to $2000 stayed on its copy
 }
 
+// Two entries of an RTS table tried at the rts: each path begins without
+// the pushed address, so the entry's own rts returns where the dispatch
+// would have (here into BASIC, not into the entry again).
+TEST(ExploreBranchTest, EntriesOfAnRtsTableLeaveAtTheRtsWithoutThePushedAddress) {
+  Image image;
+  image.place(0x1000, {0xA9, 0x10, 0x48, 0xA9, 0x0F, 0x48, 0x60});  // lda #>$100F pha lda #<$100F pha rts
+  image.place(0x1010, {0x60});                                      // rts
+  image.place(0x1020, {0xEE, 0x00, 0x20, 0x60});                    // inc $2000 / rts
+  const std::vector<ExploredPath> paths = exploreDepartures(
+      image.program(), 0x1000, RunOptions{},
+      {{0x1006, 0x1020, "entry 1 of the table at $1040", 2}, {0x1006, 0x1010, "entry 0 of the table at $1040", 2}});
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].from, "entry 1 of the table at $1040");  // in the order given, at one address
+  EXPECT_TRUE(ran(paths[0], 0x1020));
+  EXPECT_FALSE(ran(paths[0], 0x1010));
+  EXPECT_LT(paths[0].cycles, 1000u);  // back in BASIC at once, not round again
+  EXPECT_EQ(paths[1].from, "entry 0 of the table at $1040");
+}
+
 TEST(ExploreBranchTest, APathEndsAfterItsCycles) {
   Image image;
   image.place(0x1000, {0xA9, 0x01, 0xF0, 0x01, 0x60});  // lda #1 / beq $1005 / rts
   image.place(0x1005, {0xEE, 0x00, 0x20, 0x4C, 0x05, 0x10});  // inc $2000 / jmp $1005: for ever
   const std::vector<ExploredPath> paths =
-      exploreBranches(image.program(), 0x1000, RunOptions{}, {{0x1002, 0x1005}}, 5000);
+      exploreDepartures(image.program(), 0x1000, RunOptions{}, {{0x1002, 0x1005, "the branch at $1002"}}, 5000);
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_GE(paths[0].cycles, 5000u);
   EXPECT_LT(paths[0].cycles, 5100u);
