@@ -105,7 +105,10 @@ void explore(RunEvidence& evidence, const RunProgram& program, uint16_t entry, c
   std::vector<Departure> departures = tableEntriesNotRun(map, record.seen, left());
   const std::vector<Departure> branches = branchesNotTaken(map, record.seen, left() - departures.size());
   departures.insert(departures.end(), branches.begin(), branches.end());
-  if (!departures.empty()) take(exploreDepartures(program, entry, options, departures));
+  // The run again reaches every departure within the cycles it ran before.
+  RunOptions again = options;
+  again.cycles = std::min(options.cycles, record.cycles + 1);
+  if (!departures.empty()) take(exploreDepartures(program, entry, again, departures));
 }
 
 AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
