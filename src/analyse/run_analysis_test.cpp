@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
   EXPECT_EQ(lines[1], "stopped by the user after 1 of 2 runs and 0 rounds: what it found is kept");
   EXPECT_EQ(readClass(ws, 0x1000), kClassAsm);      // the run executed it
   EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
+}
+
+// lda $d012 / bmi $1010 / rts at $1000; at $1010 a routine (lda #1 / sta
+// $d020 / rts) that only a start with the raster at line 128 or later
+// reaches, and that the trace does not know.
+TEST_F(WorkspaceTest, ThePathsThatFoundCodeAreListedAfterTheReport) {
+  load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
+  place(0x1000, {0xAD, 0x12, 0xD0, 0x30, 0x0B, 0x60}, kClassAsm);
+  place(0x1010, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60}, kClassHexDump);
+  ws.entryPoints = {0x1000};
+  backend.key(" ");
+  const AnalysisReport report = runAnalysis(ws);
+  for (int32_t a = 0x1010; a <= 0x1015; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << hex4(a);
+  EXPECT_EQ(report.counts.exploredBytes, 6);
+  std::vector<std::string> rows;
+  for (int r = 0; r < kRows; ++r) rows.push_back(ws.console.trimmedRow(ws.console.shownPage(), r));
+  const auto listed = std::find(rows.begin(), rows.end(), "paths that found code:");
+  ASSERT_NE(listed, rows.end());
+  EXPECT_EQ(*(listed + 1), "  the raster at line 200: 6 code bytes");
+  // The branch explored after the starts found it known: no line of its own.
+  EXPECT_EQ(*(listed + 2), "");
 }
 
 TEST(ScreenLinesTest, BreaksReportLinesAtBlanksWithinTheRow) {
