@@ -5,11 +5,14 @@
 // candidate, and the trials run).  The steps alone (without the run), and
 // the whole analysis with the run on the C64: the big program returns to
 // BASIC at once, the bytes of chance start with a main loop that spends the
-// whole default budget of 20,000,000 cycles.
+// whole default budget of 20,000,000 cycles.  And a program of 200
+// branches the run takes one way only, each side not taken a path explored
+// (as many as the analysis explores) before a loop that spends the budget.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
@@ -69,19 +72,50 @@ std::unique_ptr<morva::Workspace> chanceProgram() {
   return ws;
 }
 
+// $0801-$FFEF: 200 branches that the run takes one way only (lda #1 / beq
+// / jmp over an inc $d020), then a loop that counts in memory for the whole
+// budget (inc $2000 / jmp); the rest zeros.  Every path explored from a
+// branch runs its full length.
+std::unique_ptr<morva::Workspace> branchProgram() {
+  auto ws = std::make_unique<morva::Workspace>();
+  ws->program.startAddress = 0x0801;
+  ws->program.endAddress = 0xFFEF;
+  for (int32_t a = ws->program.startAddress; a <= ws->program.endAddress; ++a) {
+    ws->program.memory[static_cast<size_t>(a)] = 0;
+    ws->program.classes[static_cast<size_t>(a)] = morva::kClassHexDump;
+  }
+  int32_t pc = 0x0801;
+  auto put = [&](std::initializer_list<int> bytes) {
+    for (const int b : bytes) ws->program.memory[static_cast<size_t>(pc++)] = static_cast<uint8_t>(b);
+  };
+  for (int k = 0; k < 200; ++k) {
+    const int32_t next = pc + 10;
+    put({0xA9, 0x01, 0xF0, 0x03, 0x4C, next & 0xFF, next >> 8, 0xEE, 0x20, 0xD0});
+  }
+  const int32_t loop = pc;
+  put({0xEE, 0x00, 0x20, 0x4C, loop & 0xFF, loop >> 8});
+  morva::addLabel(ws->program.labels, 0x0801, "");
+  morva::nameEntryPoint(ws->program, 0x0801);
+  morva::pushSpawn(*ws, 0x0801, "S");
+  morva::traceQuietly(*ws);
+  return ws;
+}
+
 void analyse(benchmark::State& state, morva::Workspace& ws, bool run) {
   const auto classes = ws.program.classes;
   const morva::LabelTable labels = ws.program.labels;
   int32_t found = 0;
+  int32_t paths = 0;
   for (auto _ : state) {
     const morva::AnalysisReport report = run ? morva::analyseWorkspace(ws) : morva::analyseProgram(ws.program, nullptr);
     found = report.counts.codeBytes();
+    paths = report.counts.paths;
     state.PauseTiming();
     ws.program.classes = classes;
     ws.program.labels = labels;
     state.ResumeTiming();
   }
-  state.SetLabel(std::to_string(found) + " code bytes found");
+  state.SetLabel(std::to_string(found) + " code bytes found, " + std::to_string(paths) + " paths explored");
 }
 
 void BM_StepsAllCode(benchmark::State& state) {
@@ -107,6 +141,12 @@ void BM_AnalysisChanceBytesWholeBudget(benchmark::State& state) {
   analyse(state, *ws, true);
 }
 BENCHMARK(BM_AnalysisChanceBytesWholeBudget)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisBranchesWholeBudget(benchmark::State& state) {
+  static const std::unique_ptr<morva::Workspace> ws = branchProgram();
+  analyse(state, *ws, true);
+}
+BENCHMARK(BM_AnalysisBranchesWholeBudget)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

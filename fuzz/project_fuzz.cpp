@@ -111,7 +111,8 @@ void checkCommentFile(Workspace& ws, const std::string& file) {
   CommentMap decoded;
   std::string reason;
   const bool decodes = decodeComments(file, decoded, reason);
-  const bool loaded = loadComments(ws, kCommentName);
+  std::string message;
+  const bool loaded = loadComments(ws, kCommentName, message);
   check(loaded == decodes, "loadComments takes what decodeComments takes");
   check(ws.program.comments == decoded, "the workspace holds the decoded comments");
   if (!loaded) {

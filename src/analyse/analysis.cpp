@@ -67,6 +67,21 @@ class Analysis {
       // (a branch not taken, a routine not called), as for any proposal.
       for (int32_t next : trial.frontier) propose(next, counts.runBytes);
     }
+    // A handler the run left in a vector (a BRK handler a monitor
+    // installed) is a pointer the code gave at run time.
+    for (const int32_t handler : run.handlers) {
+      if (propose(handler, counts.pointerBytes) != Outcome::kRefused) ++counts.pointers;
+    }
+    counts.paths = run.paths;
+    // What only an explored path executed is code where its trial holds,
+    // as any proposal.
+    for (const ExploredCode& path : run.explored) {
+      const int32_t before = counts.exploredBytes;
+      for (const int32_t start : path.starts) {
+        if (isOpen(map_, start)) propose(start, counts.exploredBytes);
+      }
+      if (counts.exploredBytes > before) explored.push_back({path.from, counts.exploredBytes - before});
+    }
   }
 
   // One round of steps 2 and 3; true when it changed the map.  The gaps
@@ -103,6 +118,7 @@ class Analysis {
   }
 
   AnalysisCounts counts;
+  std::vector<ExploredFind> explored;
 
  private:
   enum class Outcome { kKnown, kNew, kRefused };
@@ -164,11 +180,12 @@ class Analysis {
     if (count > 0) changed_ = true;
   }
 
-  // Address words from `at` on, as many as `most`; returns how many were taken.
-  int32_t takeWords(int32_t at, int32_t most, int32_t& bytes, Evidence evidence = Evidence::kCode) {
+  // Address words from `at` on, as many as `most`; returns how many were
+  // taken.  `add`: 1 for words of address - 1 that are pushed for an rts.
+  int32_t takeWords(int32_t at, int32_t most, int32_t& bytes, Evidence evidence = Evidence::kCode, int32_t add = 0) {
     int32_t taken = 0;
     while (taken < most && openWord(at + 2 * taken) &&
-           propose(wordAt(map_, at + 2 * taken), bytes, evidence) != Outcome::kRefused) {
+           propose(wrapAddress(wordAt(map_, at + 2 * taken) + add), bytes, evidence) != Outcome::kRefused) {
       ++taken;
     }
     makeWords(at, taken);
@@ -180,14 +197,16 @@ class Analysis {
       case FindingKind::kPointer:
         if (propose(f.target, counts.pointerBytes) != Outcome::kRefused) ++counts.pointers;
         return;
-      case FindingKind::kWordTable:
+      case FindingKind::kWordTable: {
+        const int32_t add = f.minusOne ? 1 : 0;
         if (f.single) {
-          if (takeWords(f.low, 1, counts.pointerBytes) > 0) ++counts.pointers;
-        } else if (const int32_t n = takeWords(f.low, kLongestTable, counts.tableBytes); n > 0) {
-          ++counts.wordTables;
-          counts.words += n;
+          if (takeWords(f.low, 1, counts.pointerBytes, Evidence::kCode, add) > 0) ++counts.pointers;
+        } else if (const int32_t n = takeWords(f.low, kLongestTable, counts.tableBytes, Evidence::kCode, add); n > 0) {
+          ++(f.minusOne ? counts.rtsTables : counts.wordTables);
+          (f.minusOne ? counts.rtsEntries : counts.words) += n;
         }
         return;
+      }
       case FindingKind::kSplitTable:
         takeSplitTable(f);
         return;
@@ -344,7 +363,7 @@ std::vector<std::string> AnalysisReport::lines() const {
   const AnalysisCounts& c = counts;
   std::vector<std::string> out;
   out.push_back("analysis: " + number(c.codeBytes()) + " code bytes beyond the trace (" + number(c.runBytes) +
-                " run, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
+                " run, " + number(c.exploredBytes) + " explored, " + number(c.tableBytes) + " tables, " + number(c.pointerBytes) + " pointers, " +
                 number(c.gapBytes) + " gaps), " + number(c.entryPoints) + " entry points");
   if (stopped) {
     out.push_back("stopped by the user after " + number(progress.runs) + " of " + number(progress.entries) +
@@ -353,6 +372,8 @@ std::vector<std::string> AnalysisReport::lines() const {
   out.insert(out.end(), runLines.begin(), runLines.end());
   out.push_back("executed: " + number(c.runBytes) + " code bytes from " + number(c.executedStarts) + " starts (" +
                 number(c.copies) + " pieces that ran elsewhere)");
+  out.push_back("explored: " + number(c.exploredBytes) + " code bytes from " + number(static_cast<int32_t>(explored.size())) +
+                " of " + number(c.paths) + " paths");
   out.push_back("inline data: " + number(c.inlineBytes) + " bytes in " + number(c.inlineRuns) + " runs");
   out.push_back("tables: " + number(c.tableBytes) + " code bytes: " + number(c.wordTables) + " of words (" +
                 number(c.words) + "), " + number(c.splitTables) + " low/high (" + number(c.splitEntries) + "), " +
@@ -362,12 +383,20 @@ std::vector<std::string> AnalysisReport::lines() const {
   return out;
 }
 
+std::vector<std::string> AnalysisReport::exploredLines() const {
+  if (explored.empty()) return {};
+  std::vector<std::string> out = {"paths that found code:"};
+  for (const ExploredFind& find : explored) out.push_back("  " + find.from + ": " + number(find.bytes) + " code bytes");
+  return out;
+}
+
 AnalysisReport analyseProgram(Program& program, const RunEvidence* run, AnalysisObserver* observer,
                               AnalysisProgress progress) {
   AnalysisReport report;
   Analysis analysis(program);
+  const uint32_t explored = progress.paths;
   auto stops = [&] {
-    progress.paths = analysis.paths();
+    progress.paths = explored + analysis.paths();
     return observer != nullptr && observer->stopAnalysis(progress);
   };
   if (run != nullptr) {
@@ -386,7 +415,8 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run, Analysis
   analysis.markText(run);
   analysis.apply(program);
   report.counts = analysis.counts;
-  progress.paths = analysis.paths();
+  report.explored = analysis.explored;
+  progress.paths = explored + analysis.paths();
   report.progress = progress;
   return report;
 }

@@ -32,12 +32,14 @@ namespace morva {
 struct AnalysisCounts {
   // Code bytes found by each step.
   int32_t runBytes = 0;
+  int32_t exploredBytes = 0;  // found only on paths explored beside the runs
   int32_t tableBytes = 0;
   int32_t pointerBytes = 0;
   int32_t gapBytes = 0;
   int32_t entryPoints = 0;  // trace starts that found new code
 
   int32_t executedStarts = 0;  // of the entry points, those the run gave
+  int32_t paths = 0;           // paths explored beside the runs
   int32_t copies = 0;          // pieces of the program the run ran elsewhere
   int32_t inlineRuns = 0;
   int32_t inlineBytes = 0;
@@ -50,7 +52,7 @@ struct AnalysisCounts {
   int32_t pointers = 0;  // immediate pairs and single words that lead to code
   int32_t gaps = 0;
 
-  int32_t codeBytes() const { return runBytes + tableBytes + pointerBytes + gapBytes; }
+  int32_t codeBytes() const { return runBytes + exploredBytes + tableBytes + pointerBytes + gapBytes; }
 };
 
 // How far the analysis has come, as its observer hears it.
@@ -58,7 +60,7 @@ struct AnalysisProgress {
   uint64_t cycles = 0;   // cycles run, all runs so far together
   int32_t runs = 0;      // runs begun, of `entries`
   int32_t entries = 0;
-  uint32_t paths = 0;    // paths explored: trial traces tried on the map
+  uint32_t paths = 0;    // paths explored: run on copies of the machine, and trial traces tried on the map
   int32_t rounds = 0;    // rounds of tables, pointers and gaps done
   int64_t elapsedMs = 0; // wall-clock time since the analysis began (analyseWorkspace)
 };
@@ -76,6 +78,12 @@ struct AnalysisObserver {
   ~AnalysisObserver() = default;
 };
 
+// An explored path that found code, and how much.
+struct ExploredFind {
+  std::string from;  // "the branch at $0812", "Space held at the start"
+  int32_t bytes = 0;
+};
+
 struct AnalysisReport {
   AnalysisCounts counts;
   AnalysisProgress progress;  // where it ended
@@ -83,11 +91,16 @@ struct AnalysisReport {
   std::vector<std::string> runLines;  // the run's own first lines, or that there was none
   std::optional<UnpackedProgram> unpacked;  // the program a run unpacked (its line is among runLines)
   std::vector<std::string> screen;          // the first run's screen at its end (empty: no run)
-  // "analysis: N code bytes beyond the trace (R run, T tables, P pointers,
-  // G gaps), E entry points", when stopped "stopped by the user after R of
+  std::vector<ExploredFind> explored;       // the explored paths that found code, in the order explored
+  // "analysis: N code bytes beyond the trace (R run, X explored, T tables,
+  // P pointers, G gaps), E entry points", when stopped "stopped by the user after R of
   // N runs and K rounds: what it found is kept", the run's
   // lines, then a line for each step (each within 80 columns).
   std::vector<std::string> lines() const;
+  // The explored paths that found code, one line each ("  the branch at
+  // $0812: 40 code bytes"), after "paths that found code:"; nothing when
+  // none did.
+  std::vector<std::string> exploredLines() const;
 };
 
 // Analyses the program after its trace, with what a run showed (nullptr:

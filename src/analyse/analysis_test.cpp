@@ -1,5 +1,6 @@
 #include "analyse/analysis.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST_F(AnalysisTest, ExecutedStartsAreTracedAndNamed) {
   EXPECT_EQ(report.counts.executedStarts, 1);
   const std::vector<std::string> lines = report.lines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "analysis: 7 code bytes beyond the trace (7 run, 0 tables, 0 pointers, 0 gaps), 1 entry points");
+  EXPECT_EQ(lines[0], "analysis: 7 code bytes beyond the trace (7 run, 0 explored, 0 tables, 0 pointers, 0 gaps), 1 entry points");
   EXPECT_EQ(lines[1], "run: 100 cycles, stopped at $1000: returned to BASIC");
 }
 
@@ -149,6 +150,59 @@ TEST_F(AnalysisTest, TablesBecomeDataOfTheirClassAndTheirTargetsCode) {
   EXPECT_EQ(report.counts.wordTables, 1);
   EXPECT_EQ(report.counts.words, 3);
   EXPECT_EQ(report.counts.tableBytes, 3 + 18);
+}
+
+TEST_F(AnalysisTest, AnRtsTableOfWordsLeadsToTheAddressAfterEachWord) {
+  // txa / asl / tax / lda $1041,x / pha / lda $1040,x / pha / rts: the
+  // words at $1040 hold $104F and $1057, one below the commands at $1050
+  // and $1058 (each rts), which follow an rts and a zero each.
+  place(0x1000, {0x8A, 0x0A, 0xAA, 0xBD, 0x41, 0x10, 0x48, 0xBD, 0x40, 0x10, 0x48, 0x60}, kClassHexDump);
+  place(0x1040, {0x4F, 0x10, 0x57, 0x10}, kClassHexDump);
+  place(0x104F, {0x60, 0x60}, kClassHexDump);
+  place(0x1058, {0x60}, kClassHexDump);
+  trace(0x1000);
+  const AnalysisReport report = analyseProgram(ws.program, nullptr);
+  expectClass(0x1040, 0x1043, kClassWordDump);
+  for (int32_t at : {0x1050, 0x1058}) {
+    EXPECT_EQ(readClass(ws, at), kClassAsm) << hex4(at);
+    EXPECT_EQ(labelName(at), hex4(at).insert(0, 1, 'S'));
+  }
+  EXPECT_EQ(readClass(ws, 0x104F), kClassHexDump);  // the byte before the first command
+  EXPECT_EQ(report.counts.rtsTables, 1);
+  EXPECT_EQ(report.counts.rtsEntries, 2);
+}
+
+TEST_F(AnalysisTest, AHandlerTheRunLeftInAVectorIsCode) {
+  // The trace's rts; the handler at $1020 (inc $d020 / jmp $ea31) is
+  // nowhere in the bytes, only in the vector the run left.
+  place(0x1000, {0x60}, kClassHexDump);
+  place(0x1020, {0xEE, 0x20, 0xD0, 0x4C, 0x31, 0xEA}, kClassHexDump);
+  trace(0x1000);
+  run.handlers = {0x1020};
+  const AnalysisReport report = analyseProgram(ws.program, &run);
+  expectClass(0x1020, 0x1025, kClassAsm);
+  EXPECT_EQ(labelName(0x1020), "S1020");
+  EXPECT_EQ(report.counts.pointers, 1);
+}
+
+TEST_F(AnalysisTest, CodeOnlyAnExploredPathRanIsKeptWhereItsTrialHolds) {
+  place(0x1000, {0x60}, kClassHexDump);
+  place(0x1020, {0xA9, 0x05, 0x8D, 0x20, 0xD0, 0x60}, kClassHexDump);  // lda #5 / sta $d020 / rts
+  place(0x1040, {0xA9, 0x05, 0x02}, kClassHexDump);                    // lda #5 / JAM: no code
+  trace(0x1000);
+  run.explored = {{"the branch at $1010", {0x1020, 0x1022, 0x1025}}, {"Space held at the start", {0x1040}}};
+  run.paths = 3;
+  const AnalysisReport report = analyseProgram(ws.program, &run);
+  expectClass(0x1020, 0x1025, kClassAsm);
+  expectClass(0x1040, 0x1042, kClassHexDump);
+  EXPECT_EQ(report.counts.exploredBytes, 6);
+  EXPECT_EQ(report.counts.runBytes, 0);
+  const std::vector<std::string> lines = report.lines();
+  EXPECT_EQ(lines[0], "analysis: 6 code bytes beyond the trace (0 run, 6 explored, 0 tables, 0 pointers, 0 gaps), "
+                      "1 entry points");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "explored: 6 code bytes from 1 of 3 paths"), lines.end());
+  EXPECT_EQ(report.exploredLines(),
+            (std::vector<std::string>{"paths that found code:", "  the branch at $1010: 6 code bytes"}));
 }
 
 TEST_F(AnalysisTest, TwoWordsNoCodePointsAtStayData) {

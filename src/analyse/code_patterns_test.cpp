@@ -26,8 +26,8 @@ struct PatternCase {
 CodeFinding pointer(int32_t at, int32_t target, bool minusOne = false) {
   return {FindingKind::kPointer, at, target, 0, 0, false, minusOne};
 }
-CodeFinding words(int32_t at, int32_t low, bool single = false) {
-  return {FindingKind::kWordTable, at, 0, low, 0, single, false};
+CodeFinding words(int32_t at, int32_t low, bool single = false, bool minusOne = false) {
+  return {FindingKind::kWordTable, at, 0, low, 0, single, minusOne};
 }
 CodeFinding split(int32_t at, int32_t low, int32_t high, bool minusOne = false) {
   return {FindingKind::kSplitTable, at, 0, low, high, false, minusOne};
@@ -64,6 +64,15 @@ const PatternCase kPatternCases[] = {
     {"RTS table: high pushed first",
      {0xBD, 0x90, 0x10, 0x48, 0xBD, 0x80, 0x10, 0x48, 0x60},  // lda hi,x pha lda lo,x pha rts
      {split(0x1008, 0x1080, 0x1090, true)}},
+    {"RTS table: low read first, kept in Y while the high byte is pushed",
+     {0xBD, 0x80, 0x10, 0xA8, 0xBD, 0x90, 0x10, 0x48, 0x98, 0x48, 0x60},  // lda lo,x tay lda hi,x pha tya pha rts
+     {split(0x100A, 0x1080, 0x1090, true)}},
+    {"RTS table of words: command index doubled",
+     {0x8A, 0x0A, 0xAA, 0xBD, 0x81, 0x10, 0x48, 0xBD, 0x80, 0x10, 0x48, 0x60},  // txa asl tax lda t+1,x pha lda t,x pha rts
+     {words(0x100B, 0x1080, false, true)}},
+    {"one word of address - 1 pushed",
+     {0xAD, 0x81, 0x10, 0x48, 0xAD, 0x80, 0x10, 0x48, 0x60},  // lda w+1 pha lda w pha rts
+     {words(0x1008, 0x1080, true, true)}},
     {"two tables with different indexes",
      {0xBD, 0x80, 0x10, 0x48, 0xB9, 0x90, 0x10, 0x48, 0x60},  // lda hi,x pha lda lo,y pha rts
      {}},

@@ -4,6 +4,7 @@
 
 #include "analyse/unpack.h"
 #include "machine/cartridge.h"
+#include "machine/explore.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
 #include "trace/entry_labels.h"
@@ -77,6 +78,33 @@ struct StopOnce final : RunObserver, AnalysisObserver {
 
 namespace {
 
+// Explores the paths the run from `entry` did not take, within what is
+// left of kMostExploredPaths: the other starts for the first entry point,
+// then the entries of tables its code jumps through that the run did not
+// run, then the branches the run took one way only.
+void explore(RunEvidence& evidence, const RunProgram& program, uint16_t entry, const RunRecord& record,
+             const CodeMap& map, const RunOptions& options, AnalysisProgress& progress, bool first,
+             std::optional<StopOnce>& observer) {
+  auto left = [&] { return kMostExploredPaths - static_cast<size_t>(evidence.paths); };
+  auto take = [&](const std::vector<ExploredPath>& paths) {
+    for (const ExploredPath& path : paths) {
+      addExplored(evidence, path, map);
+      progress.cycles += path.cycles;
+    }
+    progress.paths = static_cast<uint32_t>(evidence.paths);
+    if (observer) observer->progress = progress;
+  };
+  if (first && !(observer && observer->stopped)) take(exploreStarts(program, entry, options, left()));
+  if (observer && observer->stopped) return;
+  std::vector<Departure> departures = tableEntriesNotRun(map, record.seen, left());
+  const std::vector<Departure> branches = branchesNotTaken(map, record.seen, left() - departures.size());
+  departures.insert(departures.end(), branches.begin(), branches.end());
+  // The run again reaches every departure within the cycles it ran before.
+  RunOptions again = options;
+  again.cycles = std::min(options.cycles, record.cycles + 1);
+  if (!departures.empty()) take(exploreDepartures(program, entry, again, departures));
+}
+
 AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   const std::vector<uint16_t> entries = analysisEntries(ws);
   std::optional<StopOnce> observer;
@@ -114,6 +142,7 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     progress.cycles += run.record.cycles;
     if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
+    explore(evidence, program, entry, run.record, map, runOptions, progress, entry == entries.front(), observer);
     if (run.unpacked && !unpacked) {
       evidence.report.push_back(unpackedLine(*run.unpacked));
       unpacked = std::move(run.unpacked);

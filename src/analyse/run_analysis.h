@@ -30,6 +30,11 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen);
 // renamed is no longer an entry point.
 std::vector<uint16_t> analysisEntries(const Workspace& ws);
 
+// At most this many paths are explored beside the runs, of at most
+// kExploredPathCycles each: with the other starts and the re-run up to the
+// branches, about 7 million cycles more than the runs themselves.
+constexpr size_t kMostExploredPaths = 64;
+
 // How the analysis's runs go.
 struct AnalysisOptions {
   int64_t runTimeLimitMs = 0;            // each run's limit on the wall clock; 0: none

@@ -102,7 +102,9 @@ TEST_P(AnalysisProgramTest, EndsWithTheClassesOfItsRegions) {
 INSTANTIATE_TEST_SUITE_P(Programs, AnalysisProgramTest,
                          ::testing::Values("word_table", "split_table", "rts_table", "pair_irq", "pair_nmi",
                                            "pair_hwvec", "pair_jmp", "pair_ax", "jump_table", "inline_string",
-                                           "copied_code", "dead_code", "plausible_data"),
+                                           "copied_code", "dead_code", "raster_branch", "key_branch", "table_entry",
+                                           "brk_monitor",
+                                           "plausible_data"),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // Without +a (and with -a) the start-up is the trace alone.
@@ -128,7 +130,7 @@ TEST(AnalysisSwitchTest, MorvaExportReportsOnStandardError) {
   const std::string report = err.str();
   const std::string first = report.substr(0, report.find('\n'));
   // unused (6 bytes), entries (9) and unused2 (6), from gaps alone.
-  EXPECT_EQ(first, "analysis: 21 code bytes beyond the trace (0 run, 0 tables, 0 pointers, 21 gaps), "
+  EXPECT_EQ(first, "analysis: 21 code bytes beyond the trace (0 run, 0 explored, 0 tables, 0 pointers, 21 gaps), "
                    "2 entry points");
   EXPECT_NE(out.str().find("jmp $S0842"), std::string::npos) << out.str();
 }

@@ -19,6 +19,7 @@
 #include "entry/command_line.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
+#include "export/symbols.h"
 #include "project/comment_file.h"
 #include "project/project_file.h"
 #include "trace/label_import.h"
@@ -135,6 +136,9 @@ std::string usageText() {
          "taken as yes; without an entry point nothing is traced and the program is written\n"
          "as data.  +a analyses the program after the trace (the run, tables, pointers,\n"
          "gaps) and reports on standard error what it found.\n"
+         "\n"
+         "Assembler sources define the load address once (origin = $0801) and write\n"
+         "every address of the program as a label: change that line to move it.\n"
          "\n"
          "Exit statuses (the highest of all programs):\n"
          "  0 done   1 a file cannot be read or written (also a refused --labels file)\n"
@@ -422,6 +426,10 @@ int loadAndTrace(Workspace& ws, const Options& options, const std::string& switc
   const std::string note = imageNoteOf(program);
   if (!note.empty()) say(err, program + ": " + note);
   for (const std::string& line : start.analysis) err << line << "\n";
+  // What the source writes as label expressions, after the analysis's report.
+  if (!start.analysis.empty() && options.format->dialect != nullptr) {
+    err << symbolsLine(findSymbols(ws.program).counts) << "\n";
+  }
   if (!start.traced) {
     say(err, program + ": no entry point given, nothing traced (the program is written as data); "
              "+e gives the start address, -e$NNNN another address, +b a BASIC launcher");

@@ -2,6 +2,7 @@
 
 #include "analyse/run_analysis.h"
 #include "app/startup.h"
+#include "export/symbols.h"
 #include "text/cp437.h"
 #include "trace/tracer.h"
 
@@ -32,7 +33,10 @@ HeadlessStart startHeadless(Workspace& ws, const std::string& switches, const st
     result.traced = findEntryPoints(ws, false);
     result.launcherScanned = ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven;
     traceQuietly(ws);
-    if (ws.analyseOption) result.analysis = analyseWorkspace(ws, analysis).lines();
+    if (ws.analyseOption) {
+      result.analysis = analyseWorkspace(ws, analysis).lines();
+      labelSymbols(ws.program);
+    }
   } catch (const HeadlessStop& stop) {
     // The message as the screen would show it, in UTF-8 as the terminal
     // backend prints it when the run ends.

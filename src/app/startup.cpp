@@ -11,6 +11,7 @@
 #include "core/loader.h"
 #include "entry/entry_points.h"
 #include "entry/launcher.h"
+#include "export/symbols.h"
 #include "trace/labels.h"
 #include "trace/tracer.h"
 
@@ -158,6 +159,7 @@ int runMorva(Workspace& ws) {
     stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
       const AnalysisReport report = runAnalysis(ws);
+      labelSymbols(ws.program);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }
     if (ws.nextProgram.empty()) runBrowser(ws);

@@ -53,6 +53,9 @@ AnalysisReport runAnalysis(Workspace& ws) {
   for (const std::string& line : report.lines()) {
     for (const std::string& row : screenLines(line)) con.writeLine(row);
   }
+  for (const std::string& line : report.exploredLines()) {
+    for (const std::string& row : screenLines(line)) con.writeLine(row);
+  }
   const std::vector<std::string> shown = screenReport(report.screen);
   if (!shown.empty()) con.writeLine();
   for (const std::string& line : shown) con.writeLine(line);

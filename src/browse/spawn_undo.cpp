@@ -12,6 +12,7 @@
 #include "browse/unpack_offer.h"
 #include "core/file_store.h"
 #include "core/undo_lock.h"
+#include "export/symbols.h"
 #include "project/undo_file.h"
 #include "render/page.h"
 #include "render/tracer_display.h"
@@ -129,6 +130,7 @@ std::string undoneMessage(const UndoNote& note) {
 void analyseInteractive(Workspace& ws, BrowserState& state) {
   if (!saveUndoFirst(ws, "; nothing analysed")) return;
   const AnalysisReport report = runAnalysis(ws);
+  labelSymbols(ws.program);
   ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};
   if (report.unpacked) offerUnpacked(ws, *report.unpacked);

@@ -168,14 +168,15 @@ TEST_F(SpawnTest, AnalysisShowsItsReportAndUndoTakesItBack) {
   analyseInteractive(ws, state);
   EXPECT_EQ(backend.keysLeft(), 0u);
   EXPECT_EQ(row(1), "Saving UNDO information...");
-  EXPECT_EQ(row(3) + " " + row(4), "analysis: 6 code bytes beyond the trace (0 run, 0 tables, 6 pointers, 0 gaps), 1 entry points");
+  EXPECT_EQ(row(3) + " " + row(4), "analysis: 6 code bytes beyond the trace (0 run, 0 explored, 0 tables, 6 pointers, 0 gaps), 1 entry points");
   EXPECT_EQ(row(5), "run: no entry point, nothing run");
   EXPECT_EQ(row(6), "executed: 0 code bytes from 0 starts (0 pieces that ran elsewhere)");
-  EXPECT_EQ(row(7), "inline data: 0 bytes in 0 runs");
-  EXPECT_EQ(row(8), "tables: 0 code bytes: 0 of words (0), 0 low/high (0), 0 RTS (0)");
-  EXPECT_EQ(row(9), "pointers: 6 code bytes from 1 pointers");
-  EXPECT_EQ(row(10), "gaps: 0 code bytes from 0 gaps");
-  EXPECT_EQ(row(12), "Press any key...");
+  EXPECT_EQ(row(7), "explored: 0 code bytes from 0 of 0 paths");
+  EXPECT_EQ(row(8), "inline data: 0 bytes in 0 runs");
+  EXPECT_EQ(row(9), "tables: 0 code bytes: 0 of words (0), 0 low/high (0), 0 RTS (0)");
+  EXPECT_EQ(row(10), "pointers: 6 code bytes from 1 pointers");
+  EXPECT_EQ(row(11), "gaps: 0 code bytes from 0 gaps");
+  EXPECT_EQ(row(13), "Press any key...");
   for (int32_t a = 0x1140; a <= 0x1145; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << a;
   EXPECT_EQ(labelName(0x1140), "S1140");
   EXPECT_EQ(ws.undoAvailable, 1);
@@ -215,6 +216,20 @@ TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   EXPECT_EQ(ws.undoAvailable, 1);
   undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == before);
+}
+
+TEST_F(SpawnTest, AnalysisLabelsTheAddressesOperandsHoldAndUndoTakesThemBack) {
+  // $1150: lda $1180 / sta $1181 / rts; $1180 is data.
+  place(0x1150, {0xAD, 0x80, 0x11, 0x8D, 0x81, 0x11, 0x60}, kClassHexDump);
+  pushSpawn(ws, 0x1150, "S");
+  traceQuietly(ws);
+  script({" "});
+  analyseInteractive(ws, state);
+  EXPECT_EQ(labelName(0x1180), "D1180");
+  EXPECT_EQ(labelName(0x1181), "D1181");
+  EXPECT_EQ(labelName(0xD020), "<none>");
+  undoSpawn(ws, state);
+  EXPECT_EQ(labelName(0x1180), "<none>");
 }
 
 TEST_F(SpawnTest, SecondUndoAfterTwoSpawnsFindsNoFile) {

@@ -2,11 +2,14 @@
 
 #include <map>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "export/symbols.h"
 #include "text/cp437.h"
 #include "text/hex.h"
 #include "core/version.h"
+#include "core/workspace.h"
 #include "export/label_names.h"
 #include "export/listing_walk.h"
 #include "text/visible_text.h"
@@ -39,6 +42,16 @@ struct SourceLine {
   bool gapBefore = false;  // an empty line before it, where the listing has one
 };
 
+// Where a statement holds a moving address: a marker byte in
+// SourceBuilder::text, replaced by the label expression once every line's
+// address is known.  The markers stand in the order of the references.
+enum : char { kRefWhole = '\x01', kRefLow = '\x02', kRefHigh = '\x03' };
+struct Reference {
+  int32_t value;   // the address the bytes hold
+  int32_t anchor;  // the moving address the expression is built on
+  std::string text;  // the expression, once resolved
+};
+
 // Everything one export keeps while it walks the listing.
 struct SourceBuilder {
   const Program& program;
@@ -48,6 +61,17 @@ struct SourceBuilder {
   std::vector<SourceLine> lines;
   std::string text;  // the statements and comments of all lines
   LabelIndex labelAt;  // label index by address, -1 for none
+  Symbols symbols;
+  std::vector<Reference> refs;
+  // The names the source gives besides the labels': of lines that a
+  // reference needs (empty for none, by line), of addresses past the end,
+  // the origin and the end of the program.
+  std::unordered_set<std::string> taken;  // every name, as the dialect compares them
+  std::vector<std::string> lineNames;
+  std::map<int32_t, std::string> pastEndNames;
+  std::string originName;
+  std::string endName;
+  bool endUsed = false;
   // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
   int32_t hiResFrom = 0;
   int32_t hiResTo = 0;
@@ -82,6 +106,42 @@ std::string_view labelFor(SourceBuilder& b, int32_t value, bool markUsed) {
   return b.names[static_cast<size_t>(index)].name;
 }
 
+// A moving address, as a marker for its expression: the whole address or
+// one of its bytes.
+void appendRef(SourceBuilder& b, std::string& out, const SymbolicValue& v, char part) {
+  out += part;
+  b.refs.push_back({v.value, v.anchor, {}});
+}
+char partOf(const SymbolicValue& v, int32_t at) {
+  if (v.form == SymbolForm::kLow) return kRefLow;
+  if (v.form == SymbolForm::kHigh) return kRefHigh;
+  return at == v.at ? kRefLow : kRefHigh;
+}
+
+// A run of a BASIC line's digits that give a moving address (SYS 2061),
+// computed from the address digit by digit.
+struct DigitRun {
+  int32_t from = 0;
+  int32_t count = 0;
+  SymbolicValue value;
+};
+
+// One byte of data: a number, one byte of a moving address, or a digit of one.
+void appendDataByte(SourceBuilder& b, int32_t at, const DigitRun* digits) {
+  if (digits != nullptr && at >= digits->from && at < digits->from + digits->count) {
+    int32_t divisor = 1;
+    for (int32_t k = at; k < digits->from + digits->count - 1; ++k) divisor *= 10;
+    b.text += "$30 + ";
+    appendRef(b, b.text, digits->value, kRefWhole);
+    if (divisor > 1) b.text += " / " + std::to_string(divisor);
+    b.text += b.dialect.moduloOperator;
+    b.text += "10";
+    return;
+  }
+  if (const SymbolicValue* v = symbolAt(b.symbols, at)) return appendRef(b, b.text, *v, partOf(*v, at));
+  b.text += hexByte(readByte(b.program, at)).view();
+}
+
 // A new line at address: its statement is appended to b.text, then
 // endStatement gives the comment.
 void beginLine(SourceBuilder& b, int32_t address) {
@@ -93,14 +153,15 @@ void endStatement(SourceBuilder& b, std::string_view comment) {
   b.text += comment;
 }
 
-void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view comment) {
+void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view comment,
+              const DigitRun* digits = nullptr) {
   for (int32_t at = from; at < from + count; at += kDataPerLine) {
     const int32_t n = std::min(kDataPerLine, from + count - at);
     beginLine(b, at);
     b.text += b.dialect.byteDirective;
     for (int32_t i = 0; i < n; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexByte(readByte(b.program, at + i)).view();
+      appendDataByte(b, at + i, digits);
     }
     endStatement(b, at == from ? comment : std::string_view());
   }
@@ -108,7 +169,8 @@ void addBytes(SourceBuilder& b, int32_t from, int32_t count, std::string_view co
 
 // Appends the instruction at `address` as the dialect writes it; false,
 // and nothing appended, when it cannot be written as an instruction at all
-// (no mnemonic, a branch out of the address space).
+// (no mnemonic, a branch out of the address space).  markUsed: for the
+// statement itself, with its moving addresses as label expressions.
 bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std::string& out) {
   const int opcode = readByte(b.program, address);
   if (!instructionOf(opcode).documented) return false;
@@ -127,6 +189,12 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
       out += mnemonic;
       return true;
     case OperandField::kImmediate:
+      if (const SymbolicValue* v = markUsed ? symbolAt(b.symbols, address + 1) : nullptr) {
+        out += mnemonic;
+        out += " #";
+        appendRef(b, out, *v, partOf(*v, address + 1));
+        return true;
+      }
       number = hexByte(byte);
       break;
     case OperandField::kByte:
@@ -136,6 +204,15 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
       small = true;
       break;
     case OperandField::kWord:
+      if (const SymbolicValue* v = markUsed ? symbolAt(b.symbols, address + 1) : nullptr;
+          v != nullptr && v->form == SymbolForm::kWord && v->at == address + 1) {
+        out += mnemonic;
+        out += ' ';
+        out += shape.open;
+        appendRef(b, out, *v, kRefWhole);
+        out += shape.close;
+        return true;
+      }
       value = labelFor(b, word, markUsed);
       isLabel = !value.empty();
       number = hexWord(word);
@@ -199,12 +276,24 @@ void addBinaryRow(SourceBuilder& b, int32_t a, int32_t next) {
 
 void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
   const int32_t pairs = (next - a) / 2;
+  // A moving address that does not stand in one of the row's words: the
+  // row as bytes, each byte its part of the address.
+  for (int32_t p = a; p < next; ++p) {
+    const SymbolicValue* v = symbolAt(b.symbols, p);
+    if (v != nullptr && (v->form != SymbolForm::kWord || (v->at - a) % 2 != 0 || v->at + 1 >= next)) {
+      return addBytes(b, a, next - a, std::string_view());
+    }
+  }
   if (pairs > 0) {
     beginLine(b, a);
     b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
       b.text += i == 0 ? ' ' : ',';
-      b.text += hexWord(readWord(b.program, a + 2 * i)).view();
+      if (const SymbolicValue* v = symbolAt(b.symbols, a + 2 * i)) {
+        appendRef(b, b.text, *v, kRefWhole);
+      } else {
+        b.text += hexWord(readWord(b.program, a + 2 * i)).view();
+      }
     }
     endStatement(b, std::string_view());
   }
@@ -266,13 +355,39 @@ void addHiResRow(SourceBuilder& b, const Row& row, int32_t next) {
   b.hiResTo = next;
 }
 
+// The digits after the first SYS of the BASIC line from `line` up to
+// `next` that give an address of moving code, if any.
+bool sysDigits(const SourceBuilder& b, int32_t line, int32_t next, DigitRun& run) {
+  constexpr int kSysToken = 0x9E;
+  for (int32_t p = line + 4; p < next; ++p) {
+    const int token = readByte(b.program, p);
+    if (token == 0) return false;
+    if (token != kSysToken) continue;
+    int32_t d = p + 1;
+    while (d < next && readByte(b.program, d) == ' ') ++d;
+    int32_t value = 0;
+    int32_t count = 0;
+    for (; d + count < next && count < 5; ++count) {
+      const int digit = readByte(b.program, d + count);
+      if (digit < '0' || digit > '9') break;
+      value = value * 10 + (digit - '0');
+    }
+    if (count == 0 || readByte(b.program, d) == '0' || !moves(b.program, b.symbols, value)) return false;
+    run = DigitRun{d, count, SymbolicValue{d, SymbolForm::kWord, value, value}};
+    return true;
+  }
+  return false;
+}
+
 void addBasicRow(SourceBuilder& b, const Row& row, int32_t next) {
   // The line as the listing shows it, without the link in brackets, which
   // says nothing the bytes do not say.
   const size_t from = row.linkSpans == 0 ? 0 : row.text.spans[row.linkSpans - 1].end;
   std::string shown(glyphText(row.text).substr(from));
   shown.erase(shown.find_last_not_of(' ') + 1);
-  addBytes(b, row.address, next - row.address, "; " + cp437TextToUtf8(shown));
+  DigitRun digits;
+  const bool sys = sysDigits(b, row.address, next, digits);
+  addBytes(b, row.address, next - row.address, "; " + cp437TextToUtf8(shown), sys ? &digits : nullptr);
 }
 
 void addRowLines(SourceBuilder& b, const Row& row, int32_t next) {
@@ -347,6 +462,109 @@ void endLine(std::string& out, size_t lineBegin) {
   out += '\n';
 }
 
+// A name of the source's own that no label has taken: base, or base + "_2" ...
+std::string freeName(SourceBuilder& b, const std::string& base) {
+  std::string name = base;
+  for (int suffix = 2; !b.taken.insert(b.dialect.namesIgnoreCase ? lowerCase(name) : name).second; ++suffix) {
+    name = base + "_" + std::to_string(suffix);
+  }
+  return name;
+}
+
+void takeNames(SourceBuilder& b) {
+  for (const ExportName& name : b.names) b.taken.insert(b.dialect.namesIgnoreCase ? lowerCase(name.name) : name.name);
+  b.originName = freeName(b, "origin");
+  b.endName = freeName(b, "program_end");
+}
+
+// "+3", "-1", "+$1F"; nothing for 0.
+std::string offsetText(int32_t offset) {
+  if (offset == 0) return std::string();
+  const int32_t size = offset < 0 ? -offset : offset;
+  const std::string sign = offset < 0 ? "-" : "+";
+  if (size < 10) return sign + std::to_string(size);
+  return sign + std::string(size > 0xFF ? hexWord(size).view() : hexByte(size).view());
+}
+
+// The line that holds `address` (the last that starts at or before it).
+size_t lineOf(const SourceBuilder& b, int32_t address) {
+  const auto after = std::upper_bound(b.lines.begin(), b.lines.end(), address,
+                                      [](int32_t a, const SourceLine& line) { return a < line.address; });
+  return after == b.lines.begin() ? 0 : static_cast<size_t>(after - b.lines.begin()) - 1;
+}
+
+// The name of the line, its label's or one of the source's own.
+const std::string& lineName(SourceBuilder& b, size_t line) {
+  const int16_t label = b.labelAt[static_cast<size_t>(b.lines[line].address)];
+  if (label >= 0) {
+    b.used[static_cast<size_t>(label)] = true;
+    return b.names[static_cast<size_t>(label)].name;
+  }
+  if (b.lineNames[line].empty()) b.lineNames[line] = freeName(b, "l_" + lowerCase(hex4(b.lines[line].address)));
+  return b.lineNames[line];
+}
+
+// An address of the program as a line's name and an offset.
+std::string inProgramExpression(SourceBuilder& b, int32_t address) {
+  const size_t line = lineOf(b, address);
+  const std::string& name = lineName(b, line);
+  return name + offsetText(address - b.lines[line].address);
+}
+
+// An address past the end as the end of the program and an offset.
+std::string pastEndExpression(SourceBuilder& b, int32_t address) {
+  b.endUsed = true;
+  const int32_t offset = address - b.program.endAddress - 1;
+  return b.endName + " + " + std::string(offset > 0xFF ? hexWord(offset).view() : hexByte(offset).view());
+}
+
+bool pastEnd(const SourceBuilder& b, int32_t address) {
+  return address > b.program.endAddress && address <= b.symbols.movesTo;
+}
+
+// Every reference's expression: the label at its address, else the line
+// that holds it plus an offset; past the end a name of its own, defined
+// from the program's end.
+void resolveReferences(SourceBuilder& b) {
+  b.lineNames.assign(b.lines.size(), std::string());
+  for (Reference& ref : b.refs) {
+    const int16_t label = b.labelAt[static_cast<size_t>(ref.anchor)];
+    const std::string offset = offsetText(ref.value - ref.anchor);
+    if (label >= 0) {
+      b.used[static_cast<size_t>(label)] = true;
+      ref.text = b.names[static_cast<size_t>(label)].name + offset;
+    } else if (pastEnd(b, ref.anchor)) {
+      std::string& name = b.pastEndNames[ref.anchor];
+      if (name.empty()) name = freeName(b, "l_" + lowerCase(hex4(ref.anchor)));
+      b.endUsed = true;
+      ref.text = name + offset;
+    } else {
+      const size_t line = lineOf(b, ref.anchor);
+      ref.text = lineName(b, line) + offsetText(ref.value - b.lines[line].address);
+    }
+  }
+}
+
+// Copies text to out with each reference marker replaced by its expression.
+void appendExpanded(std::string& out, const SourceBuilder& b, std::string_view text, size_t& ref) {
+  for (const char ch : text) {
+    if (ch != kRefWhole && ch != kRefLow && ch != kRefHigh) {
+      out += ch;
+      continue;
+    }
+    const std::string& expression = b.refs[ref++].text;
+    if (ch == kRefWhole) {
+      out += expression;
+      continue;
+    }
+    out += ch == kRefLow ? '<' : '>';
+    const bool plain = expression.find_first_of("+-") == std::string::npos;
+    if (!plain) out += '(';
+    out += expression;
+    if (!plain) out += ')';
+  }
+}
+
 // The program file's length, as the loaded range gives it (with a header).
 int64_t programFileLength(const Program& program) { return int64_t{program.endAddress} - program.startAddress + 3; }
 
@@ -412,9 +630,11 @@ void writeHeader(std::string& out, const Program& program, const Dialect& dialec
 // a built-in one only where an operand uses it.
 bool isDefined(const SourceBuilder& b, size_t i) { return !b.names[i].builtin || b.used[i]; }
 
-// One "NAME = $hhhh" line for each defined label that no line of the
-// source starts at: outside the program, or inside a row.
-void writeEquates(std::string& out, const SourceBuilder& b) {
+// One "NAME = value" line for each defined label that no line of the
+// source starts at: inside a row its line's name and an offset, past the
+// end in the memory that moves the program's end and an offset, elsewhere
+// the address; then the names of the moving addresses past the end.
+void writeEquates(std::string& out, SourceBuilder& b) {
   const Program& program = b.program;
   std::vector<bool> lineStart(kAddressSpace, false);
   for (const SourceLine& line : b.lines) lineStart[static_cast<size_t>(line.address)] = true;
@@ -429,22 +649,39 @@ void writeEquates(std::string& out, const SourceBuilder& b) {
     anyEquate = true;
     // Two digits below $100: ACME takes four digits as a 16-bit value.
     const int32_t address = program.labels.records[i].address;
-    const HexText value = address >= 0x100 ? hexWord(address) : hexByte(address);
-    appendLine(out, padTo(b.names[i].name + " = " + std::string(value.view()), kSourceCommentColumn - 1) +
-                        renamedNote(b.names[i]));
+    const HexText number = address >= 0x100 ? hexWord(address) : hexByte(address);
+    const std::string value = address >= program.startAddress && address <= program.endAddress
+                                  ? inProgramExpression(b, address)
+                              : pastEnd(b, address) ? pastEndExpression(b, address)
+                                                    : std::string(number.view());
+    appendLine(out, padTo(b.names[i].name + " = " + value, kSourceCommentColumn - 1) + renamedNote(b.names[i]));
+  }
+  if (!b.pastEndNames.empty()) {
+    out += std::string(anyEquate ? "" : "\n") + "; the memory the program uses past its end, which moves with it\n";
+    anyEquate = true;
+    for (const auto& [address, name] : b.pastEndNames) {
+      appendLine(out, name + " = " + pastEndExpression(b, address));
+    }
   }
   if (anyEquate) out += "\n";
 }
 
+// The one line that gives the load address: the whole program moves with it.
+void writeOriginName(std::string& out, const SourceBuilder& b) {
+  out += b.originName + " = $" + hex4(b.program.startAddress) + "\n";
+}
+
 // The load address the source writes itself (where the dialect needs it),
 // the origin, and for a file without program bytes those bytes as data.
-void writeOrigin(std::string& out, const Program& program, const Dialect& dialect) {
+void writeOrigin(std::string& out, const SourceBuilder& b) {
+  const Program& program = b.program;
+  const Dialect& dialect = b.dialect;
   const std::string indent(kStatementColumn, ' ');
   const bool fileAsData = !program.loadedWithoutHeader && assemblesWithoutHeader(program);
   if (!assemblesWithoutHeader(program) && !dialect.headerWord.empty()) {
-    out += indent + std::string(dialect.headerWord) + " $" + hex4(program.startAddress) + "\n";
+    out += indent + std::string(dialect.headerWord) + " " + b.originName + "\n";
   }
-  out += indent + std::string(dialect.origin) + "$" + hex4(program.startAddress) + "\n";
+  out += indent + std::string(dialect.origin) + b.originName + "\n";
   if (fileAsData && programFileLength(program) > 0) {
     std::string bytes;
     for (const char byte : programFileWithoutProgram(program)) {
@@ -471,12 +708,13 @@ void appendComments(std::string& out, const Comments& comments, Comments::const_
 // The lines of the program: each with its label line before it, its
 // address comment and the comments of the bytes it holds, whatever the
 // class.
-void writeLines(std::string& out, const SourceBuilder& b) {
+void writeLines(std::string& out, SourceBuilder& b) {
   const Program& program = b.program;
   const std::string indent(kStatementColumn, ' ');
   out.reserve(out.size() + b.lines.size() * 56);
   auto note = program.comments.lower_bound(program.startAddress);
   const std::string_view text = b.text;
+  size_t ref = 0;
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
     if (line.gapBefore) out += '\n';
@@ -489,13 +727,17 @@ void writeLines(std::string& out, const SourceBuilder& b) {
       out += ' ';
       if (name.renamed) out += renamedNote(name);
       endLine(out, labelBegin);
+    } else if (!b.lineNames[n].empty()) {
+      out += b.lineNames[n];
+      out += b.dialect.labelSuffix;
+      out += '\n';
     }
     const uint32_t textEnd = n + 1 < b.lines.size() ? b.lines[n + 1].begin : static_cast<uint32_t>(b.text.size());
     const std::string_view statement = text.substr(line.begin, line.commentBegin - line.begin);
     const std::string_view comment = text.substr(line.commentBegin, textEnd - line.commentBegin);
     const size_t begin = out.size();
     out += indent;
-    out += statement;
+    appendExpanded(out, b, statement, ref);
     const size_t width = out.size() - begin;
     out.append(width < kSourceCommentColumn - 1 ? kSourceCommentColumn - 1 - width : 1, ' ');
     out += "; ";
@@ -508,6 +750,7 @@ void writeLines(std::string& out, const SourceBuilder& b) {
     appendComments(out, program.comments, note, line.address, lineEnd);
     out += '\n';
   }
+  if (b.endUsed) out += "\n" + b.endName + std::string(b.dialect.labelSuffix) + "\n";
 }
 
 }  // namespace
@@ -519,19 +762,23 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
              hex4(program.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}};
+  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
   b.labelAt = labelIndexByAddress(program.labels);
+  b.symbols = findSymbols(program);
+  takeNames(b);
   const size_t programBytes = loadedLength(program);
   b.lines.reserve(programBytes / 2 + 16);
   b.text.reserve(programBytes * 8);
   walkListing(program, RowText::kDataContent, [&](const Row& row, bool separatorBefore) { addRow(b, row, separatorBefore); });
   flushHiRes(b);
+  resolveReferences(b);
 
   source.clear();
   writeHeader(source, program, dialect, info);
+  writeOriginName(source, b);
   writeEquates(source, b);
-  writeOrigin(source, program, dialect);
+  writeOrigin(source, b);
   writeLines(source, b);
   return true;
 }

@@ -27,22 +27,30 @@ class AssemblerSourceTest : public WorkspaceTest {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
+  // The line that sets the program counter to the origin.
+  static bool originLine(const Dialect& dialect, const std::string& line) {
+    return line == "        " + std::string(dialect.origin) + "origin";
+  }
   // The lines after the origin line, without the empty ones.
   std::vector<std::string> body(const Dialect& dialect) {
     std::vector<std::string> out;
     bool inBody = false;
     for (const std::string& line : lines(source(dialect))) {
       if (inBody && !line.empty()) out.push_back(line);
-      if (line.find(std::string(dialect.origin) + "$") != std::string::npos) inBody = true;
+      if (originLine(dialect, line)) inBody = true;
     }
     return out;
   }
-  // The label definitions before the code ("name = $hhhh").
+  // The label definitions before the code ("name = value"), the origin's
+  // own line left out.
   std::vector<std::string> equates(const Dialect& dialect) {
     std::vector<std::string> out;
     for (const std::string& line : lines(source(dialect))) {
-      if (line.find(std::string(dialect.origin) + "$") != std::string::npos) break;
-      if (line.find(" = $") != std::string::npos && line[0] != ' ') out.push_back(line);
+      if (originLine(dialect, line)) break;
+      if (line.find(" = ") != std::string::npos && line[0] != ' ' && line[0] != ';' &&
+          line.rfind("origin = ", 0) != 0) {
+        out.push_back(line);
+      }
     }
     return out;
   }
@@ -104,10 +112,12 @@ TEST_F(AssemblerSourceTest, RowsOfEachClassAsSourceLines) {
     std::vector<std::string> want;  // 64tass
   };
   const Case cases[] = {
+      // The link is the next line's label; SYS2061 lies outside the program.
       {"BASIC line",
-       {0x0B, 0x10, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00},
+       {0x0A, 0x10, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00},
        kClassBasic,
-       {"        .byte $0B,$10,$0A,$00,$9E,$32,$30,$36,$31,$00 ; $1000 ; 10 SYS2061",
+       {"        .byte <l_100a,>l_100a,$0A,$00,$9E,$32,$30,$36,$31,$00 ; $1000 ; 10 SYS2061",
+        "l_100a",
         "        .byte $00,$00                  ; $100A ; <End of BASIC program>"}},
       {"sprite",
        {0x81, 0xFF, 0x00, 0x3C},
@@ -174,7 +184,7 @@ TEST_F(AssemblerSourceTest, LabelsStandAtTheirRowsOrBecomeEquates) {
   // Built-in names: kCHROUT is used, the others are not.
   loadBuiltinLabels(ws);
   EXPECT_EQ(equates(dialect64tass()),
-            (std::vector<std::string>{"inside = $1001", "unused = $3000", "kCHROUT = $FFD2"}));
+            (std::vector<std::string>{"inside = start+1", "unused = $3000", "kCHROUT = $FFD2"}));
   EXPECT_EQ(body(dialect64tass()), (std::vector<std::string>{
                                        "start",
                                        "        lda inside                     ; $1000",
@@ -218,6 +228,35 @@ TEST_F(AssemblerSourceTest, UserCommentsOfDataRowsAreKept) {
                  }));
 }
 
+// A launcher whose SYS names the code, an operand past the end and a
+// label called "origin": the digits are computed from the entry's label in
+// each dialect's terms, the memory past the end from the program's end, and
+// the source's own names give way to the user's.
+TEST_F(AssemblerSourceTest, TheSourceMovesWithItsOriginLine) {
+  load(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00}, kClassBasic);
+  place(0x080D, {0x8D, 0x20, 0x08, 0x60}, kClassAsm);  // sta $0820 / rts
+  ws.program.endAddress = 0x0810;
+  label(0x080D, "Entry00");
+  label(0x0900, "origin");
+  struct Case {
+    const Dialect* dialect;
+    const char* digits;
+  };
+  for (const Case& c : {Case{&dialect64tass(), "$30 + Entry00 / 1000 % 10,$30 + Entry00 / 100 % 10,"
+                                               "$30 + Entry00 / 10 % 10,$30 + Entry00 % 10,$00"},
+                        Case{&dialectCa65(), "$30 + Entry00 / 1000 .mod 10,$30 + Entry00 / 100 .mod 10,"
+                                             "$30 + Entry00 / 10 .mod 10,$30 + Entry00 .mod 10,$00"}}) {
+    SCOPED_TRACE(std::string(c.dialect->name));
+    const std::string text = source(*c.dialect);
+    EXPECT_NE(text.find("\norigin_2 = $0801\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string(c.dialect->origin) + "origin_2\n"), std::string::npos);
+    EXPECT_NE(text.find("<l_080b,>l_080b,$0A,$00,$9E," + std::string(c.digits)), std::string::npos);
+    EXPECT_NE(text.find("\nl_0820 = program_end + $0F\n"), std::string::npos);
+    EXPECT_NE(text.find("sta l_0820"), std::string::npos);
+    EXPECT_NE(text.find("\nprogram_end" + std::string(c.dialect->labelSuffix) + "\n"), std::string::npos);
+  }
+}
+
 TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   load(0x0801, {0x60}, kClassAsm);
   const std::vector<std::string> head = lines(source(dialect64tass()));
@@ -226,7 +265,10 @@ TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   EXPECT_EQ(head[2], "; switches: +b");
   EXPECT_EQ(head[3], "; assemble: 64tass --quiet -o demo-out.prg demo.asm");
   EXPECT_EQ(lines(source(dialectCa65()))[3], "; assemble: ca65 -o demo.o demo.asm && ld65 -t none -o demo-out.prg demo.o");
-  EXPECT_NE(source(dialectCa65()).find("        .word $0801\n        .org $0801\n"), std::string::npos);
+  // The load address once, and every use of it by name.
+  const std::string ca65 = source(dialectCa65());
+  EXPECT_NE(ca65.find("\norigin = $0801\n"), std::string::npos);
+  EXPECT_NE(ca65.find("        .word origin\n        .org origin\n"), std::string::npos);
 }
 
 // Names as a file system or a command line gives them: none may end its

@@ -25,6 +25,7 @@ struct Dialect {
   std::string_view wordDirective;  // 16-bit little-endian data
   std::string_view textDirective;  // a quoted string, taken byte for byte
   std::string_view labelSuffix;    // after a line label's name
+  std::string_view moduloOperator;  // the remainder of a division, blanks around it
   // How an operand below $100 keeps an absolute instruction's width, and
   // how a label keeps a zero-page one: after the mnemonic, or before the value.
   std::string_view absoluteMnemonicSuffix;

@@ -70,6 +70,13 @@ InputAt inputAt(const InputSchedule& schedule, uint64_t now) {
     input.petscii = schedule.keys[(input.presses - 1) % schedule.keys.size()];
   }
   input.fireHeld = now >= kPressInterval + kFireDelay && (now - kFireDelay) % kPressInterval < kHoldCycles;
+  if (now < schedule.heldUntil) {
+    if (schedule.heldKey != 0 && !input.keyHeld) {
+      input.keyHeld = true;
+      input.petscii = schedule.heldKey;
+    }
+    input.pins = schedule.heldPins;
+  }
   return input;
 }
 
@@ -78,7 +85,7 @@ uint64_t nextInputEvent(const InputSchedule& schedule, uint64_t now) {
   constexpr uint64_t kKeyOffsets[] = {0, kHoldCycles};
   constexpr uint64_t kFireOffsets[] = {kFireDelay, kFireDelay + kHoldCycles};
   const uint64_t keySeconds = schedule.repeat ? UINT64_MAX : schedule.keys.size();
-  uint64_t next = kNoEvent;
+  uint64_t next = schedule.heldUntil > now ? schedule.heldUntil : kNoEvent;
   const uint64_t second = now / kPressInterval;
   for (uint64_t at = std::max<uint64_t>(second, 1); at <= second + 1; ++at) {
     const uint64_t start = at * kPressInterval;
@@ -104,7 +111,9 @@ KeyMatrix inputMatrix(const InputAt& input) {
   return matrix;
 }
 
-uint8_t joystickPins(const InputAt& input) { return input.fireHeld ? 0xEF : 0xFF; }
+uint8_t joystickPins(const InputAt& input) {
+  return static_cast<uint8_t>((input.fireHeld ? 0xEF : 0xFF) & input.pins);
+}
 
 void scanKeyboard(uint8_t* ram, const InputSchedule& schedule, uint64_t& taken, uint64_t now) {
   const InputAt input = inputAt(schedule, now);

@@ -28,6 +28,12 @@ constexpr uint64_t kFireDelay = kCyclesPerSecond / 2;   // fire after each key
 struct InputSchedule {
   std::vector<uint8_t> keys;  // PETSCII, in the order they are pressed
   bool repeat = false;        // start again after the last
+  // Held from the run's start until heldUntil (a start the analysis
+  // tries): a key (PETSCII, 0 none) and joystick pins pulled low on both
+  // ports (bits 0-3 up, down, left, right, bit 4 fire).
+  uint8_t heldKey = 0;
+  uint8_t heldPins = 0xFF;
+  uint64_t heldUntil = 0;
 };
 
 // Return, Space, Y, N, 1, then A to Z, and again from Return.
@@ -47,6 +53,7 @@ struct InputAt {
   bool keyHeld = false;   // the last of them is still down
   uint8_t petscii = 0;    // its code when held
   bool fireHeld = false;  // fire is down on both joysticks
+  uint8_t pins = 0xFF;    // the joysticks' pins held from the start
 };
 
 InputAt inputAt(const InputSchedule& schedule, uint64_t now);
@@ -59,7 +66,8 @@ uint64_t nextInputEvent(const InputSchedule& schedule, uint64_t now);
 // code needs it.
 KeyMatrix inputMatrix(const InputAt& input);
 
-// The levels a joystick puts on its port: fire (bit 4) low while held.
+// The levels a joystick puts on its port: fire (bit 4) low while held, and
+// the pins held from the start.
 uint8_t joystickPins(const InputAt& input);
 
 // What the KERNAL's keyboard scan does with the input at cycle now: every

@@ -122,6 +122,25 @@ TEST(InputTest, MatrixShowsTheHeldKeyWithItsShiftAndJoysticksTheFire) {
   EXPECT_EQ(joystickPins(input), 0xEF);
 }
 
+TEST(InputTest, AKeyAndJoystickHeldFromTheStartLetGoAtTheirTime) {
+  InputSchedule schedule = defaultInput();
+  schedule.heldKey = ' ';
+  schedule.heldPins = 0xFE;  // up
+  schedule.heldUntil = 1000;
+  const InputAt held = inputAt(schedule, 999);
+  EXPECT_TRUE(held.keyHeld);
+  EXPECT_EQ(held.petscii, ' ');
+  EXPECT_EQ(joystickPins(held), 0xFE);
+  EXPECT_EQ(held.presses, 0u);  // the schedule's own keys are not moved
+  EXPECT_EQ(nextInputEvent(schedule, 0), 1000u);
+  const InputAt after = inputAt(schedule, 1000);
+  EXPECT_FALSE(after.keyHeld);
+  EXPECT_EQ(joystickPins(after), 0xFF);
+  // Fire of the schedule and a direction held together.
+  schedule.heldUntil = 2 * kSecond;
+  EXPECT_EQ(joystickPins(inputAt(schedule, kSecond + kFire)), 0xEE);
+}
+
 // The KERNAL's keyboard scan over a fresh page of RAM with its buffer of ten.
 class ScanKeyboardTest : public ::testing::Test {
  protected:

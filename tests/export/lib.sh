@@ -10,6 +10,8 @@
 #                       error in ./err; a failure unless it ends with WANT
 #                       (NOPATH=1 runs it with an empty PATH)
 #   has FILE TEXT       a failure unless FILE holds TEXT; lacks: the reverse
+#   assemble_dialect D SOURCE OUT   assembles SOURCE with dialect D's
+#                       assembler (64tass, acme, ca65 and ld65) into OUT
 #   export_done         the summary; status 1 after any failure
 
 set -u
@@ -40,6 +42,14 @@ run() {
 
 has() { grep -qF -- "$2" "$1" || fail "$1 lacks \"$2\": $(head -c 600 "$1")"; }
 lacks() { ! grep -qF -- "$2" "$1" || fail "$1 holds \"$2\""; }
+
+assemble_dialect() {
+  case $1 in
+    64tass) 64tass --quiet -o "$3" "$2" ;;
+    acme) acme --format cbm -o "$3" "$2" ;;
+    ca65) ca65 -o "$2.o" "$2" && ld65 -t none -o "$3" "$2.o" ;;
+  esac
+}
 
 export_done() {
   if [ "$failures" != 0 ]; then

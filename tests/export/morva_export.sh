@@ -48,7 +48,7 @@ has out "Entry00"
 
 # Every format, options in any order; -v is accepted and ignored.
 run 0 "$DEMO" --format acme -v3; has out "!byte"
-run 0 --format=ca65 "$DEMO";     has out ".org \$0801"
+run 0 --format=ca65 "$DEMO";     has out ".org origin"; has out "origin = \$0801"
 run 0 --format=vice "$DEMO";     has out "al C:080d .Entry00"
 run 0 --format=text "$DEMO";     has out "080D: Entry00         sei"
 

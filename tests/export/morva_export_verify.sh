@@ -35,7 +35,7 @@ for size in 0 1 2 3; do
 done
 # A difference is found: the source changed by one byte no longer matches.
 "$EXPORT" -o "$tmp/demo.asm" "$ROOT/examples/demo.prg"
-sed -i '0,/\.byte \$0B,\$08/s//.byte $0C,$08/' "$tmp/demo.asm"
+sed -i '0,/,\$0A,\$00,\$9E,/s//,$0B,$00,$9E,/' "$tmp/demo.asm"
 (cd "$tmp" && 64tass --quiet -o demo-out.prg demo.asm) || { echo "FAIL: 64tass"; exit 1; }
 cmp -s "$tmp/demo-out.prg" "$DEMO" && fail "the changed source still matches"
 # A C program linked by ld65, with the label file it writes (cl65 -Ln): the

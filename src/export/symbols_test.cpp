@@ -1,0 +1,116 @@
+#include "export/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "text/hex.h"
+#include "workspace_fixture.h"
+
+namespace morva {
+namespace {
+
+struct SymbolCase {
+  const char* what;
+  std::vector<int> code;  // at $1000, Asm
+  std::vector<int> data;  // after it, Hex Dump (Word Dump with words)
+  bool words;
+  // Each moving value: its first byte, w (word), l or h (low or high
+  // byte), and for a byte of a pair the address its label expression is
+  // built on.
+  const char* want;
+};
+
+const SymbolCase kCases[] = {
+    {"operands into the program and past its end; not into I/O, ROM or the screen",
+     {0xAD, 0x10, 0x10, 0x8D, 0x00, 0x11, 0x8D, 0x20, 0xD0, 0xAD, 0x00, 0xA0, 0x8D, 0x00, 0x04, 0x60},
+     {0x00},
+     false,
+     "1001w 1004w"},
+    {"the bitmap the VIC is pointed at stays; the memory below it moves",
+     {0xA9, 0x3B, 0x8D, 0x11, 0xD0, 0xA9, 0x18, 0x8D, 0x18, 0xD0, 0x8D, 0x00, 0x20, 0x8D, 0x00, 0x18, 0x60},
+     {},
+     false,
+     "100Ew"},
+    {"an immediate pair stored far apart to a zero-page pointer",
+     {0xA9, 0x20, 0x85, 0xFB, 0xA0, 0x00, 0xA9, 0x10, 0x85, 0xFC, 0xB1, 0xFB, 0x60},
+     std::vector<int>(20, 0),
+     false,
+     "1001l:1020 1007h:1020"},
+    {"a 16-bit counter's start stored to plain memory stays a number",
+     {0xA9, 0x10, 0x8D, 0x20, 0x10, 0xA9, 0x10, 0x8D, 0x21, 0x10, 0xCE, 0x20, 0x10, 0x60},
+     std::vector<int>(20, 0),
+     false,
+     "1003w 1008w 100Bw"},
+    {"I/O registers side by side are no pointer",
+     {0xA9, 0x10, 0x8D, 0x00, 0xD4, 0xA9, 0x10, 0x8D, 0x01, 0xD4, 0x60},
+     std::vector<int>(20, 0),
+     false,
+     ""},
+    {"an address handed to a routine in A/X",
+     {0xA9, 0x10, 0xA2, 0x10, 0x20, 0x07, 0x10, 0x60},
+     std::vector<int>(16, 0),
+     false,
+     "1001l:1010 1003h:1010 1005w"},
+    {"A/Y to a routine that does not keep them as a pointer stay numbers",
+     {0xA9, 0x10, 0xA0, 0x10, 0x20, 0x07, 0x10, 0x60},
+     std::vector<int>(16, 0),
+     false,
+     "1005w"},
+    {"an address - 1 pushed for an rts, built on the code after it",
+     {0xA9, 0x10, 0x48, 0xA9, 0x07, 0x48, 0x60, 0x60, 0x60},
+     {},
+     false,
+     "1001h:1008 1004l:1008"},
+    {"address words of a word dump; a word past the program stays",
+     {0x60},
+     {0x00, 0x10, 0x34, 0x12},
+     true,
+     "1001w"},
+};
+
+class SymbolsTest : public WorkspaceTest, public ::testing::WithParamInterface<SymbolCase> {};
+
+std::string shown(const Symbols& symbols) {
+  std::string out;
+  for (int32_t a = 0; a < kAddressSpace; ++a) {
+    const SymbolicValue* v = symbolAt(symbols, a);
+    if (v == nullptr || v->at != a) continue;
+    if (!out.empty()) out += ' ';
+    out += hex4(a);
+    out += v->form == SymbolForm::kWord ? "w" : v->form == SymbolForm::kLow ? "l" : "h";
+    if (v->form != SymbolForm::kWord) {
+      out += ':';
+      out += hex4(v->anchor);
+    }
+  }
+  return out;
+}
+
+TEST_P(SymbolsTest, MovingValues) {
+  const SymbolCase& c = GetParam();
+  std::vector<int> bytes = c.code;
+  bytes.insert(bytes.end(), c.data.begin(), c.data.end());
+  load(0x1000, bytes, kClassAsm);
+  const auto dataAt = static_cast<int32_t>(0x1000 + c.code.size());
+  if (!c.data.empty()) classify(dataAt, ws.program.endAddress, c.words ? kClassWordDump : kClassHexDump);
+  EXPECT_EQ(shown(findSymbols(ws.program)), c.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SymbolsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SymbolCase>& param) {
+                           return "case" + std::to_string(param.index);
+                         });
+
+TEST(SymbolsLineTest, CountsEachKind) {
+  SymbolCounts counts;
+  counts.operands = 258;
+  counts.pairs = 10;
+  counts.words = 2;
+  counts.tableEntries = 3;
+  EXPECT_EQ(symbolsLine(counts), "symbols: 258 address operands, 10 immediate pairs, 2 words, 3 table entries, 0 regions");
+}
+
+}  // namespace
+}  // namespace morva
