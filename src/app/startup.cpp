@@ -72,7 +72,10 @@ std::string joinArguments(int argc, char** argv) {
   return withoutLeadingBlanks(line);
 }
 
-void prepareTablesAndSwitches(Workspace& ws) {
+namespace {
+
+// The run state, the fixed tables and the built-in labels.
+void prepareTables(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
   ws.undoAvailable = false;
@@ -86,6 +89,12 @@ void prepareTablesAndSwitches(Workspace& ws) {
   loadBuiltinLabels(ws);
   ws.displayPage = kFirstPage;
   ws.console.writeLine();
+}
+
+}  // namespace
+
+void prepareTablesAndSwitches(Workspace& ws) {
+  prepareTables(ws);
   stopOn(ws, parseCommandLine(ws));
 }
 
@@ -118,15 +127,19 @@ void startOnNextProgram(Workspace& ws) {
   ws.nextProgram.clear();
   // The program left stays a file this run read: nothing is saved over it.
   rememberInput(ws, FileRole::kProgram, programFilePath(typedProgramName(ws)));
-  std::string line = "-e$" + hex4(wrapAddress(ws.nextEntry)) + " +a";
-  if (ws.verbosity != 0) line += " -v" + std::to_string(ws.verbosity);
-  // The name goes on the command line where it reads back as one word
-  // that is no switch, and is shown with the flags then.
+  std::vector<SwitchWord> switches = {entrySwitch(wrapAddress(ws.nextEntry)), analysisSwitch()};
+  if (ws.verbosity != 0) switches.push_back(verbositySwitch(ws.verbosity));
+  // The name is shown with the flags where a command line could hold it:
+  // one word that is no switch.
   const bool asWord = program.find(' ') == std::string::npos && program[0] != '+' && program[0] != '-';
-  ws.commandLine = asWord ? line + " " + program : line;
+  if (asWord) switches.push_back(fileWord(program));
+  // The switches as a command line would give them, for the export's header.
+  ws.commandLine.clear();
+  for (const SwitchWord& word : switches) ws.commandLine += (ws.commandLine.empty() ? "" : " ") + word.typed;
   ws.program.comments.clear();
   ws.console.clearScreen();
-  prepareTablesAndSwitches(ws);
+  prepareTables(ws);
+  applySwitches(ws, switches);
   ws.typedFileName = program;
   ws.fileName = upperCase(program);
 }

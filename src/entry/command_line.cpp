@@ -55,14 +55,13 @@ bool isDecimalAddress(const std::string& text) {
   return std::stoi(text) < kAddressSpace;
 }
 
-void handleWord(Workspace& ws, const std::string& typed) {
+void handleWord(Workspace& ws, const SwitchWord& word) {
   Console& con = ws.console;
-  const SwitchWord word = readSwitch(typed);
   const std::string& key = word.key;
   const ValueForm form = word.form;
 
   if (key == "-v" || key == "+v") {
-    ws.verbosity = std::clamp(switchDecimalValue(word.value), 0, 4);
+    ws.verbosity = std::clamp(word.number, 0, 4);
     con.write("  Verbose setting:");
     con.writeNumber(ws.verbosity);
     con.writeLine();
@@ -108,8 +107,8 @@ void handleWord(Workspace& ws, const std::string& typed) {
     }
     if (made && ws.entryOption != kEntryAtStart) ws.entryOption = kEntryGiven;
   } else {
-    ws.typedFileName = typed;
-    ws.fileName = upperCase(typed);
+    ws.typedFileName = word.typed;
+    ws.fileName = upperCase(word.typed);
     con.writeLine("  File: " + ws.fileName);
   }
 }
@@ -118,12 +117,14 @@ void handleWord(Workspace& ws, const std::string& typed) {
 
 SwitchWord readSwitch(const std::string& typed) {
   SwitchWord word;
+  word.typed = typed;
   const std::string lower = lowerCase(typed);
   if (lower.size() < 2 || (lower[0] != '+' && lower[0] != '-')) return word;
   if (std::string_view("hbeva").find(lower[1]) == std::string_view::npos) return word;
   word.key = lower.substr(0, 2);
   if (lower.size() == 2) return word;
   word.value = lower.substr(2);
+  word.number = switchDecimalValue(word.value);
   if (lower[2] == '$') {
     word.form = ValueForm::kHex;
     word.hexDigits = lower.substr(3, 4);
@@ -131,13 +132,48 @@ SwitchWord readSwitch(const std::string& typed) {
     word.exact = isHex4(typed.substr(3));
   } else {
     word.form = ValueForm::kDecimal;
-    word.address = switchDecimalValue(lower.substr(2));
+    word.address = word.number;
     word.exact = isDecimalAddress(word.value);
   }
   return word;
 }
 
 bool takesAddress(const std::string& key) { return key == "-h" || key == "-e" || key == "+b"; }
+
+SwitchWord entrySwitch(uint16_t address) {
+  SwitchWord word;
+  word.typed = "-e$" + hex4(address);
+  word.key = "-e";
+  word.form = ValueForm::kHex;
+  word.hexDigits = lowerCase(hex4(address));  // as readSwitch reads them
+  word.value = "$" + word.hexDigits;
+  word.address = address;
+  word.exact = true;
+  return word;
+}
+
+SwitchWord analysisSwitch() {
+  SwitchWord word;
+  word.typed = word.key = "+a";
+  return word;
+}
+
+SwitchWord verbositySwitch(int verbosity) {
+  SwitchWord word;
+  word.value = std::to_string(verbosity);
+  word.typed = "-v" + word.value;
+  word.key = "-v";
+  word.form = ValueForm::kDecimal;
+  word.address = word.number = verbosity;
+  word.exact = true;
+  return word;
+}
+
+SwitchWord fileWord(const std::string& name) {
+  SwitchWord word;
+  word.typed = name;
+  return word;
+}
 
 int32_t switchDecimalValue(const std::string& text) {
   size_t i = 0;
@@ -177,8 +213,9 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
-std::optional<RunStop> parseCommandLine(Workspace& ws) {
-  Console& con = ws.console;
+namespace {
+
+void resetOptions(Workspace& ws) {
   ws.fileName.clear();
   ws.typedFileName.clear();
   ws.verbosity = 0;
@@ -186,20 +223,33 @@ std::optional<RunStop> parseCommandLine(Workspace& ws) {
   ws.launcherOption = kLauncherNotGiven;
   ws.entryOption = kEntryAsk;
   ws.analyseOption = false;
+}
 
+}  // namespace
+
+void applySwitches(Workspace& ws, const std::vector<SwitchWord>& words) {
+  Console& con = ws.console;
+  resetOptions(ws);
+  if (!words.empty()) con.writeLine("Command line flags:");
+  for (const SwitchWord& word : words) handleWord(ws, word);
+  con.writeLine();
+  con.writeLine();
+}
+
+std::optional<RunStop> parseCommandLine(Workspace& ws) {
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);
 
   if (line == "-?") {
-    writeUsage(con);
+    resetOptions(ws);
+    writeUsage(ws.console);
     return RunStop{"", kExitOk};
   }
 
   // Switches are read lower-cased; a file name keeps the case it was typed in.
-  if (!line.empty()) con.writeLine("Command line flags:");
-  for (const std::string& word : splitWords(line)) handleWord(ws, word);
-  con.writeLine();
-  con.writeLine();
+  std::vector<SwitchWord> words;
+  for (const std::string& word : splitWords(line)) words.push_back(readSwitch(word));
+  applySwitches(ws, words);
   return std::nullopt;
 }
 

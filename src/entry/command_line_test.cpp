@@ -282,5 +282,23 @@ TEST(ReadSwitchTest, KeyFormAddressAndExactness) {
   }
 }
 
+// The switches made as values are what reading the words a user would
+// type gives, field by field.
+TEST(ReadSwitchTest, SwitchesAsValuesReadAsTheirWords) {
+  const SwitchWord made[] = {entrySwitch(0xC0DE), entrySwitch(0x0000), analysisSwitch(), verbositySwitch(3),
+                             fileWord("Game.prg")};
+  for (const SwitchWord& word : made) {
+    SCOPED_TRACE(word.typed);
+    const SwitchWord read = readSwitch(word.typed);
+    EXPECT_EQ(word.key, read.key);
+    EXPECT_EQ(word.form, read.form);
+    EXPECT_EQ(word.value, read.value);
+    EXPECT_EQ(word.address, read.address);
+    EXPECT_EQ(word.hexDigits, read.hexDigits);
+    EXPECT_EQ(word.number, read.number);
+    EXPECT_EQ(word.exact, read.exact);
+  }
+}
+
 }  // namespace
 }  // namespace morva
