@@ -29,8 +29,11 @@ void refuseAddress(Workspace& ws, const std::string& answer) {
 void sayLostEntryPoint(Workspace& ws, const std::vector<bool>& heldBefore) {
   for (size_t k = 0; k < heldBefore.size(); ++k) {
     if (heldBefore[k] && !entryPointHolds(ws.program, k)) {
-      showMessage(ws, "$" + hex4(ws.program.entryPoints[k]) + " is no longer an entry point: its label is no longer " +
-                          entryPointName(k));
+      std::string message = "$";
+      message += hex4(ws.program.entryPoints[k]);
+      message += " is no longer an entry point: its label is no longer ";
+      message += entryPointName(k);
+      showMessage(ws, message);
       return;
     }
   }
