@@ -47,7 +47,7 @@ bool markToEndFlag(Workspace& ws, int32_t s) {
     // grows: for every frame the terminal shows, and for the last byte.
     if (found || q == last || con.frameDue()) {
       con.locate(row, 1);
-      showClassRanges(ws);
+      for (const std::string& classRow : classRangeRows(ws.program)) con.writeLine(classRow);
       con.flush();
     }
     if (found) return true;

@@ -74,6 +74,15 @@ void StatusRow::rebuild(uint8_t colour) {
 
 namespace {
 
+// The class runs at the cursor, one row each.
+void showClassRanges(Console& con, const Program& program) {
+  for (const std::string& row : classRangeRows(program)) con.writeLine(row);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr size_t kBytesDigits = 19;    // after "Bytes discovered: $"
 constexpr size_t kSpawnsDigits = 19;   // after "Spawns remaining: $"
 constexpr size_t kCounterDigits = 21;  // after "...$  "
@@ -195,7 +204,7 @@ void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& coun
     paintCounters(con, display);
   }
   if (ws.verbosity >= 1) {
-    if (ws.verbosity >= 3) showClassRanges(ws);
+    if (ws.verbosity >= 3) showClassRanges(ws.console, ws.program);
     if (ws.verbosity >= 4) con.sleepOrKey(0);  // the key is read by the step's Esc test
     drawInstruction(ws, display, pc);
   }
@@ -244,7 +253,7 @@ void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& cou
   paint(con, display, display.spawns);
   con.writeLine();
   paintCounters(con, display);
-  if (ws.verbosity >= 1) showClassRanges(ws);
+  if (ws.verbosity >= 1) showClassRanges(ws.console, ws.program);
   paint(con, display, display.fortyBlanks);
   con.writeLine("Press any key...");
   con.waitKey();
