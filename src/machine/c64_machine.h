@@ -35,6 +35,7 @@ struct C64Machine {
   bool idling = false;
   uint64_t idleEnd = 0;
   uint16_t basicAddress = 0;
+  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
 
   // The keyboard line CHRIN gives, character by character, once RETURN ends it.
   std::string line;
