@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/hex.h"
+#include "trace/instructions.h"
 
 namespace morva {
 
@@ -111,8 +112,27 @@ UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptio
   watcher.to = 0;
   UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt};
   watcher.restoreWritten(run.record.seen);
-  if (const UnpackedProgram* unpacked = watcher.unpacked()) run.unpacked = *unpacked;
+  if (const UnpackedProgram* unpacked = watcher.unpacked()) {
+    if (stageCanBeProgram(*unpacked)) {
+      run.unpacked = *unpacked;
+    } else {
+      run.wildAt = unpacked->entry;
+    }
+  }
   return run;
+}
+
+bool stageCanBeProgram(const UnpackedProgram& stage) {
+  if (stage.first <= kLastStackAddress) return false;
+  uint32_t pc = stage.entry;
+  for (int n = 0; n < kEntryInstructions; ++n) {
+    if (pc < stage.first || pc > stage.last) return true;  // on past the stage, after code
+    const InstructionRow& row = instructionOf(stage.bytes[pc - stage.first]);
+    if (row.flow == Flow::kUndefined || row.flow == Flow::kBreak) return false;
+    if (row.flow == Flow::kJump || row.flow == Flow::kIndirectJump || row.flow == Flow::kReturn) return true;
+    pc += row.length;
+  }
+  return true;
 }
 
 std::string unpackedLine(const UnpackedProgram& program) {
@@ -128,6 +148,11 @@ std::string notUnpackedLine(const RunRecord& record) {
   line.append(std::to_string(record.cycles)).append(" cycles, stopped at ").append(hexAddress(record.stopAddress));
   line.append(": ").append(stopReasonText(record.stop));
   return line;
+}
+
+std::string notUnpackedLine(const UnpackRun& run) {
+  if (!run.wildAt) return notUnpackedLine(run.record);
+  return std::string("not unpacked: the unpacker went wild at ").append(hexAddress(*run.wildAt));
 }
 
 std::string unpackedFileBytes(const UnpackedProgram& program) {
