@@ -240,6 +240,7 @@ bool gotoLine(C64Machine& m) {
 
 BasicOutcome runBasicStatements(C64Machine& m) {
   for (unsigned n = 0; n < kBasicStatementsPerTurn; ++n) {
+    if (n > 0 && m.bus.clock >= m.nextEvent) break;  // the chips' time, an interrupt's, the budget
     uint32_t p = textPointer(m);
     const uint8_t b = m.ram[p & 0xFFFF];
     if (b == 0) {

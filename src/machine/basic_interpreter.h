@@ -29,7 +29,8 @@ enum class BasicOutcome : uint8_t {
   kGoesOn,  // the turn's statements are done and more follow (a loop in BASIC)
 };
 
-// Statements one turn carries out, and what each costs the clock.
+// Statements one turn carries out at most (it ends early at the machine's
+// next event), and what each costs the clock.
 constexpr unsigned kBasicStatementsPerTurn = 64;
 constexpr uint64_t kBasicStatementCycles = 1000;
 

@@ -471,6 +471,10 @@ void initialiseRam(C64Machine& m) {
   setWord(m, 0xB2, 0x033C);
 }
 
+void count(C64Machine& m, int entry) {
+  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
+}
+
 // Returns into BASIC.  With the program's own interrupt handlers left in
 // the vectors BASIC goes on waiting for input, interrupts on, so that they
 // run: they are the program now.  The run ends a second after the vectors
@@ -496,6 +500,7 @@ constexpr uint16_t kNewstt = 0xA7AE;
 
 // The program has ended: BASIC waits in READY, in direct mode.
 bool readyAgain(C64Machine& m) {
+  if (!m.idling || m.basicAddress != kReady) count(m, findRomCall(kReady));
   m.basicTurn = false;
   m.ram[0x3A] = 0xFF;
   m.cpu.pc = kReady;
@@ -527,9 +532,6 @@ void keepSysRegisters(C64Machine& m) {
   m.ram[0x030F] = m.cpu.p;
 }
 
-void count(C64Machine& m, int entry) {
-  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
-}
 
 }  // namespace
 
