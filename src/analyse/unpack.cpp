@@ -110,7 +110,7 @@ UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptio
   // The first instruction starts outside every region.
   watcher.from = 0;
   watcher.to = 0;
-  UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt};
+  UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt, std::nullopt};
   watcher.restoreWritten(run.record.seen);
   if (const UnpackedProgram* unpacked = watcher.unpacked()) {
     if (stageCanBeProgram(*unpacked)) {

@@ -69,7 +69,7 @@ struct BasicCase {
   std::vector<Chunk> code;     // the run starts at the first chunk
   std::vector<std::pair<uint16_t, uint8_t>> memory;  // what RAM holds at the end
   std::vector<std::string> calls;                    // routines carried out
-  std::vector<std::string> notes;
+  std::vector<std::string> notes = {};
 };
 
 // A packer's way into its unpacked program: the text pointer to the start
@@ -190,7 +190,7 @@ TEST(BasicInterpreter, InterruptHandlersKeepTheProgramAlive) {
     const char* name;
     std::vector<uint8_t> handler;
     uint16_t stopAddress;
-    uint8_t count;
+    uint8_t counted;  // the interrupts the handler saw
     uint8_t mainMark;
     uint64_t fewestCycles;
     uint64_t mostCycles;
@@ -198,7 +198,7 @@ TEST(BasicInterpreter, InterruptHandlersKeepTheProgramAlive) {
   const Case cases[] = {
       {"64 interrupts, then the main part", countThenMain, kReady, 64, 0x4D, 64 * 16421, 66 * 16421},
       // The KERNAL's vectors back: BASIC idles a second and the run ends.
-      {"10 interrupts, then the KERNAL's", countThenRestore, kSysReturn, 70, 0, 10 * 16421 + 985'248,
+      {"10 interrupts, then the KERNAL's", countThenRestore, kSysReturn, 10, 0, 10 * 16421 + 985'248,
        12 * 16421 + 985'248},
   };
   for (const Case& c : cases) {
@@ -213,7 +213,7 @@ TEST(BasicInterpreter, InterruptHandlersKeepTheProgramAlive) {
     EXPECT_EQ(record.memory[0xC101], c.mainMark);
     EXPECT_GE(record.cycles, c.fewestCycles);
     EXPECT_LE(record.cycles, c.mostCycles);
-    if (c.count == 64) EXPECT_EQ(record.memory[0xC100], 64);
+    EXPECT_EQ(record.memory[0xC100], c.counted);
   }
 }
 
