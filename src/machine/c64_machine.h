@@ -31,7 +31,9 @@ struct C64Machine {
   bool nmiLine = false;    // NMI is taken on the line's fall, once
 
   // After a return to BASIC with the program's handlers left in the vectors:
-  // BASIC waits for input, interrupts on, until idleEnd.
+  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
+  // second after the last event that found the handlers in place or the
+  // program running.
   bool idling = false;
   uint64_t idleEnd = 0;
   uint16_t basicAddress = 0;

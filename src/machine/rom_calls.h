@@ -30,7 +30,7 @@ enum class RomRoutine : uint8_t {
   kNmiEntry,        // $FE43: SEI; on through $0318
   kNmiHandler,      // $FE47: CIA 2 acknowledged; RTI
   kBrkHandler,      // $FE66: BRK through the default vector ends the run
-  kBasic,           // back in BASIC: the run ends (after an idle second, see c64_run.cpp)
+  kBasic,           // back in BASIC: the run ends, or waits while the program's handlers run (rom_calls.cpp)
   kSysReturn,       // $E147: SYS's return; a running BASIC program goes on after it
   kBasicRun,        // RUN: CLR, then the program from its start (or the line that follows)
   kBasicNewstt,     // NEWSTT: the statement after the text pointer
