@@ -146,6 +146,19 @@ TEST(BasicInterpreter, FollowsTheLinesToTheirSys) {
   }
 }
 
+// SYS typed in direct mode returns there, also when the program used
+// BASIC's line number cell for itself: BASIC's text pointer is still in
+// the input buffer.
+TEST(BasicInterpreter, SysTypedReturnsToDirectMode) {
+  std::vector<uint8_t> memory(0x10000, 0);
+  const uint8_t code[] = {0xA9, 0x00, 0x85, 0x3A, 0x60};  // lda #0 / sta $3a / rts
+  std::copy(std::begin(code), std::end(code), memory.begin() + 0xC000);
+  const RunRecord record = runMachine({memory.data(), 0xC000, 0xC004, {}}, 0xC000, RunOptions{});
+  EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
+  EXPECT_EQ(record.stopAddress, kSysReturn);
+  EXPECT_TRUE(record.notes.empty());
+}
+
 // A loop in BASIC goes on, turn after turn, until the budget is spent,
 // the interrupts taken between its statements.
 TEST(BasicInterpreter, LoopsRunUntilTheBudget) {

@@ -524,6 +524,11 @@ bool carryOnInBasic(C64Machine& m) {
   return readyAgain(m);
 }
 
+// BASIC in direct mode: no line number, the text pointer in the input
+// buffer.  Only a program BASIC runs has both elsewhere; a program that
+// used either cell for itself returns to direct mode as before.
+bool directMode(const C64Machine& m) { return m.ram[0x3A] == 0xFF || m.ram[0x7B] == 0x02; }
+
 // SYS's return stores A, X, Y and P at $030C-$030F as BASIC does.
 void keepSysRegisters(C64Machine& m) {
   m.ram[0x030C] = m.cpu.a;
@@ -578,7 +583,7 @@ bool carryOutRomCall(C64Machine& m) {
       if (!m.idling || m.basicAddress != pc) count(m, entry);
       return backInBasic(m, pc);
     case R::kSysReturn:
-      if (m.ram[0x3A] == 0xFF) {  // SYS typed: back in direct mode
+      if (directMode(m)) {  // SYS typed: back in direct mode
         if (!m.idling || m.basicAddress != pc) count(m, entry);
         return backInBasic(m, pc);
       }
