@@ -169,12 +169,12 @@ std::optional<BasicOutcome> statement(C64Machine& m, uint32_t at) {
         resetTextPointer(m);
         return std::nullopt;
       }
-      setTextPointer(m, at);
+      setTextPointer(m, skipBlanks(m, at + 1));
       if (!gotoLine(m)) return BasicOutcome::kReady;
       return std::nullopt;
     }
     case kTokenGoto:
-      setTextPointer(m, at);
+      setTextPointer(m, skipBlanks(m, at + 1));
       if (!gotoLine(m)) return BasicOutcome::kReady;
       return std::nullopt;
     case kTokenRem:
@@ -227,7 +227,7 @@ void relinkLines(C64Machine& m) {
 }
 
 bool gotoLine(C64Machine& m) {
-  uint32_t at = textPointer(m) + 1u;
+  uint32_t at = textPointer(m);
   const std::optional<uint16_t> number = lineNumberAt(m, at);
   const std::optional<uint16_t> line = number ? findLine(m, *number) : std::nullopt;
   if (!line) {

@@ -44,8 +44,9 @@ void clearVariables(C64Machine& m);
 // LINKPRG: each line's link set anew from where its text ends; $22/$23 at
 // the program's final empty link.
 void relinkLines(C64Machine& m);
-// GOTO: the line whose number the text pointer's next bytes give; false
-// (with a note) when there is none.
+// GOTO: the line whose number starts at the text pointer (as BASIC's
+// statements find their first character there); false (with a note) when
+// there is none.
 bool gotoLine(C64Machine& m);
 
 }  // namespace morva

@@ -21,7 +21,7 @@ constexpr uint16_t kSysReturn = 0xE147;
 std::vector<uint8_t> tokenised(const std::string& text) {
   const std::pair<const char*, uint8_t> keywords[] = {
       {"PRINT", 0x99}, {"POKE", 0x97}, {"PEEK", 0xC2}, {"GOTO", 0x89}, {"SYS", 0x9E}, {"REM", 0x8F},
-      {"END", 0x80},   {"+", 0xAA},    {"-", 0xAB},    {"*", 0xAC},    {"/", 0xAD},
+      {"END", 0x80},   {"RUN", 0x8A},  {"+", 0xAA},    {"-", 0xAB},    {"*", 0xAC},    {"/", 0xAD},
   };
   std::vector<uint8_t> out;
   for (size_t k = 0; k < text.size();) {
@@ -114,6 +114,21 @@ TEST(BasicInterpreter, FollowsTheLinesToTheirSys) {
         {0xC030, kMarkAndReturn}},  // lda #$ff / sta $0801 (a broken link) / jsr $a533 / ...
        {{0x0801, 0x07}, {0x0802, 0x08}, {0xC201, 2}, {0x22, 0x13}, {0x23, 0x08}},
        {"bLINKPRG"}},
+      {"GOTO entered with the text pointer at a line number",
+       {"10 POKE 49664,9", "20 SYS 49200"},
+       {},
+       // $7A/$7B = $C0F0, where "20" stands / jmp $a8a0
+       {{0xC000, {0xA9, 0xF0, 0x85, 0x7A, 0xA9, 0xC0, 0x85, 0x7B, 0x4C, 0xA0, 0xA8}},
+        {0xC030, kMarkAndReturn},
+        {0xC0F0, {'2', '0', 0}}},
+       {{0xC200, 0}, {0xC201, 2}},
+       {"bGOTO"}},
+      {"RUN with a line number, as a statement",
+       {"10 RUN 30", "20 POKE 49664,9", "30 SYS 49200"},
+       {},
+       {{0xC000, kRunAsPackersDo}, {0xC030, kMarkAndReturn}},
+       {{0xC200, 0}, {0xC201, 2}},
+       {}},
       {"A SYS without an address ends the program as BASIC does",
        {"10 SYS", "20 POKE 49664,9"},
        {},

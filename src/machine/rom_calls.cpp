@@ -29,6 +29,7 @@ constexpr RomCall kRomCalls[] = {
     {0xA533, "bLINKPRG", R::kBasicLinkprg},
     {0xA659, "bRUNCLR", R::kBasicRunClear},
     {0xA65E, "bCLEAR", R::kBasicClear},
+    {0xA660, "bCLEAR", R::kBasicClear},  // CLR past its test for an argument
     {0xA68E, "bSTXPT", R::kBasicTextStart},
     {0xA7AE, "bNEWSTT", R::kBasicNewstt},
     {0xA871, "bRUN", R::kBasicRun},
@@ -597,7 +598,6 @@ bool carryOutRomCall(C64Machine& m) {
       if (call.routine == R::kBasicRun) {
         clearVariables(m);
         if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {
-          setWord(m, 0x7A, static_cast<uint16_t>(at - 1));
           if (!gotoLine(m)) return readyAgain(m);
         } else {
           resetTextPointer(m);
