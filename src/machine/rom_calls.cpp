@@ -594,7 +594,8 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kBasicNewstt:
     case R::kBasicRun:
     case R::kBasicGoto:
-      if (!m.basicTurn) count(m, entry);
+      // NEWSTT after a turn of statements is the same call going on.
+      if (call.routine != R::kBasicNewstt || !m.basicTurn) count(m, entry);
       if (call.routine == R::kBasicRun) {
         clearVariables(m);
         if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {
@@ -602,7 +603,7 @@ bool carryOutRomCall(C64Machine& m) {
         } else {
           resetTextPointer(m);
         }
-      } else if (call.routine == R::kBasicGoto && !m.basicTurn && !gotoLine(m)) {
+      } else if (call.routine == R::kBasicGoto && !gotoLine(m)) {
         return readyAgain(m);
       }
       return carryOnInBasic(m);
