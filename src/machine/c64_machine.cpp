@@ -211,6 +211,9 @@ bool C64Machine::event() {
     stop(reason, cpu.pc);
     return true;
   }
+  // Idle means BASIC waiting with the KERNAL's vectors in place: while the
+  // program's handlers are in, or its code runs, the second starts anew.
+  if (idling && (cpu.pc != basicAddress || ownInterruptHandlers(*this))) idleEnd = std::max(idleEnd, now + kCyclesPerSecond);
   if (idling && now >= idleEnd) {
     stop(StopReason::kReturnedToBasic, basicAddress);
     return true;

@@ -31,10 +31,13 @@ struct C64Machine {
   bool nmiLine = false;    // NMI is taken on the line's fall, once
 
   // After a return to BASIC with the program's handlers left in the vectors:
-  // BASIC waits for input, interrupts on, until idleEnd.
+  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
+  // second after the last event that found the handlers in place or the
+  // program running.
   bool idling = false;
   uint64_t idleEnd = 0;
   uint16_t basicAddress = 0;
+  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
 
   // The keyboard line CHRIN gives, character by character, once RETURN ends it.
   std::string line;
