@@ -176,16 +176,23 @@ bool C64Machine::event() {
   catchUpVic(bus.vic, now);
   catchUpCia(bus.cia1, now);
   catchUpCia(bus.cia2, now);
-  // NMI is taken when the line goes low; IRQ for as long as it is low.
+  // NMI is taken when the line goes low; IRQ for as long as it is low and
+  // the mask the processor polled lets it in.  After CLI, SEI and PLP the
+  // poll saw the mask before them; a change lets an IRQ in (or keeps it
+  // out) one instruction later.
+  const uint8_t polledMask = oldMaskPolled ? cpu.maskBefore : static_cast<uint8_t>(cpu.p & kFlagI);
+  const bool lookAgain = oldMaskPolled && polledMask != (cpu.p & kFlagI);
+  oldMaskPolled = false;
   const bool nmi = ciaInterrupt(bus.cia2);
   if (nmi && !nmiLine) {
     interrupt(cpu, bus, kNmiVector);
-  } else if ((vicIrq(bus.vic) || ciaInterrupt(bus.cia1)) && !(cpu.p & kFlagI)) {
+  } else if ((vicIrq(bus.vic) || ciaInterrupt(bus.cia1)) && polledMask == 0) {
     interrupt(cpu, bus, kIrqVector);
   }
   nmiLine = nmi;
   nextEvent = std::min({budget, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
+  if (lookAgain) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;
 }
 

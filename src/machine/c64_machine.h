@@ -27,6 +27,7 @@ struct C64Machine {
   InputSchedule input;
   uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
   bool nmiLine = false;    // NMI is taken on the line's fall, once
+  bool oldMaskPolled = false;  // the last instruction was CLI, SEI or PLP: cpu.maskBefore counts
 
   // After a return to BASIC with the program's handlers left in the vectors:
   // BASIC waits for input, interrupts on, until idleEnd.
@@ -57,6 +58,10 @@ struct C64Machine {
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
   bool romCall();
   void maskChanged() { nextEvent = 0; }
+  void maskLate() {
+    oldMaskPolled = true;
+    nextEvent = 0;
+  }
   bool selfLoop(uint16_t pc);
   void loopBack(uint16_t pc);
   void stop(StopReason reason, uint16_t pc) {

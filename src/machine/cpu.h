@@ -31,6 +31,10 @@ struct Cpu {
   uint8_t y = 0;
   uint8_t s = 0xFF;
   uint8_t p = kFlagU | kFlagI;  // never holds B
+  // I as it was before the last CLI, SEI or PLP: those change the mask in
+  // their last cycle, after the processor polled the interrupt lines, so
+  // the poll at their end still sees the old mask.
+  uint8_t maskBefore = kFlagI;
 };
 
 // The hardware vectors.
@@ -49,7 +53,8 @@ enum class StepResult : uint8_t {
   kSelfLoop,  // a jump or a taken branch to its own address; pc stays there
   kLoopBack,  // a taken branch back over kShortLoopBytes at most; pc is its target
   kJammed,    // a JAM opcode; pc stays at it
-  kMaskChanged,  // CLI, PLP or RTI may have let a waiting interrupt in
+  kMaskChanged,  // RTI may have let a waiting interrupt in
+  kMaskLate,     // CLI, SEI or PLP: the new mask counts after the next instruction
 };
 
 // The ANE and LXA operations mix A with a value the chip does not define;
@@ -231,6 +236,8 @@ StepResult execute(Cpu& c, Bus& b) {
     const uint8_t low = b.read(pointer);
     base = static_cast<uint16_t>(low | (b.read(static_cast<uint8_t>(pointer + 1)) << 8));
     address = static_cast<uint16_t>(base + c.y);
+  } else if constexpr (op == Operation::kJsr) {
+    // JSR reads its high byte only after the two pushes (below).
   } else if constexpr (mode == Mode::kAbsolute || mode == Mode::kAbsoluteX || mode == Mode::kAbsoluteY ||
                        mode == Mode::kIndirect) {
     const uint8_t low = b.fetch(static_cast<uint16_t>(at + 1));
@@ -307,7 +314,10 @@ StepResult execute(Cpu& c, Bus& b) {
     }
     case Operation::kClc: c.p &= static_cast<uint8_t>(~kFlagC); break;
     case Operation::kCld: c.p &= static_cast<uint8_t>(~kFlagD); break;
-    case Operation::kCli: c.p &= static_cast<uint8_t>(~kFlagI); return StepResult::kMaskChanged;
+    case Operation::kCli:
+      c.maskBefore = c.p & kFlagI;
+      c.p &= static_cast<uint8_t>(~kFlagI);
+      return StepResult::kMaskLate;
     case Operation::kClv: c.p &= static_cast<uint8_t>(~kFlagV); break;
     case Operation::kCmp: compare(c, c.a, load()); break;
     case Operation::kCpx: compare(c, c.x, load()); break;
@@ -329,10 +339,13 @@ StepResult execute(Cpu& c, Bus& b) {
       }
       return c.pc == at ? StepResult::kSelfLoop : StepResult::kGoOn;
     case Operation::kJsr: {
+      // The 6502's order: the low byte, the return address pushed, then the
+      // high byte, which a JSR in the stack page may just have overwritten.
       const uint16_t last = static_cast<uint16_t>(at + 2);
+      const uint8_t low = b.fetch(static_cast<uint16_t>(at + 1));
       push(c, b, static_cast<uint8_t>(last >> 8));
       push(c, b, static_cast<uint8_t>(last));
-      c.pc = base;
+      c.pc = static_cast<uint16_t>(low | (b.fetch(last) << 8));
       break;
     }
     case Operation::kLda: c.a = load(); setNZ(c, c.a); break;
@@ -347,8 +360,9 @@ StepResult execute(Cpu& c, Bus& b) {
     case Operation::kPhp: push(c, b, static_cast<uint8_t>(c.p | kFlagB | kFlagU)); break;
     case Operation::kPla: c.a = pull(c, b); setNZ(c, c.a); break;
     case Operation::kPlp:
+      c.maskBefore = c.p & kFlagI;
       c.p = static_cast<uint8_t>((pull(c, b) & ~kFlagB) | kFlagU);
-      return StepResult::kMaskChanged;
+      return StepResult::kMaskLate;
     case Operation::kRol: modify([&](uint8_t v) { return rol(c, v); }); break;
     case Operation::kRor: modify([&](uint8_t v) { return ror(c, v); }); break;
     case Operation::kRti: {
@@ -365,7 +379,10 @@ StepResult execute(Cpu& c, Bus& b) {
     case Operation::kSbc: sbc(c, load()); break;
     case Operation::kSec: c.p |= kFlagC; break;
     case Operation::kSed: c.p |= kFlagD; break;
-    case Operation::kSei: c.p |= kFlagI; break;
+    case Operation::kSei:
+      c.maskBefore = c.p & kFlagI;
+      c.p |= kFlagI;
+      return StepResult::kMaskLate;
     case Operation::kSta: b.write(address, c.a); break;
     case Operation::kStx: b.write(address, c.x); break;
     case Operation::kSty: b.write(address, c.y); break;
