@@ -85,7 +85,35 @@ void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
 }  // namespace
 
 uint8_t portValue(const C64Bus& bus) {
-  return static_cast<uint8_t>((bus.portData & bus.portDirection) | (kPortPullUps & ~bus.portDirection));
+  const uint8_t inputs = static_cast<uint8_t>(~bus.portDirection);
+  uint8_t v = static_cast<uint8_t>((bus.portData & bus.portDirection) | (inputs & (bus.portPins | kPortPullUps)));
+  v &= static_cast<uint8_t>(~(inputs & (kPortMotor | kPortUnconnected)));
+  for (unsigned k = 0; k < 2; ++k) {
+    const uint8_t bit = static_cast<uint8_t>(0x40 << k);
+    if ((inputs & bit) != 0 && bus.clock < bus.portChargeEnd[k]) v |= bus.portCharge & bit;
+  }
+  return v;
+}
+
+void writePort(C64Bus& bus, uint16_t a, uint8_t v) {
+  const uint64_t fades = bus.clock + kPortChargeFades;
+  // An unconnected line charges while it drives, and keeps that charge a
+  // while once it becomes an input.
+  const uint8_t charging = a == 0 ? static_cast<uint8_t>(bus.portDirection & ~v) : bus.portDirection;
+  const uint8_t level = a == 0 ? bus.portData : v;
+  for (unsigned k = 0; k < 2; ++k) {
+    const uint8_t bit = static_cast<uint8_t>(0x40 << k);
+    if ((charging & bit) == 0) continue;
+    bus.portCharge = static_cast<uint8_t>((bus.portCharge & ~bit) | (level & bit));
+    bus.portChargeEnd[k] = fades;
+  }
+  if (a == 0) {
+    bus.portDirection = v;
+  } else {
+    bus.portData = v;
+  }
+  bus.portPins = static_cast<uint8_t>((bus.portPins & ~bus.portDirection) | (bus.portData & bus.portDirection));
+  bankMemory(bus);
 }
 
 void bankMemory(C64Bus& bus) {
@@ -123,13 +151,7 @@ void C64Bus::writeOther(uint16_t a, uint8_t v) {
   if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v);
   // The port; the RAM at $00 and $01 takes the write too.
   ram[a] = v;
-  if (a > 1) return;
-  if (a == 0) {
-    portDirection = v;
-  } else {
-    portData = v;
-  }
-  bankMemory(*this);
+  if (a <= 1) writePort(*this, a, v);
 }
 
 uint16_t peekWord(C64Bus& bus, uint16_t a) {

@@ -35,11 +35,17 @@ enum : uint8_t {
 };
 
 // The processor port's lines as the C64 starts: bits 0-2 (LORAM, HIRAM,
-// CHAREN) and the cassette lines; inputs read the pull-ups on bits 0-2 and
-// the cassette sense on bit 4 (no button pressed).
+// CHAREN) and the cassette lines.  An input bit reads its pull-up on bits
+// 0-2 and on the cassette sense, bit 4 (no button pressed); the cassette
+// write line, bit 3, keeps the level it was last driven to; the motor
+// line, bit 5, reads low; bits 6 and 7 lead nowhere and read the charge
+// their last output left on them until it fades, then 0.
 constexpr uint8_t kPortDirectionAtStart = 0x2F;
 constexpr uint8_t kPortDataAtStart = 0x37;
 constexpr uint8_t kPortPullUps = 0x17;
+constexpr uint8_t kPortMotor = 0x20;
+constexpr uint8_t kPortUnconnected = 0xC0;
+constexpr uint64_t kPortChargeFades = 350'000;  // cycles, about a third of a second
 
 struct C64Bus {
   uint64_t clock = 0;
@@ -54,6 +60,9 @@ struct C64Bus {
   std::array<uint8_t, 256> writeKind{};
   uint8_t portDirection = kPortDirectionAtStart;
   uint8_t portData = kPortDataAtStart;
+  uint8_t portPins = kPortDataAtStart;  // the level each line was last driven to
+  uint8_t portCharge = 0;               // bits 6 and 7: the charge the last output left
+  uint64_t portChargeEnd[2] = {};       // when the charge of bit 6, of bit 7, has faded
   std::array<uint8_t, 1024> colour{};  // four bits each
   Vic vic;
   Cia cia1;
@@ -87,8 +96,11 @@ struct C64Bus {
   void writeOther(uint16_t a, uint8_t v);
 };
 
-// What $01 reads: the outputs as written, the inputs as pulled up.
+// What $01 reads: the outputs as written, the inputs as above.
 uint8_t portValue(const C64Bus& bus);
+
+// The processor port written: $00 the direction, $01 the data.
+void writePort(C64Bus& bus, uint16_t a, uint8_t v);
 
 // Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN).
 void bankMemory(C64Bus& bus);

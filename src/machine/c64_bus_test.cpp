@@ -102,6 +102,37 @@ TEST(C64Bus, PortInputsReadTheirPullUps) {
   EXPECT_EQ(m.ram[0x0001], 0x30);
 }
 
+// The lines without pull-ups: the cassette write line keeps its last level,
+// the motor line reads low, and the unconnected bits 6 and 7 keep the
+// charge of their last output until it fades.
+TEST(C64Bus, PortInputsWithoutPullUps) {
+  struct Case {
+    const char* name;
+    uint8_t direction, data, directionAfter;
+    uint64_t wait;
+    uint8_t reads;
+  } cases[] = {
+      {"all driven high, then inputs", 0xFF, 0xFF, 0x00, 0, 0xDF},
+      {"the charge is there just before it fades", 0xFF, 0xFF, 0x00, kPortChargeFades - 1, 0xDF},
+      {"then bits 6 and 7 read 0", 0xFF, 0xFF, 0x00, kPortChargeFades, 0x1F},
+      {"all driven low, then inputs", 0xFF, 0x00, 0x00, 0, 0x17},
+      {"data written to inputs charges nothing", 0x3F, 0xFF, 0x3F, 0, 0x3F},
+      {"bit 7 alone driven", 0x80, 0x80, 0x00, 0, 0x97},
+      {"bit 6 driven, kept an output", 0x40, 0x40, 0x40, kPortChargeFades, 0x57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map m;
+    m.bus.write(0x0000, c.direction);
+    m.bus.write(0x0001, c.data);
+    m.bus.clock += 1000;  // the charge fades from the line's last output, not from the write
+    m.bus.write(0x0000, c.directionAfter);
+    m.bus.clock += c.wait;
+    EXPECT_EQ(m.bus.read(0x0001), c.reads);
+    EXPECT_EQ(m.bus.read(0x0000), c.directionAfter);
+  }
+}
+
 // A visible ROM reads as kRomByte, but for the vectors programs take from it.
 TEST(C64Bus, RomReadsGiveTheFixedByteAndTheVectors) {
   struct Case {

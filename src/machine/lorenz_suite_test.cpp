@@ -47,7 +47,7 @@ const std::set<std::string> kNeedRoms = {"MMU"};
 // What the machine does not yet do as a C64 does: these are run and their
 // result shown, but not required to pass.
 const std::set<std::string> kNotYetExact = {
-    "IRQ",      "NMI",     "CPUPORT", "CIA1TB123", "CIA2TB123", "CIA1PB6", "CIA1PB7", "CIA2PB6", "CIA2PB7",
+    "IRQ",      "NMI",     "CIA1TB123", "CIA2TB123", "CIA1PB6", "CIA1PB7", "CIA2PB6", "CIA2PB7",
     "CIA1TAB",  "CNTO2",   "ICR01",   "IMR",       "FLIPOS",    "ONESHOT", "CIA1TA",  "CIA1TB",  "CIA2TA",
     "CIA2TB",
 };

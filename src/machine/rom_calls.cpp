@@ -448,9 +448,8 @@ void initialiseIo(C64Machine& m) {
   m.bus.cia2 = kernalCia2();
   m.bus.cia1.time = m.bus.cia2.time = now;
   writeSid(m.bus.sid, 0x18, 0);
-  m.bus.portDirection = kPortDirectionAtStart;
-  m.bus.portData = kPortDataAtStart;
-  bankMemory(m.bus);
+  writePort(m.bus, 0, kPortDirectionAtStart);
+  writePort(m.bus, 1, kPortDataAtStart);
   m.nextEvent = 0;
 }
 
