@@ -174,8 +174,10 @@ bool C64Machine::event() {
     return true;
   }
   catchUpVic(bus.vic, now);
-  catchUpCia(bus.cia1, now);
-  catchUpCia(bus.cia2, now);
+  // The chips up to the last cycle that has happened: the instruction's last.
+  const uint64_t last = now == 0 ? 0 : now - 1;
+  catchUpCia(bus.cia1, last);
+  catchUpCia(bus.cia2, last);
   // NMI is taken when the line goes low; IRQ for as long as it is low and
   // the mask the processor polled lets it in.  After CLI, SEI and PLP the
   // poll saw the mask before them; a change lets an IRQ in (or keeps it
@@ -183,16 +185,32 @@ bool C64Machine::event() {
   const uint8_t polledMask = oldMaskPolled ? cpu.maskBefore : static_cast<uint8_t>(cpu.p & kFlagI);
   const bool lookAgain = oldMaskPolled && polledMask != (cpu.p & kFlagI);
   oldMaskPolled = false;
-  const bool nmi = ciaInterrupt(bus.cia2);
-  if (nmi && !nmiLine) {
-    interrupt(cpu, bus, kNmiVector);
-  } else if ((vicIrq(bus.vic) || ciaInterrupt(bus.cia1)) && polledMask == 0) {
-    interrupt(cpu, bus, kIrqVector);
+  //
+  // The processor polls before an instruction's last cycle (a taken branch
+  // that stays in its page a cycle earlier): a line pulled after the poll
+  // is seen only after the next instruction.  The fall
+  // of NMI is latched, and taken even when the line is let go meanwhile.
+  if (bus.cia2.pulls != nmiPulls) {  // pulled since the last look, perhaps let go again
+    nmiPulls = bus.cia2.pulls;
+    nmiFell = true;
+    nmiFellAt = bus.cia2.lineSince;
   }
-  nmiLine = nmi;
+  const uint64_t pollEnd = cpu.shortBranchEnd == now ? now - 1 : now;
+  const auto polled = [&](uint64_t since) { return since + 1 < pollEnd; };
+  bool late = false;
+  if (nmiFell && polled(nmiFellAt)) {
+    nmiFell = false;
+    interrupt(cpu, bus, kNmiVector);
+  } else if (nmiFell) {
+    late = true;
+  } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
+    interrupt(cpu, bus, kIrqVector);
+  } else if (ciaInterrupt(bus.cia1)) {
+    late = true;
+  }
   nextEvent = std::min({budget, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
-  if (lookAgain) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
+  if (lookAgain || late) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;
 }
 

@@ -35,6 +35,9 @@ struct Cpu {
   // their last cycle, after the processor polled the interrupt lines, so
   // the poll at their end still sees the old mask.
   uint8_t maskBefore = kFlagI;
+  // The clock at the end of the last taken branch that stayed in its page:
+  // such a branch polls the interrupt lines a cycle early.
+  uint64_t shortBranchEnd = UINT64_MAX;
 };
 
 // The hardware vectors.
@@ -279,7 +282,12 @@ StepResult execute(Cpu& c, Bus& b) {
   auto branch = [&](bool taken) {
     if (!taken) return StepResult::kGoOn;
     const uint16_t target = static_cast<uint16_t>(branchTarget(at, b.fetch(static_cast<uint16_t>(at + 1))));
-    b.clock += ((c.pc ^ target) & 0xFF00) ? 2 : 1;
+    if ((c.pc ^ target) & 0xFF00) {
+      b.clock += 2;
+    } else {
+      b.clock += 1;
+      c.shortBranchEnd = b.clock;
+    }
     c.pc = target;
     if (target == at) return StepResult::kSelfLoop;
     return target < at && at - target <= kShortLoopBytes ? StepResult::kLoopBack : StepResult::kGoOn;

@@ -47,9 +47,7 @@ const std::set<std::string> kNeedRoms = {"MMU"};
 // What the machine does not yet do as a C64 does: these are run and their
 // result shown, but not required to pass.
 const std::set<std::string> kNotYetExact = {
-    "IRQ",      "NMI",     "CIA1TB123", "CIA2TB123", "CIA1PB6", "CIA1PB7", "CIA2PB6", "CIA2PB7",
-    "CIA1TAB",  "CNTO2",   "ICR01",   "IMR",       "FLIPOS",    "ONESHOT", "CIA1TA",  "CIA1TB",  "CIA2TA",
-    "CIA2TB",
+    "NMI", "CIA1TB123", "CIA2TB123", "CIA1TAB", "CIA1TA", "CIA1TB", "CIA2TA", "CIA2TB",
 };
 
 std::string readImage(const std::string& name) {
@@ -147,34 +145,42 @@ TEST_P(LorenzDisk, EachProgramPassesAlone) {
 // Each disk's chain of LOADs from its first program reaches the disk's
 // last test, which passes and LOADs the program that ends the chain; keys
 // are pressed, so that a fault waits a second and the chain goes on.  A
-// disk with a program the machine does not yet pass is left out.
+// test that needs the ROMs fails for good and waits for a key at each of
+// its hundreds of checks: the chain stops where it is loaded and goes on
+// from the program after it.  A disk with a program the machine does not
+// yet pass is left out.
 TEST_P(LorenzDisk, ItsChainReachesItsLastTest) {
   if (!std::filesystem::exists(kSuite)) GTEST_SKIP() << kSuite << " is not there";
-  {
-    const SuiteDisk& d = GetParam();
-    const std::string image = readImage(d.image);
-    DiskImage disk;
-    ASSERT_TRUE(readDiskDirectory(image, disk));
-    std::set<std::string> keep;
-    bool notYet = false;
-    for (const DiskEntry& entry : disk.entries) {
-      const std::string name = diskTypedName(entry.name);
-      if (name != d.chainEnd) keep.insert(name);
-      notYet = notYet || kNotYetExact.count(name) != 0;
-    }
-    if (notYet) GTEST_SKIP() << "not yet required: the chain of " << d.image;
-    const LoadedProgram p = loadProgram(image, disk, disk.entries.front());
+  const SuiteDisk& d = GetParam();
+  const std::string image = readImage(d.image);
+  DiskImage disk;
+  ASSERT_TRUE(readDiskDirectory(image, disk));
+  std::set<std::string> keep;
+  std::vector<size_t> legStarts = {0};
+  for (size_t k = 0; k < disk.entries.size(); ++k) {
+    const std::string name = diskTypedName(disk.entries[k].name);
+    if (kNotYetExact.count(name) != 0) GTEST_SKIP() << "not yet required: the chain of " << d.image;
+    if (kNeedRoms.count(name) != 0) legStarts.push_back(k + 1);
+    if (name != d.chainEnd && kNeedRoms.count(name) == 0) keep.insert(name);
+  }
+  const std::string jammed = withOthersJammed(image, disk, keep);
+  for (size_t leg = 0; leg < legStarts.size(); ++leg) {
+    const bool lastLeg = leg + 1 == legStarts.size();
+    // The leg's last test, and the program it loads, which stops the run.
+    const std::string last = lastLeg ? d.lastTest : diskTypedName(disk.entries[legStarts[leg + 1] - 2].name);
+    const std::string end = lastLeg ? d.chainEnd : diskTypedName(disk.entries[legStarts[leg + 1] - 1].name);
+    SCOPED_TRACE("from " + diskTypedName(disk.entries[legStarts[leg]].name) + " to " + last);
+    const LoadedProgram p = loadProgram(image, disk, disk.entries[legStarts[leg]]);
     RunOptions options;
     options.cycles = 3'000'000'000;
     options.input = InputSchedule{{'x'}, true};
-    const RunRecord record =
-        runMachine({p.memory.data(), p.start, p.end, withOthersJammed(image, disk, keep)}, p.entry, options);
+    const RunRecord record = runMachine({p.memory.data(), p.start, p.end, jammed}, p.entry, options);
     EXPECT_EQ(record.stop, StopReason::kJammed) << runStopLine(record);
     const std::string printed = lowerCase(record.printed);
-    const size_t last = printed.rfind(lowerCase(d.lastTest));
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_NE(printed.find(" - ok", last), std::string::npos) << record.printed.substr(last);
-    const std::string loadOfEnd = std::string("LOAD \"") + d.chainEnd + "\"";
+    const size_t at = printed.rfind(lowerCase(last));
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(printed.find(" - ok", at), std::string::npos) << record.printed.substr(at);
+    const std::string loadOfEnd = "LOAD \"" + end + "\"";
     EXPECT_TRUE(std::any_of(record.notes.begin(), record.notes.end(),
                             [&](const std::string& note) { return note.rfind(loadOfEnd, 0) == 0; }));
   }
