@@ -205,7 +205,7 @@ bool C64Machine::event() {
     late = true;
   } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
     interrupt(cpu, bus, kIrqVector);
-  } else if (ciaInterrupt(bus.cia1)) {
+  } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
     late = true;
   }
   nextEvent = std::min({budget, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),

@@ -38,6 +38,7 @@ enum : uint32_t {
   kLoad1 = kStateForceLoad << 8,
   kLoad2 = kStateForceLoad << 16,
   kUnderflowed = 0x80000000,  // the cycle of an underflow (port B's pulse)
+  kLoaded = 0x40000000,       // the cycle of a load: a latch written now goes on to the counter
 };
 
 // Does the timer count cycles, from its control register: timer A unless
@@ -57,7 +58,7 @@ uint32_t controlState(uint8_t control, bool isB) {
 // A timer counting cycles with no delay in flight, or one at rest; the
 // chip can be counted forward in one step over such cycles.
 constexpr uint32_t kSteadyCounting = kStateStart | kStatePhi2 | kCount2 | kCount3;
-constexpr uint32_t kInFlight = kStateStep | kStateForceLoad | kLoad1 | kLoad2 | kUnderflowed;
+constexpr uint32_t kInFlight = kStateStep | kStateForceLoad | kLoad1 | kLoad2 | kUnderflowed | kLoaded;
 
 bool oneShotSettled(uint32_t state) {
   const bool set = (state & kStateOneShot) != 0;
@@ -95,6 +96,7 @@ bool clockTimer(CiaTimer& t) {
   if ((t.state & kLoad2) != 0) {
     t.counter = t.latch;
     t.state &= ~(kLoad2 | kCount3);  // the cycle after a load does not count
+    t.state |= kLoaded;
   }
   return underflow;
 }
@@ -120,12 +122,19 @@ void clockCia(Cia& cia, uint64_t cycle) {
   if (clockTimer(cia.timerB)) raise(cia, kFlagB, cycle);
 }
 
-void writeLatchLow(CiaTimer& t, uint8_t value) { t.latch = static_cast<uint16_t>((t.latch & 0xFF00) | value); }
+void writeLatchLow(CiaTimer& t, uint8_t value) {
+  t.latch = static_cast<uint16_t>((t.latch & 0xFF00) | value);
+  if ((t.state & kLoaded) != 0) t.counter = t.latch;
+}
 
 // The high byte loads a stopped timer, in the next cycle.
 void writeLatchHigh(CiaTimer& t, uint8_t value) {
   t.latch = static_cast<uint16_t>((t.latch & 0x00FF) | (value << 8));
-  if ((t.state & kStateStart) == 0) t.state |= kLoad1;
+  if ((t.state & kLoaded) != 0) {
+    t.counter = t.latch;
+  } else if ((t.state & kStateStart) == 0) {
+    t.state |= kLoad1;
+  }
 }
 
 void writeControl(CiaTimer& t, uint8_t value, bool isB) {
