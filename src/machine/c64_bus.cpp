@@ -42,8 +42,7 @@ constexpr uint8_t kOpenIoByte = 0xFF;
 
 constexpr unsigned kInterruptControl = 0x0D;
 
-uint8_t readIo(C64Bus& bus, uint16_t a) {
-  const uint64_t now = bus.clock - 1;  // the access is the instruction's last cycle
+uint8_t readIo(C64Bus& bus, uint16_t a, uint64_t now) {
   switch (chipAt(a)) {
     case Chip::kVic: return readVic(bus.vic, a, now);
     case Chip::kSid: return readSid(bus.sid, a, now);
@@ -67,8 +66,7 @@ uint8_t readIo(C64Bus& bus, uint16_t a) {
   return kOpenIoByte;
 }
 
-void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
-  const uint64_t now = bus.clock - 1;
+void writeIo(C64Bus& bus, uint16_t a, uint8_t v, uint64_t now) {
   switch (chipAt(a)) {
     case Chip::kVic:
       if (!writeVic(bus.vic, a, v, now)) return;
@@ -135,10 +133,10 @@ void bankMemory(C64Bus& bus) {
   for (unsigned page = 0xE0; page < 0x100; ++page) bus.readKind[page] = kernal;
 }
 
-uint8_t C64Bus::readOther(uint16_t a) {
+uint8_t C64Bus::readOther(uint16_t a, unsigned cyclesBeforeEnd) {
   switch (readKind[a >> 8]) {
     case kPageRom: return romByte(a);
-    case kPageIo: return readIo(*this, a);
+    case kPageIo: return readIo(*this, a, clock - cyclesBeforeEnd);
     case kPagePort:
       if (a == 0) return portDirection;
       if (a == 1) return portValue(*this);
@@ -147,8 +145,22 @@ uint8_t C64Bus::readOther(uint16_t a) {
   }
 }
 
-void C64Bus::writeOther(uint16_t a, uint8_t v) {
-  if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v);
+uint8_t C64Bus::fetchOther(uint16_t a) {
+  if (readKind[a >> 8] != kPageIo) return readOther(a);
+  // An instruction's byte in I/O is read in its own cycle: the opcode's
+  // and then one a byte.
+  const uint16_t offset = static_cast<uint16_t>(a - opcodeAt);
+  return readIo(*this, a, offset <= 2 ? opcodeCycle + offset : clock - 1);
+}
+
+uint8_t C64Bus::fetchOpcodeOther(uint16_t a) {
+  opcodeAt = a;
+  opcodeCycle = clock;
+  return readKind[a >> 8] == kPageIo ? readIo(*this, a, clock) : readOther(a);
+}
+
+void C64Bus::writeOther(uint16_t a, uint8_t v, unsigned cyclesBeforeEnd) {
+  if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v, clock - cyclesBeforeEnd);
   // The port; the RAM at $00 and $01 takes the write too.
   ram[a] = v;
   if (a <= 1) writePort(*this, a, v);

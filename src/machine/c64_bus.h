@@ -71,8 +71,13 @@ struct C64Bus {
 
   // RAM, or the zero page past the port: the loops that wait on a
   // zero-page cell the interrupt sets take it without a call.
+  // Where the opcode of an instruction in I/O was read, and in which cycle.
+  uint16_t opcodeAt = 0;
+  uint64_t opcodeCycle = 0;
+
   static bool isRam(uint8_t kind, uint16_t a) { return kind == kPageRam || (kind == kPagePort && a > 1); }
-  uint8_t fetch(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a); }
+  uint8_t fetchOpcode(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : fetchOpcodeOther(a); }
+  uint8_t fetch(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : fetchOther(a); }
   uint8_t read(uint16_t a) {
     seen[a] |= kSeenRead;
     return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a);
@@ -85,15 +90,27 @@ struct C64Bus {
       writeOther(a, v);
     }
   }
-  // A read-modify-write writes the old value first: the I/O chips see
-  // both writes (INC $D019 acknowledges the raster interrupt so).
+  // A read-modify-write reads three cycles before its end and writes twice:
+  // the old value, then the new one; the I/O chips see both writes (INC
+  // $D019 acknowledges the raster interrupt so).
+  uint8_t readToModify(uint16_t a) {
+    seen[a] |= kSeenRead;
+    return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a, 3);
+  }
   void modify(uint16_t a, uint8_t old, uint8_t now) {
-    if (writeKind[a >> 8] == kPageIo) write(a, old);
+    if (writeKind[a >> 8] == kPageIo) {
+      seen[a] |= kSeenWritten;
+      writeOther(a, old, 2);
+    }
     write(a, now);
   }
 
-  uint8_t readOther(uint16_t a);
-  void writeOther(uint16_t a, uint8_t v);
+  // The accesses of an instruction's last cycle, or of one so many cycles
+  // before its end.
+  uint8_t readOther(uint16_t a, unsigned cyclesBeforeEnd = 1);
+  void writeOther(uint16_t a, uint8_t v, unsigned cyclesBeforeEnd = 1);
+  uint8_t fetchOther(uint16_t a);
+  uint8_t fetchOpcodeOther(uint16_t a);
 };
 
 // What $01 reads: the outputs as written, the inputs as above.

@@ -133,6 +133,27 @@ TEST(C64Bus, PortInputsWithoutPullUps) {
   }
 }
 
+// Each access of an instruction reaches a chip in its own cycle: the
+// opcode in the first, an operand byte in the cycle after, a data read in
+// the last, a read-modify-write's read three cycles before the end.  A
+// running timer shows it: it counts down once a cycle.
+TEST(C64Bus, IoAccessesTakeTheirOwnCycle) {
+  Map m;
+  m.bus.cia1.timerA = {0x1000, 0x1000, 0x01, 0};
+  m.bus.write(0xDC0E, 0x01);  // running steadily long before cycle 200
+  catchUpCia(m.bus.cia1, 150);
+  const uint8_t at150 = m.bus.cia1.timerA.counter & 0xFF;
+  auto countedSince150 = [&](uint8_t low) { return static_cast<int>(at150 - low); };
+  m.bus.clock = 200;  // an instruction starting at cycle 200, its opcode at $DC03
+  m.bus.fetchOpcode(0xDC03);
+  m.bus.clock = 204;  // the step adds its cycles before it reads the operand
+  EXPECT_EQ(countedSince150(m.bus.fetch(0xDC04)), 51);
+  EXPECT_EQ(countedSince150(m.bus.read(0xDC04)), 53);
+  m.bus.clock = 210;  // a read-modify-write ending at 210
+  EXPECT_EQ(countedSince150(m.bus.readToModify(0xDC04)), 57);
+  EXPECT_EQ(countedSince150(m.bus.read(0xDC04)), 59);
+}
+
 // A visible ROM reads as kRomByte, but for the vectors programs take from it.
 TEST(C64Bus, RomReadsGiveTheFixedByteAndTheVectors) {
   struct Case {

@@ -65,8 +65,10 @@ enum class StepResult : uint8_t {
 constexpr uint8_t kUnstableMagic = 0xEE;
 
 // A bus gives the processor its memory:
+//   uint8_t fetchOpcode(uint16_t)  an instruction's opcode, at its first cycle
 //   uint8_t fetch(uint16_t)  an instruction's own bytes (opcode and operand)
 //   uint8_t read(uint16_t)   a data read (operand, pointer, stack, vector)
+//   uint8_t readToModify(uint16_t)  a read-modify-write's read
 //   void write(uint16_t, uint8_t)
 //   void modify(uint16_t, uint8_t old, uint8_t now)  a read-modify-write's
 //                            two writes: the unchanged value, then the new
@@ -273,7 +275,7 @@ StepResult execute(Cpu& c, Bus& b) {
       c.a = change(c.a);
       return c.a;
     } else {
-      const uint8_t old = b.read(address);
+      const uint8_t old = b.readToModify(address);
       const uint8_t now = change(old);
       b.modify(address, old, now);
       return now;
@@ -482,7 +484,7 @@ inline constexpr std::array<cpu_detail::StepFunction<Bus>, 256> kCpuSteps =
 // Carries out the instruction at c.pc.
 template <class Bus>
 inline StepResult step(Cpu& c, Bus& b) {
-  return kCpuSteps<Bus>[b.fetch(c.pc)](c, b);
+  return kCpuSteps<Bus>[b.fetchOpcode(c.pc)](c, b);
 }
 
 // Takes an interrupt: pushes the program counter and the status with B
