@@ -103,7 +103,77 @@ bool clockTimer(CiaTimer& t) {
 
 void raise(Cia& cia, uint8_t flag, uint64_t at) {
   cia.flags |= flag;
-  if ((cia.flags & cia.mask) != 0 && !cia.line && cia.lineFalls == UINT64_MAX) cia.lineFalls = at + kLineDelayAfterUnderflow;
+  if ((cia.flags & cia.mask) != 0 && !cia.line) cia.lineFalls = std::min(cia.lineFalls, at + kLineDelayAfterUnderflow);
+}
+
+// The time of day clock: the power line's cycles, and a BCD count.
+constexpr uint64_t kPowerLineHz = 50;
+constexpr uint8_t kFlagAlarm = 0x04;
+constexpr uint8_t kTodFiftyHz = 0x80;  // CRA bit 7
+constexpr uint8_t kCrbAlarm = 0x80;    // CRB bit 7: writes set the alarm
+
+uint64_t powerLineCycles(uint64_t cycle) { return cycle * kPowerLineHz / kCyclesPerSecond; }
+uint64_t powerLineCycleAt(uint64_t n) { return (n * kCyclesPerSecond + kPowerLineHz - 1) / kPowerLineHz; }
+
+// A BCD digit pair counted up; true when it passed `last` and started again at `first`.
+bool bcdStep(uint8_t& v, uint8_t first, uint8_t last) {
+  if (v == last) {
+    v = first;
+    return true;
+  }
+  v = static_cast<uint8_t>((v & 0x0F) == 9 ? (v & 0xF0) + 0x10 : v + 1);
+  return false;
+}
+
+void countTenth(Cia& cia, uint64_t at) {
+  uint8_t* t = cia.timeOfDay;
+  if (bcdStep(t[0], 0x00, 0x09) && bcdStep(t[1], 0x00, 0x59) && bcdStep(t[2], 0x00, 0x59)) {
+    // 12-hour hours: 11 to 12 turns AM and PM, 12 goes on to 1.
+    uint8_t hours = t[3] & 0x1F;
+    const uint8_t pm = t[3] & 0x80;
+    if (hours == 0x11) {
+      t[3] = static_cast<uint8_t>(0x12 | (pm ^ 0x80));
+    } else {
+      bcdStep(hours, 0x01, 0x12);
+      t[3] = static_cast<uint8_t>(hours | pm);
+    }
+  }
+  if (std::equal(t, t + 4, cia.alarm)) raise(cia, kFlagAlarm, at);
+}
+
+void catchUpTimeOfDay(Cia& cia, uint64_t from, uint64_t to) {
+  if (!cia.todRunning) return;
+  const uint8_t perTenth = (cia.timerA.control & kTodFiftyHz) != 0 ? 5 : 6;
+  for (uint64_t n = powerLineCycles(from) + 1; n <= powerLineCycles(to); ++n) {
+    if (++cia.todPrescaler < perTenth) continue;
+    cia.todPrescaler = 0;
+    countTenth(cia, powerLineCycleAt(n));
+  }
+}
+
+uint8_t readTimeOfDay(Cia& cia, unsigned reg) {
+  if (reg == 3 && !cia.todLatched) {  // the hours freeze all four until the tenths are read
+    std::copy(cia.timeOfDay, cia.timeOfDay + 4, cia.todLatch);
+    cia.todLatched = true;
+  }
+  const uint8_t value = cia.todLatched ? cia.todLatch[reg] : cia.timeOfDay[reg];
+  if (reg == 0) cia.todLatched = false;
+  return value;
+}
+
+void writeTimeOfDay(Cia& cia, unsigned reg, uint8_t value) {
+  constexpr uint8_t kBits[4] = {0x0F, 0x7F, 0x7F, 0x9F};
+  value &= kBits[reg];
+  if ((cia.timerB.control & kCrbAlarm) != 0) {
+    cia.alarm[reg] = value;
+    return;
+  }
+  cia.timeOfDay[reg] = value;
+  if (reg == 3) cia.todRunning = false;
+  if (reg == 0) {
+    cia.todRunning = true;
+    cia.todPrescaler = 0;
+  }
 }
 
 // One cycle of the chip: the line that was to fall now, then the timers.
@@ -162,6 +232,7 @@ uint8_t high(uint16_t word) { return static_cast<uint8_t>(word >> 8); }
 }  // namespace
 
 void catchUpCia(Cia& cia, uint64_t now) {
+  if (cia.time < now) catchUpTimeOfDay(cia, cia.time, now);
   while (cia.time < now) {
     // Over cycles where nothing but steady counting happens, count in one step
     // to a cycle before the next underflow or the line's fall.
@@ -195,7 +266,7 @@ uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, uint8_t pinsA, uint8_t pin
     case 0x5: return high(cia.timerA.counter);
     case 0x6: return low(cia.timerB.counter);
     case 0x7: return high(cia.timerB.counter);
-    case 0x8: case 0x9: case 0xA: case 0xB: return cia.timeOfDay[reg & 3];
+    case 0x8: case 0x9: case 0xA: case 0xB: return readTimeOfDay(cia, reg & 3);
     case 0xC: return cia.serial;
     case 0xD: {
       const uint8_t value = static_cast<uint8_t>(cia.flags | (cia.line ? 0x80 : 0x00));
@@ -220,7 +291,7 @@ void writeCia(Cia& cia, unsigned reg, uint8_t value, uint64_t now) {
     case 0x5: writeLatchHigh(cia.timerA, value); break;
     case 0x6: writeLatchLow(cia.timerB, value); break;
     case 0x7: writeLatchHigh(cia.timerB, value); break;
-    case 0x8: case 0x9: case 0xA: case 0xB: cia.timeOfDay[reg & 3] = value; break;
+    case 0x8: case 0x9: case 0xA: case 0xB: writeTimeOfDay(cia, reg & 3, value); break;
     case 0xC: cia.serial = value; break;
     case 0xD:
       if ((value & 0x80) != 0) {
@@ -228,7 +299,7 @@ void writeCia(Cia& cia, unsigned reg, uint8_t value, uint64_t now) {
       } else {
         cia.mask &= static_cast<uint8_t>(~value & kInterruptBits);
       }
-      if ((cia.flags & cia.mask) != 0 && !cia.line && cia.lineFalls == UINT64_MAX) cia.lineFalls = now + kLineDelayAfterMask;
+      if ((cia.flags & cia.mask) != 0 && !cia.line) cia.lineFalls = std::min(cia.lineFalls, now + kLineDelayAfterMask);
       break;
     case 0xE: writeControl(cia.timerA, value, false); break;
     default: writeControl(cia.timerB, value, true); break;
@@ -247,6 +318,7 @@ uint64_t ciaNextEvent(const Cia& cia) {
   // A timer's underflow raises its flag; the line falls a cycle later.
   const uint8_t waiting = cia.mask & static_cast<uint8_t>(~cia.flags);
   uint64_t next = kNoEvent;
+  if ((waiting & kFlagAlarm) != 0 && cia.todRunning) next = powerLineCycleAt(powerLineCycles(cia.time) + 1) + 1;
   auto underflowOf = [&](const CiaTimer& t) -> uint64_t {
     if (counting(t) && steady(t)) return cia.time + std::max<uint16_t>(t.counter, 1);
     if (steady(t)) return kNoEvent;

@@ -9,8 +9,11 @@
 // asks for it.  The interrupt control register takes its flags at the
 // underflow; the interrupt line follows one cycle later, and reading the
 // register clears both.  The CNT pin is pulled high and never moves, as on
-// a C64 with nothing plugged in: a timer counting CNT never counts.  The
-// time of day clock and the serial register only keep what is written.
+// a C64 with nothing plugged in: a timer counting CNT never counts, and
+// the serial register only keeps what is written.  The time of day clock
+// counts tenths of a second from the 50 Hz power line (every fifth cycle
+// of it with CRA bit 7 set, every sixth, too slow, without), and its alarm
+// raises flag bit 2.
 // CIA 1 at $DC00 pulls the IRQ line, CIA 2 at $DD00 the NMI line.
 //
 // The newer 6526A differs in that its interrupt line falls in the cycle of
@@ -41,7 +44,15 @@ struct Cia {
   uint8_t directionB = 0;
   CiaTimer timerA;
   CiaTimer timerB;
-  uint8_t timeOfDay[4] = {};  // tenths, seconds, minutes, hours as written
+  // The time of day clock, in BCD: tenths, seconds, minutes, hours (1-12,
+  // bit 7 PM); the alarm; what a read of the hours froze for the reads up
+  // to the tenths.
+  uint8_t timeOfDay[4] = {0x00, 0x00, 0x00, 0x01};
+  uint8_t alarm[4] = {};
+  uint8_t todLatch[4] = {};
+  bool todLatched = false;
+  bool todRunning = true;    // a write of the hours stops it, of the tenths starts it
+  uint8_t todPrescaler = 0;  // power-line cycles since the last tenth
   uint8_t serial = 0;
   uint8_t flags = 0;  // interrupt flags, bit 0 timer A, bit 1 timer B
   uint8_t mask = 0;   // the flags that raise the interrupt

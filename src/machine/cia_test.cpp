@@ -184,6 +184,40 @@ TEST(CiaCatchUp, OneStepEndsAsCycleByCycle) {
   }
 }
 
+// The time of day clock: 11:59:59.9 PM set, then the power line's cycles
+// of 50 Hz (19,704.96 processor cycles each) count the tenths.
+constexpr unsigned kTod10 = 0x8, kTodSec = 0x9, kTodMin = 0xA, kTodHr = 0xB;
+std::vector<Step> lastTenthOfTheDay(uint8_t cra, std::vector<Step> then) {
+  std::vector<Step> steps = {write(0, kCra, cra), write(0, kTodHr, 0x91), write(0, kTodMin, 0x59),
+                             write(0, kTodSec, 0x59), write(0, kTod10, 0x09)};
+  steps.insert(steps.end(), then.begin(), then.end());
+  return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeOfDay, CiaTest,
+    ::testing::Values(
+        CiaCase{"with CRA bit 7 a tenth is five power-line cycles, and 11:59:59.9 PM goes on to 12 AM",
+                lastTenthOfTheDay(0x80, {read(98524, kTodHr, 0x91), read(98524, kTod10, 0x09),
+                                         read(98525, kTodHr, 0x12), read(98525, kTodMin, 0x00),
+                                         read(98525, kTodSec, 0x00), read(98525, kTod10, 0x00)})},
+        CiaCase{"without it a tenth is six",
+                lastTenthOfTheDay(0x00, {read(118229, kTod10, 0x09), read(118230, kTod10, 0x00)})},
+        CiaCase{"a read of the hours freezes the four registers until the tenths are read",
+                lastTenthOfTheDay(0x80, {read(90000, kTodHr, 0x91), read(100000, kTodSec, 0x59),
+                                         read(100000, kTod10, 0x09), read(100000, kTodSec, 0x00)})},
+        // The power line's phase goes on while the clock stands: after the
+        // restart at 500,000 the fifth of its cycles is its 30th, at 591,149.
+        CiaCase{"writing the hours stops the clock, writing the tenths starts it again",
+                {write(0, kCra, 0x80), write(0, kTodHr, 0x01), read(500000, kTod10, 0x00), write(500000, kTod10, 0x05),
+                 read(591148, kTod10, 0x05), read(591149, kTod10, 0x06)}},
+        CiaCase{"the alarm raises flag bit 2 and the interrupt",
+                {write(0, kCra, 0x80), write(0, kCrb, 0x80), write(0, kTodHr, 0x01), write(0, kTodMin, 0x00),
+                 write(0, kTodSec, 0x00), write(0, kTod10, 0x01), write(0, kCrb, 0x00), write(0, kTodHr, 0x01),
+                 write(0, kTodMin, 0x00), write(0, kTodSec, 0x00), write(0, kTod10, 0x00), write(0, kIcr, 0x84),
+                 next(98000, 98526), interrupt(98525, false), interrupt(98526, true), read(98526, kIcr, 0x84)}}),
+    NamedBy<&CiaCase::what>());
+
 INSTANTIATE_TEST_SUITE_P(
     Registers, CiaTest,
     ::testing::Values(
