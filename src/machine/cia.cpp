@@ -16,6 +16,8 @@ constexpr uint8_t kForceLoad = 0x10;
 constexpr uint8_t kFlagA = 0x01;
 constexpr uint8_t kFlagB = 0x02;
 constexpr uint8_t kInterruptBits = 0x1F;
+// The older 6526 pulls its interrupt line a cycle after the flag's
+// underflow, and two cycles after a mask write enables a flag already set.
 constexpr uint64_t kLineDelayAfterUnderflow = 1;
 constexpr uint64_t kLineDelayAfterMask = 2;
 
