@@ -198,7 +198,13 @@ bool C64Machine::event() {
   const uint64_t pollEnd = cpu.shortBranchEnd == now ? now - 1 : now;
   const auto polled = [&](uint64_t since) { return since + 1 < pollEnd; };
   bool late = false;
-  if (nmiFell && polled(nmiFellAt)) {
+  constexpr uint64_t kBrkCycles = 7;
+  constexpr uint64_t kVectorCycles = 2;  // BRK's last two cycles read its vector
+  if (nmiFell && cpu.brkEnd == now && nmiFellAt + kBrkCycles >= now && nmiFellAt + kVectorCycles < now) {
+    // An NMI during BRK's pushes: BRK goes on through the NMI vector.
+    nmiFell = false;
+    cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+  } else if (nmiFell && polled(nmiFellAt)) {
     nmiFell = false;
     interrupt(cpu, bus, kNmiVector);
   } else if (nmiFell) {

@@ -38,6 +38,9 @@ struct Cpu {
   // The clock at the end of the last taken branch that stayed in its page:
   // such a branch polls the interrupt lines a cycle early.
   uint64_t shortBranchEnd = UINT64_MAX;
+  // The clock at the end of the last BRK: an NMI that falls during it takes
+  // over its vector.
+  uint64_t brkEnd = UINT64_MAX;
 };
 
 // The hardware vectors.
@@ -320,6 +323,7 @@ StepResult execute(Cpu& c, Bus& b) {
       push(c, b, static_cast<uint8_t>(c.p | kFlagB | kFlagU));
       c.p |= kFlagI;
       c.pc = readVector(b, kIrqVector);
+      c.brkEnd = b.clock;
       break;
     }
     case Operation::kClc: c.p &= static_cast<uint8_t>(~kFlagC); break;

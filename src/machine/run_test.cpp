@@ -150,5 +150,49 @@ TEST(C64Machine, AnIrqWaitsOneInstructionAfterTheMaskClears) {
   }
 }
 
+// An NMI that falls while BRK pushes takes over BRK's vector: the NMI
+// handler runs with BRK's frame (B set on the stack) and the BRK handler
+// never does.  One that falls later comes as an NMI of its own.  CIA 2's
+// timer A, one-shot with a force load, is started by the STA before BRK.
+TEST(C64Machine, AnNmiDuringBrkTakesOverItsVector) {
+  struct Case {
+    const char* name;
+    uint8_t latch;
+    uint8_t pushedB;   // B in the status the NMI handler finds
+    uint8_t brkRuns;   // the BRK handler ran
+  } cases[] = {{"the line falls in BRK's fourth cycle", 0, kFlagB, 0}, {"it falls well after BRK", 40, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> code = {
+        0x78,                                                        // $0900 sei
+        0xA9, 0x53, 0x8D, 0x18, 0x03, 0xA9, 0x09, 0x8D, 0x19, 0x03,  // the NMI vector to nmi
+        0xA9, 0x5F, 0x8D, 0x16, 0x03, 0xA9, 0x09, 0x8D, 0x17, 0x03,  // the BRK vector to brkh
+        0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x85, 0xFD,              // $FB-$FD cleared
+        0x8D, 0x0E, 0xDD,                                            // timer A stopped
+        0xA9, 0x7F, 0x8D, 0x0D, 0xDD, 0xAD, 0x0D, 0xDD,              // interrupts off and acknowledged
+        0xA9, 0x81, 0x8D, 0x0D, 0xDD,                                // timer A's NMI on
+        0xA9, c.latch, 0x8D, 0x04, 0xDD, 0xA9, 0x00, 0x8D, 0x05, 0xDD,
+        0xA9, 0x19, 0x8D, 0x0E, 0xDD,                                // loaded, one-shot, started
+        0x00, 0xEA,                                                  // brk
+        0xA9, 0x47, 0x8D, 0x18, 0x03, 0xA9, 0xFE, 0x8D, 0x19, 0x03,  // the KERNAL's vectors back
+        0xA9, 0x66, 0x8D, 0x16, 0x03, 0xA9, 0xFE, 0x8D, 0x17, 0x03,
+        0x60,                                                        // rts
+        0xAD, 0x0D, 0xDD, 0xBA, 0xBD, 0x01, 0x01, 0x85, 0xFC,        // $0953 nmi: the pushed status to $FC
+        0xE6, 0xFB, 0x40,                                            //   inc $fb, rti
+        0xE6, 0xFD, 0x4C, 0x81, 0xEA,                                // $095F brkh: inc $fd, jmp $ea81
+    };
+    ASSERT_EQ(code[0x53], 0xAD);
+    ASSERT_EQ(code[0x5F], 0xE6);
+    std::vector<uint8_t> memory(0x10000, 0);
+    std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
+    const RunRecord record =
+        runMachine({memory.data(), 0x0900, static_cast<int32_t>(0x0900 + code.size() - 1), {}}, 0x0900, RunOptions{});
+    EXPECT_EQ(record.stop, StopReason::kReturnedToBasic) << runStopLine(record);
+    EXPECT_EQ(record.memory[0xFB], 1);  // one NMI
+    EXPECT_EQ(record.memory[0xFC] & kFlagB, c.pushedB);
+    EXPECT_EQ(record.memory[0xFD], c.brkRuns);
+  }
+}
+
 }  // namespace
 }  // namespace morva
