@@ -185,11 +185,10 @@ bool C64Machine::event() {
   const uint8_t polledMask = oldMaskPolled ? cpu.maskBefore : static_cast<uint8_t>(cpu.p & kFlagI);
   const bool lookAgain = oldMaskPolled && polledMask != (cpu.p & kFlagI);
   oldMaskPolled = false;
-  //
   // The processor polls before an instruction's last cycle (a taken branch
   // that stays in its page a cycle earlier): a line pulled after the poll
-  // is seen only after the next instruction.  The fall
-  // of NMI is latched, and taken even when the line is let go meanwhile.
+  // is seen only after the next instruction.  The fall of NMI is latched,
+  // and taken even when the line is let go meanwhile.
   if (bus.cia2.pulls != nmiPulls) {  // pulled since the last look, perhaps let go again
     nmiPulls = bus.cia2.pulls;
     nmiFell = true;
