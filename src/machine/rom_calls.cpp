@@ -473,13 +473,14 @@ void initialiseScreen(C64Machine& m) {
 
 void initialiseIo(C64Machine& m) {
   const uint64_t now = m.bus.clock;
+  const uint32_t nmiPulls = m.bus.cia2.pulls;  // the NMI line's falls so far stay counted
   m.bus.cia1 = kernalCia1();
   m.bus.cia2 = kernalCia2();
   m.bus.cia1.time = m.bus.cia2.time = now;
+  m.bus.cia2.pulls = nmiPulls;
   writeSid(m.bus.sid, 0x18, 0);
-  m.bus.portDirection = kPortDirectionAtStart;
-  m.bus.portData = kPortDataAtStart;
-  bankMemory(m.bus);
+  writePort(m.bus, 0, kPortDirectionAtStart);
+  writePort(m.bus, 1, kPortDataAtStart);
   m.nextEvent = 0;
 }
 
