@@ -146,6 +146,8 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     if (run.unpacked && !unpacked) {
       evidence.report.push_back(unpackedLine(*run.unpacked));
       unpacked = std::move(run.unpacked);
+    } else if (run.wildAt && !unpacked) {
+      evidence.report.push_back(notUnpackedLine(run));
     }
   }
   AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);

@@ -108,6 +108,27 @@ TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
   EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
 }
 
+// A loader that fills the zero page and the stack with zeros and jumps
+// into them: the report says the unpacker went wild, and nothing is
+// offered as the unpacked program.
+TEST_F(WorkspaceTest, AnUnpackerGoneWildIsSaidInTheReport) {
+  load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
+  place(0x1000,
+        {0xA2, 0x00,        // ldx #0
+         0xA9, 0x00,        // lda #0
+         0x9D, 0x00, 0x00,  // sta $0000,x
+         0x9D, 0x00, 0x01,  // sta $0100,x
+         0xE8, 0xD0, 0xF7,  // inx / bne
+         0x4C, 0x00, 0x01},  // jmp $0100
+        kClassHexDump);
+  giveEntryPoints(ws, {0x1000});
+  AnalysisOptions options;
+  const AnalysisReport report = analyseWorkspace(ws, options);
+  EXPECT_FALSE(report.unpacked.has_value());
+  const std::vector<std::string> lines = report.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "not unpacked: the unpacker went wild at $0100"), lines.end());
+}
+
 TEST(ScreenLinesTest, BreaksReportLinesAtBlanksWithinTheRow) {
   struct Case {
     std::string line;

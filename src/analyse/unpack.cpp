@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "text/hex.h"
+#include "trace/instructions.h"
 
 namespace morva {
 
@@ -188,17 +189,34 @@ UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptio
   // The first instruction starts outside every region.
   watcher.from = 0;
   watcher.to = 0;
-  UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt};
+  UnpackRun run{runMachine(program, entry, options, &watcher), std::nullopt, std::nullopt};
   if (const UnpackedProgram* unpacked = watcher.unpacked()) {
-    run.unpacked = *unpacked;
-    const StopReason stop = run.record.stop;
-    const bool cutShort =
-        stop == StopReason::kBudgetSpent || stop == StopReason::kTimeLimit || stop == StopReason::kStopped;
-    run.unpacked->mayUnpackFurther = cutShort && watcher.writingAStage(run.record.seen.data());
-    run.unpacked->cutBy = stop;
+    if (stageCanBeProgram(*unpacked)) {
+      run.unpacked = *unpacked;
+      const StopReason stop = run.record.stop;
+      const bool cutShort =
+          stop == StopReason::kBudgetSpent || stop == StopReason::kTimeLimit || stop == StopReason::kStopped;
+      run.unpacked->mayUnpackFurther = cutShort && watcher.writingAStage(run.record.seen.data());
+      run.unpacked->cutBy = stop;
+    } else {
+      run.wildAt = unpacked->entry;
+    }
   }
   watcher.restoreWritten(run.record.seen);
   return run;
+}
+
+bool stageCanBeProgram(const UnpackedProgram& stage) {
+  if (stage.first <= kLastStackAddress) return false;
+  uint32_t pc = stage.entry;
+  for (int n = 0; n < kEntryInstructions; ++n) {
+    if (pc < stage.first || pc > stage.last) return true;  // on past the stage, after code
+    const InstructionRow& row = instructionOf(stage.bytes[pc - stage.first]);
+    if (row.flow == Flow::kUndefined || row.flow == Flow::kBreak) return false;
+    if (row.flow == Flow::kJump || row.flow == Flow::kIndirectJump || row.flow == Flow::kReturn) return true;
+    pc += row.length;
+  }
+  return true;
 }
 
 std::string unpackedLine(const UnpackedProgram& program) {
@@ -220,6 +238,11 @@ std::string notUnpackedLine(const RunRecord& record) {
   line.append(std::to_string(record.cycles)).append(" cycles, stopped at ").append(hexAddress(record.stopAddress));
   line.append(": ").append(stopReasonText(record.stop));
   return line;
+}
+
+std::string notUnpackedLine(const UnpackRun& run) {
+  if (!run.wildAt) return notUnpackedLine(run.record);
+  return std::string("not unpacked: the unpacker went wild at ").append(hexAddress(*run.wildAt));
 }
 
 std::string unpackedFileBytes(const UnpackedProgram& program) {

@@ -28,6 +28,12 @@
 // newest stage, the earlier ones execution could still come back to (a
 // stage whose every address lies in later ones is forgotten; of more than
 // kMostStagesKept, the oldest), and the written flags it took away.
+//
+// A stage that cannot be a program is never the unpacked one: a range in
+// the zero page or the stack ($0000-$01FF), or an entry whose first
+// instructions are no code (an undocumented opcode or a BRK before they
+// jump, return or leave the stage).  Such a run is an unpacker gone wild,
+// writing over memory and running what it wrote, and unpacks nothing.
 #pragma once
 
 #include <cstdint>
@@ -87,7 +93,17 @@ struct UnpackWatcher final : RegionWatcher {
 struct UnpackRun {
   RunRecord record;
   std::optional<UnpackedProgram> unpacked;
+  std::optional<uint16_t> wildAt;  // the entry of the last stage, when it cannot be a program
 };
+
+// The last address of the stack page: no stage reaching down to it is a program.
+constexpr uint16_t kLastStackAddress = 0x01FF;
+
+// The instructions from a stage's entry that must be code.
+constexpr int kEntryInstructions = 8;
+
+// True when the stage can be the unpacked program (see above).
+bool stageCanBeProgram(const UnpackedProgram& stage);
 
 UnpackRun runUnpacking(const RunProgram& program, uint16_t entry, const RunOptions& options);
 
@@ -98,6 +114,8 @@ std::string unpackedLine(const UnpackedProgram& program);
 
 // "not unpacked: 20000000 cycles, stopped at $1234: budget spent"
 std::string notUnpackedLine(const RunRecord& record);
+// That line, or "not unpacked: the unpacker went wild at $XXXX".
+std::string notUnpackedLine(const UnpackRun& run);
 
 // The unpacked program as a program file: its first address (low, high),
 // then its bytes.

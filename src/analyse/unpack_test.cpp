@@ -289,6 +289,80 @@ TEST(UnpackRun, SaysWhenTheBudgetEndedWithAStageBeingWritten) {
   }
 }
 
+// A program that unpacks itself to $0801 and starts it through BASIC's
+// RUN (LINKPRG, CLR, NEWSTT): the unpacked program is the BASIC program
+// with its code, entered at the address its SYS line computes.
+TEST(UnpackRun, AProgramStartedThroughBasicUnpacks) {
+  std::ifstream in(MORVA_SOURCE_DIR "/tests/programs/analyse/basic_unpack.prg", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 2u);
+  std::vector<uint8_t> memory(0x10000, 0);
+  std::copy(bytes.begin() + 2, bytes.end(), memory.begin() + 0x0801);
+  const UnpackRun run =
+      runUnpacking({memory.data(), 0x0801, 0x0801 + static_cast<int32_t>(bytes.size()) - 3, {}}, 0x080D, RunOptions{});
+  ASSERT_TRUE(run.unpacked.has_value()) << notUnpackedLine(run);
+  EXPECT_EQ(run.unpacked->entry, 0x081B);
+  EXPECT_EQ(run.unpacked->first, 0x0801);
+  EXPECT_EQ(run.unpacked->last, 0x0A00);
+  // The line as LINKPRG left it: its link to the program's end at $0819.
+  const std::vector<uint8_t> line = {0x19, 0x08, 0x0A, 0x00, 0x9E, 0xC2};
+  EXPECT_TRUE(std::equal(line.begin(), line.end(), run.unpacked->bytes.begin()));
+  EXPECT_EQ(run.record.stop, StopReason::kReturnedToBasic);
+  EXPECT_EQ(run.record.printed, "UNPACKED BY RUN\r");
+}
+
+// A loader that fills two pages with one byte and jumps into them: a
+// decruncher gone wild over the zero page and the stack, one that runs
+// into bytes that are no code, and (to show the rule keeps real code) one
+// whose stage starts with code.
+TEST(UnpackRun, AnUnpackerGoneWildUnpacksNothing) {
+  struct Case {
+    const char* name;
+    uint16_t page;
+    uint8_t value;
+    uint16_t jump;
+    const char* line;
+  } cases[] = {
+      {"over the zero page and the stack", 0x0000, 0x00, 0x0100, "not unpacked: the unpacker went wild at $0100"},
+      {"into bytes that are no code", 0x3000, 0x02, 0x3000, "not unpacked: the unpacker went wild at $3000"},
+      {"into a BRK after a few instructions", 0x3000, 0x00, 0x30FC, "not unpacked: the unpacker went wild at $30FC"},
+      {"into code", 0x3000, 0xEA, 0x3000, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> memory(0x10000, 0);
+    const auto low = static_cast<uint8_t>(c.page);
+    const auto high = static_cast<uint8_t>(c.page >> 8);
+    const uint8_t loader[] = {
+        0xA2, 0x00,                      // $0400 ldx #0
+        0xA9, c.value,                   //       lda #value
+        0x9D, low, high,                 // $0404 sta page,x
+        0x9D, low, static_cast<uint8_t>(high + 1),  // sta page+$100,x
+        0xE8, 0xD0, 0xF7,                //       inx / bne $0404
+        0x4C, static_cast<uint8_t>(c.jump), static_cast<uint8_t>(c.jump >> 8),  // jmp
+    };
+    std::copy(std::begin(loader), std::end(loader), memory.begin() + 0x0400);
+    if (c.jump == 0x30FC) {
+      // Four NOPs written in front of the zeros at $3100, then the jump.
+      const uint8_t nops[] = {0xA9, 0xEA, 0x8D, 0xFC, 0x30, 0x8D, 0xFD, 0x30, 0x8D, 0xFE, 0x30, 0x8D, 0xFF, 0x30,
+                              0x4C, 0xFC, 0x30};
+      std::copy(std::begin(nops), std::end(nops), memory.begin() + 0x040D);
+    }
+    RunOptions options;
+    options.machine = MachineKind::kRam;
+    options.cycles = 100'000;
+    const UnpackRun run = runUnpacking({memory.data(), 0x0400, 0x04FF, {}}, 0x0400, options);
+    if (c.line == nullptr) {
+      ASSERT_TRUE(run.unpacked.has_value());
+      EXPECT_EQ(run.unpacked->entry, c.jump);
+      EXPECT_FALSE(run.wildAt.has_value());
+      continue;
+    }
+    EXPECT_FALSE(run.unpacked.has_value());
+    EXPECT_EQ(notUnpackedLine(run), c.line);
+  }
+}
+
 TEST(UnpackRun, NotUnpackedSaysHowTheRunEnded) {
   RunRecord record;
   record.cycles = 20000000;

@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, AnalysisProgramTest,
                          ::testing::Values("word_table", "split_table", "rts_table", "pair_irq", "pair_nmi",
                                            "pair_hwvec", "pair_jmp", "pair_ax", "jump_table", "inline_string",
                                            "copied_code", "dead_code", "raster_branch", "key_branch", "table_entry",
-                                           "brk_monitor",
-                                           "plausible_data"),
+                                           "brk_monitor", "plausible_data", "sys_expression", "irq_counts",
+                                           "basic_unpack", "wild_unpacker"),
                          [](const ::testing::TestParamInfo<std::string>& p) { return p.param; });
 
 // Without +a (and with -a) the start-up is the trace alone.

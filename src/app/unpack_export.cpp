@@ -70,7 +70,7 @@ UnpackStep unpackLoaded(const Workspace& ws, const HeadlessStart& start, const s
   const UnpackRun run = runUnpacking(image, entries.front(), options);
   if (!run.unpacked) {
     step.status = kExportNotUnpacked;
-    step.summary = notUnpackedLine(run.record);
+    step.summary = notUnpackedLine(run);
     step.refusal = step.summary + "\n";
     return step;
   }

@@ -360,6 +360,10 @@ bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEnt
   }
 }
 
+size_t diskSectorOffset(ImageFormat format, int track, int sector) {
+  return sectorOffset(geometryOf(format), track, sector);
+}
+
 std::string diskTypeName(uint8_t type) {
   const uint8_t code = type & 0x0F;
   return code < std::size(kTypeNames) ? kTypeNames[code] : "???";

@@ -68,6 +68,9 @@ bool readDiskDirectory(const std::string& image, DiskImage& disk);
 bool readDiskFile(const std::string& image, const DiskImage& disk, const DiskEntry& entry,
                   std::string& bytes, std::string& reason);
 
+// The byte offset of a sector in a disk image of `format`; the sector must exist.
+size_t diskSectorOffset(ImageFormat format, int track, int sector);
+
 // "DEL", "SEQ", "PRG", "USR", "REL", or "???" for the other type codes.
 std::string diskTypeName(uint8_t type);
 bool isProgramEntry(const DiskEntry& entry);

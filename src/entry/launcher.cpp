@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/basic_text.h"
 #include "entry/entry_points.h"
 #include "trace/labels.h"
 #include "trace/reports.h"
@@ -11,13 +12,31 @@ namespace morva {
 
 namespace {
 
-constexpr uint8_t kTokenSys = 0x9E;
-
 // No walk over memory may go round the 64 KiB more than once: memory that is
 // all BASIC, all digits or all blanks must not keep the scan going for ever.
 constexpr int32_t kWalkLimit = kAddressSpace;
 
 bool isDigitByte(uint8_t b) { return b >= '0' && b <= '9'; }
+
+bool isOperatorByte(uint8_t b) { return b >= 0xAA && b <= 0xAD; }  // + - * /
+
+// The address of a SYS whose text from `from` on is an expression (say
+// PEEK(43)+256*PEEK(44)+26), read as after the program's LOAD: BASIC's
+// start at $0801 and its end after the program in $2B-$2E; the end of the
+// expression in `end`.
+std::optional<uint16_t> sysExpressionAddress(const Workspace& ws, int64_t from, int64_t& end) {
+  ByteMap loaded = ws.program.memory;
+  const int32_t after = wrapAddress(ws.program.endAddress + 1);
+  loaded[0x2B] = 0x01;
+  loaded[0x2C] = 0x08;
+  loaded[0x2D] = static_cast<uint8_t>(after);
+  loaded[0x2E] = static_cast<uint8_t>(after >> 8);
+  const BasicMemory memory{loaded.data()};
+  const std::optional<BasicNumber> number = evaluateBasicExpression(memory, static_cast<uint32_t>(from & 0xFFFF));
+  if (!number) return std::nullopt;
+  end = from + ((number->end - static_cast<uint32_t>(from)) & 0xFFFF);
+  return basicAddress(number->value);
+}
 
 void announceLine(Console& con, int32_t number) {
   con.write("Line");
@@ -73,6 +92,7 @@ void addSysEntries(Workspace& ws, int32_t s) {
       con.writeLine(hex4(static_cast<int32_t>(p & 0xFFFF)));
       const int64_t limit = p + kWalkLimit;
       ++p;
+      const int64_t expressionStart = p;
       while (p < limit && (byteAt(p) == '(' || byteAt(p) == ' ')) ++p;
       std::string digits;
       while (p < limit && isDigitByte(byteAt(p))) {
@@ -80,7 +100,23 @@ void addSysEntries(Workspace& ws, int32_t s) {
         ++p;
       }
       while (p < limit && (byteAt(p) == ' ' || byteAt(p) == ')')) ++p;
-      if (digits.empty()) {
+      // Digits alone are the address as typed; anything else is an
+      // expression, taken when it gives an address.
+      int64_t expressionEnd = p;
+      const std::optional<uint16_t> computed =
+          digits.empty() || isOperatorByte(byteAt(p)) ? sysExpressionAddress(ws, expressionStart, expressionEnd)
+                                                      : std::nullopt;
+      if (computed) {
+        p = expressionEnd;
+        std::string text = listedBasicText(BasicMemory{ws.program.memory.data()},
+                                           static_cast<uint32_t>(expressionStart), static_cast<uint32_t>(p));
+        while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        con.write("  Entry point found as $" + hex4(*computed) + " (");
+        con.write(text);
+        con.writeLine(")");
+        addEntryPoint(ws, *computed, text);
+      } else if (digits.empty()) {
         con.write("ERROR:  No SYS address found.  '");
         con.write(std::string(1, static_cast<char>(byteAt(p))));
         con.writeLine("' found instead.");

@@ -45,8 +45,7 @@ constexpr uint16_t kIo2 = 0xDF00;
 constexpr uint16_t kRomlStart = 0x8000;
 constexpr uint16_t kRomhStart = 0xA000;
 
-uint8_t readIo(C64Bus& bus, uint16_t a) {
-  const uint64_t now = bus.clock - 1;  // the access is the instruction's last cycle
+uint8_t readIo(C64Bus& bus, uint16_t a, uint64_t now) {
   switch (chipAt(a)) {
     case Chip::kVic: return readVic(bus.vic, a, now);
     case Chip::kSid: return readSid(bus.sid, a, now);
@@ -70,8 +69,7 @@ uint8_t readIo(C64Bus& bus, uint16_t a) {
   return kOpenIoByte;
 }
 
-void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
-  const uint64_t now = bus.clock - 1;
+void writeIo(C64Bus& bus, uint16_t a, uint8_t v, uint64_t now) {
   switch (chipAt(a)) {
     case Chip::kVic:
       if (!writeVic(bus.vic, a, v, now)) return;
@@ -91,7 +89,35 @@ void writeIo(C64Bus& bus, uint16_t a, uint8_t v) {
 }  // namespace
 
 uint8_t portValue(const C64Bus& bus) {
-  return static_cast<uint8_t>((bus.portData & bus.portDirection) | (kPortPullUps & ~bus.portDirection));
+  const uint8_t inputs = static_cast<uint8_t>(~bus.portDirection);
+  uint8_t v = static_cast<uint8_t>((bus.portData & bus.portDirection) | (inputs & (bus.portPins | kPortPullUps)));
+  v &= static_cast<uint8_t>(~(inputs & (kPortMotor | kPortUnconnected)));
+  for (unsigned k = 0; k < 2; ++k) {
+    const uint8_t bit = static_cast<uint8_t>(0x40 << k);
+    if ((inputs & bit) != 0 && bus.clock < bus.portChargeEnd[k]) v |= bus.portCharge & bit;
+  }
+  return v;
+}
+
+void writePort(C64Bus& bus, uint16_t a, uint8_t v) {
+  const uint64_t fades = bus.clock + kPortChargeFades;
+  // An unconnected line charges while it drives, and keeps that charge a
+  // while once it becomes an input.
+  const uint8_t charging = a == 0 ? static_cast<uint8_t>(bus.portDirection & ~v) : bus.portDirection;
+  const uint8_t level = a == 0 ? bus.portData : v;
+  for (unsigned k = 0; k < 2; ++k) {
+    const uint8_t bit = static_cast<uint8_t>(0x40 << k);
+    if ((charging & bit) == 0) continue;
+    bus.portCharge = static_cast<uint8_t>((bus.portCharge & ~bit) | (level & bit));
+    bus.portChargeEnd[k] = fades;
+  }
+  if (a == 0) {
+    bus.portDirection = v;
+  } else {
+    bus.portData = v;
+  }
+  bus.portPins = static_cast<uint8_t>((bus.portPins & ~bus.portDirection) | (bus.portData & bus.portDirection));
+  bankMemory(bus);
 }
 
 void bankMemory(C64Bus& bus) {
@@ -121,11 +147,11 @@ void bankMemory(C64Bus& bus) {
   show(0xA0, bus.romh = cartridge.romh);
 }
 
-uint8_t C64Bus::readOther(uint16_t a) {
+uint8_t C64Bus::readOther(uint16_t a, unsigned cyclesBeforeEnd) {
   switch (readKind[a >> 8]) {
     case kPageRom: return romByte(a);
     case kPageCartridge: return a < kRomhStart ? roml[a - kRomlStart] : romh[a - kRomhStart];
-    case kPageIo: return readIo(*this, a);
+    case kPageIo: return readIo(*this, a, clock - cyclesBeforeEnd);
     case kPagePort:
       if (a == 0) return portDirection;
       if (a == 1) return portValue(*this);
@@ -134,17 +160,25 @@ uint8_t C64Bus::readOther(uint16_t a) {
   }
 }
 
-void C64Bus::writeOther(uint16_t a, uint8_t v) {
-  if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v);
+uint8_t C64Bus::fetchOther(uint16_t a) {
+  if (readKind[a >> 8] != kPageIo) return readOther(a);
+  // An instruction's byte in I/O is read in its own cycle: the opcode's
+  // and then one a byte.
+  const uint16_t offset = static_cast<uint16_t>(a - opcodeAt);
+  return readIo(*this, a, offset <= 2 ? opcodeCycle + offset : clock - 1);
+}
+
+uint8_t C64Bus::fetchOpcodeOther(uint16_t a) {
+  opcodeAt = a;
+  opcodeCycle = clock;
+  return readKind[a >> 8] == kPageIo ? readIo(*this, a, clock) : readOther(a);
+}
+
+void C64Bus::writeOther(uint16_t a, uint8_t v, unsigned cyclesBeforeEnd) {
+  if (writeKind[a >> 8] == kPageIo) return writeIo(*this, a, v, clock - cyclesBeforeEnd);
   // The port; the RAM at $00 and $01 takes the write too.
   ram[a] = v;
-  if (a > 1) return;
-  if (a == 0) {
-    portDirection = v;
-  } else {
-    portData = v;
-  }
-  bankMemory(*this);
+  if (a <= 1) writePort(*this, a, v);
 }
 
 uint16_t peekWord(C64Bus& bus, uint16_t a) {

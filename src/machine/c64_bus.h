@@ -37,11 +37,17 @@ enum : uint8_t {
 };
 
 // The processor port's lines as the C64 starts: bits 0-2 (LORAM, HIRAM,
-// CHAREN) and the cassette lines; inputs read the pull-ups on bits 0-2 and
-// the cassette sense on bit 4 (no button pressed).
+// CHAREN) and the cassette lines.  An input bit reads its pull-up on bits
+// 0-2 and on the cassette sense, bit 4 (no button pressed); the cassette
+// write line, bit 3, keeps the level it was last driven to; the motor
+// line, bit 5, reads low; bits 6 and 7 lead nowhere and read the charge
+// their last output left on them until it fades, then 0.
 constexpr uint8_t kPortDirectionAtStart = 0x2F;
 constexpr uint8_t kPortDataAtStart = 0x37;
 constexpr uint8_t kPortPullUps = 0x17;
+constexpr uint8_t kPortMotor = 0x20;
+constexpr uint8_t kPortUnconnected = 0xC0;
+constexpr uint64_t kPortChargeFades = 350'000;  // cycles, about a third of a second
 
 struct C64Bus {
   uint64_t clock = 0;
@@ -56,6 +62,9 @@ struct C64Bus {
   std::array<uint8_t, 256> writeKind{};
   uint8_t portDirection = kPortDirectionAtStart;
   uint8_t portData = kPortDataAtStart;
+  uint8_t portPins = kPortDataAtStart;  // the level each line was last driven to
+  uint8_t portCharge = 0;               // bits 6 and 7: the charge the last output left
+  uint64_t portChargeEnd[2] = {};       // when the charge of bit 6, of bit 7, has faded
   std::array<uint8_t, 1024> colour{};  // four bits each
   Vic vic;
   Cia cia1;
@@ -69,8 +78,13 @@ struct C64Bus {
 
   // RAM, or the zero page past the port: the loops that wait on a
   // zero-page cell the interrupt sets take it without a call.
+  // Where the opcode of an instruction in I/O was read, and in which cycle.
+  uint16_t opcodeAt = 0;
+  uint64_t opcodeCycle = 0;
+
   static bool isRam(uint8_t kind, uint16_t a) { return kind == kPageRam || (kind == kPagePort && a > 1); }
-  uint8_t fetch(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a); }
+  uint8_t fetchOpcode(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : fetchOpcodeOther(a); }
+  uint8_t fetch(uint16_t a) { return isRam(readKind[a >> 8], a) ? ram[a] : fetchOther(a); }
   uint8_t read(uint16_t a) {
     seen[a] |= kSeenRead;
     return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a);
@@ -83,19 +97,34 @@ struct C64Bus {
       writeOther(a, v);
     }
   }
-  // A read-modify-write writes the old value first: the I/O chips see
-  // both writes (INC $D019 acknowledges the raster interrupt so).
+  // A read-modify-write reads three cycles before its end and writes twice:
+  // the old value, then the new one; the I/O chips see both writes (INC
+  // $D019 acknowledges the raster interrupt so).
+  uint8_t readToModify(uint16_t a) {
+    seen[a] |= kSeenRead;
+    return isRam(readKind[a >> 8], a) ? ram[a] : readOther(a, 3);
+  }
   void modify(uint16_t a, uint8_t old, uint8_t now) {
-    if (writeKind[a >> 8] == kPageIo) write(a, old);
+    if (writeKind[a >> 8] == kPageIo) {
+      seen[a] |= kSeenWritten;
+      writeOther(a, old, 2);
+    }
     write(a, now);
   }
 
-  uint8_t readOther(uint16_t a);
-  void writeOther(uint16_t a, uint8_t v);
+  // The accesses of an instruction's last cycle, or of one so many cycles
+  // before its end.
+  uint8_t readOther(uint16_t a, unsigned cyclesBeforeEnd = 1);
+  void writeOther(uint16_t a, uint8_t v, unsigned cyclesBeforeEnd = 1);
+  uint8_t fetchOther(uint16_t a);
+  uint8_t fetchOpcodeOther(uint16_t a);
 };
 
-// What $01 reads: the outputs as written, the inputs as pulled up.
+// What $01 reads: the outputs as written, the inputs as above.
 uint8_t portValue(const C64Bus& bus);
+
+// The processor port written: $00 the direction, $01 the data.
+void writePort(C64Bus& bus, uint16_t a, uint8_t v);
 
 // Sets the pages' kinds from the banking lines (LORAM, HIRAM, CHAREN) and
 // the cartridge's EXROM and GAME lines and bank.

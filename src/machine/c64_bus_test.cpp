@@ -102,6 +102,58 @@ TEST(C64Bus, PortInputsReadTheirPullUps) {
   EXPECT_EQ(m.ram[0x0001], 0x30);
 }
 
+// The lines without pull-ups: the cassette write line keeps its last level,
+// the motor line reads low, and the unconnected bits 6 and 7 keep the
+// charge of their last output until it fades.
+TEST(C64Bus, PortInputsWithoutPullUps) {
+  struct Case {
+    const char* name;
+    uint8_t direction, data, directionAfter;
+    uint64_t wait;
+    uint8_t reads;
+  } cases[] = {
+      {"all driven high, then inputs", 0xFF, 0xFF, 0x00, 0, 0xDF},
+      {"the charge is there just before it fades", 0xFF, 0xFF, 0x00, kPortChargeFades - 1, 0xDF},
+      {"then bits 6 and 7 read 0", 0xFF, 0xFF, 0x00, kPortChargeFades, 0x1F},
+      {"all driven low, then inputs", 0xFF, 0x00, 0x00, 0, 0x17},
+      {"data written to inputs charges nothing", 0x3F, 0xFF, 0x3F, 0, 0x3F},
+      {"bit 7 alone driven", 0x80, 0x80, 0x00, 0, 0x97},
+      {"bit 6 driven, kept an output", 0x40, 0x40, 0x40, kPortChargeFades, 0x57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map m;
+    m.bus.write(0x0000, c.direction);
+    m.bus.write(0x0001, c.data);
+    m.bus.clock += 1000;  // the charge fades from the line's last output, not from the write
+    m.bus.write(0x0000, c.directionAfter);
+    m.bus.clock += c.wait;
+    EXPECT_EQ(m.bus.read(0x0001), c.reads);
+    EXPECT_EQ(m.bus.read(0x0000), c.directionAfter);
+  }
+}
+
+// Each access of an instruction reaches a chip in its own cycle: the
+// opcode in the first, an operand byte in the cycle after, a data read in
+// the last, a read-modify-write's read three cycles before the end.  A
+// running timer shows it: it counts down once a cycle.
+TEST(C64Bus, IoAccessesTakeTheirOwnCycle) {
+  Map m;
+  m.bus.cia1.timerA = {0x1000, 0x1000, 0x01, 0};
+  m.bus.write(0xDC0E, 0x01);  // running steadily long before cycle 200
+  catchUpCia(m.bus.cia1, 150);
+  const uint8_t at150 = m.bus.cia1.timerA.counter & 0xFF;
+  auto countedSince150 = [&](uint8_t low) { return static_cast<int>(at150 - low); };
+  m.bus.clock = 200;  // an instruction starting at cycle 200, its opcode at $DC03
+  m.bus.fetchOpcode(0xDC03);
+  m.bus.clock = 204;  // the step adds its cycles before it reads the operand
+  EXPECT_EQ(countedSince150(m.bus.fetch(0xDC04)), 51);
+  EXPECT_EQ(countedSince150(m.bus.read(0xDC04)), 53);
+  m.bus.clock = 210;  // a read-modify-write ending at 210
+  EXPECT_EQ(countedSince150(m.bus.readToModify(0xDC04)), 57);
+  EXPECT_EQ(countedSince150(m.bus.read(0xDC04)), 59);
+}
+
 // A visible ROM reads as kRomByte, but for the vectors programs take from it.
 TEST(C64Bus, RomReadsGiveTheFixedByteAndTheVectors) {
   struct Case {

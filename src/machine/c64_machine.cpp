@@ -211,23 +211,56 @@ bool C64Machine::event() {
     stop(reason, cpu.pc);
     return true;
   }
+  // Idle means BASIC waiting with the KERNAL's vectors in place: while the
+  // program's handlers are in, or its code runs, the second starts anew.
+  if (idling && (cpu.pc != basicAddress || ownInterruptHandlers(*this))) idleEnd = std::max(idleEnd, now + kCyclesPerSecond);
   if (idling && now >= idleEnd) {
     stop(StopReason::kReturnedToBasic, basicAddress);
     return true;
   }
   catchUpVic(bus.vic, now);
-  catchUpCia(bus.cia1, now);
-  catchUpCia(bus.cia2, now);
-  // NMI is taken when the line goes low; IRQ for as long as it is low.
-  const bool nmi = ciaInterrupt(bus.cia2);
-  if (nmi && !nmiLine) {
-    interrupt(cpu, bus, kNmiVector);
-  } else if ((vicIrq(bus.vic) || ciaInterrupt(bus.cia1)) && !(cpu.p & kFlagI)) {
-    interrupt(cpu, bus, kIrqVector);
+  // The chips up to the last cycle that has happened: the instruction's last.
+  const uint64_t last = now == 0 ? 0 : now - 1;
+  catchUpCia(bus.cia1, last);
+  catchUpCia(bus.cia2, last);
+  // NMI is taken when the line goes low; IRQ for as long as it is low and
+  // the mask the processor polled lets it in.  After CLI, SEI and PLP the
+  // poll saw the mask before them; a change lets an IRQ in (or keeps it
+  // out) one instruction later.
+  const uint8_t polledMask = oldMaskPolled ? cpu.maskBefore : static_cast<uint8_t>(cpu.p & kFlagI);
+  const bool lookAgain = oldMaskPolled && polledMask != (cpu.p & kFlagI);
+  oldMaskPolled = false;
+  // The processor polls before an instruction's last cycle (a taken branch
+  // that stays in its page a cycle earlier): a line pulled after the poll
+  // is seen only after the next instruction.  The fall of NMI is latched,
+  // and taken even when the line is let go meanwhile.
+  if (bus.cia2.pulls != nmiPulls) {  // pulled since the last look, perhaps let go again
+    nmiPulls = bus.cia2.pulls;
+    nmiFell = true;
+    nmiFellAt = bus.cia2.lineSince;
   }
-  nmiLine = nmi;
+  const uint64_t pollEnd = cpu.shortBranchEnd == now ? now - 1 : now;
+  const auto polled = [&](uint64_t since) { return since + 1 < pollEnd; };
+  bool late = false;
+  constexpr uint64_t kBrkCycles = 7;
+  constexpr uint64_t kVectorCycles = 2;  // BRK's last two cycles read its vector
+  if (nmiFell && cpu.brkEnd == now && nmiFellAt + kBrkCycles >= now && nmiFellAt + kVectorCycles < now) {
+    // An NMI during BRK's pushes: BRK goes on through the NMI vector.
+    nmiFell = false;
+    cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+  } else if (nmiFell && polled(nmiFellAt)) {
+    nmiFell = false;
+    interrupt(cpu, bus, kNmiVector);
+  } else if (nmiFell) {
+    late = true;
+  } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
+    interrupt(cpu, bus, kIrqVector);
+  } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
+    late = true;
+  }
   nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
+  if (lookAgain || late) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;
 }
 

@@ -28,13 +28,19 @@ struct C64Machine {
 
   InputSchedule input;
   uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
-  bool nmiLine = false;    // NMI is taken on the line's fall, once
+  uint32_t nmiPulls = 0;   // NMI is taken on the line's fall, once: the falls seen
+  bool nmiFell = false;    // a fall not yet taken, at nmiFellAt
+  uint64_t nmiFellAt = 0;
+  bool oldMaskPolled = false;  // the last instruction was CLI, SEI or PLP: cpu.maskBefore counts
 
   // After a return to BASIC with the program's handlers left in the vectors:
-  // BASIC waits for input, interrupts on, until idleEnd.
+  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
+  // second after the last event that found the handlers in place or the
+  // program running.
   bool idling = false;
   uint64_t idleEnd = 0;
   uint16_t basicAddress = 0;
+  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
 
   // The keyboard line CHRIN gives, character by character, once RETURN ends it.
   std::string line;
@@ -63,6 +69,10 @@ struct C64Machine {
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
   bool romCall();
   void maskChanged() { nextEvent = 0; }
+  void maskLate() {
+    oldMaskPolled = true;
+    nextEvent = 0;
+  }
   bool selfLoop(uint16_t pc);
   void loopBack(uint16_t pc);
   void stop(StopReason reason, uint16_t pc) {

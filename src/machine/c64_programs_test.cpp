@@ -86,11 +86,12 @@ const ProgramCase kCases[] = {
      {{"kCHROUT", 33}, {"kIRQENTRY", 0, false}, {"kIRQHANDLER", 0, false}},
      {{0, "FIRE ON PORT 2"}, {1, "1 2 3"}, {2, "FIRE DONE"}},
      3'600'000},  // fire half a second after each key: the third at 3.5 s
-    {"returns_with_irq", StopReason::kReturnedToBasic, kSysReturn, "\x93IRQ LEFT RUNNING\r",
-     {{"kCHROUT", 18}, {"kIRQEXIT", 50, false}, {"kIRQHANDLER", 60, false},
-      {"kIRQENTRY", 110, false}},
+    // The handler stays in $0314: it is the program, and runs to the budget.
+    {"returns_with_irq", StopReason::kBudgetSpent, kSysReturn, "\x93IRQ LEFT RUNNING\r",
+     {{"kCHROUT", 18}, {"kIRQEXIT", 1000, false}, {"kIRQHANDLER", 1200, false},
+      {"kIRQENTRY", 2200, false}},
      {{0, "IRQ LEFT RUNNING"}, {5, std::string(40, '*')}},
-     1'100'000},
+     kDefaultRunCycles},
     {"loop_self", StopReason::kLoopsOnItself, 0x0815, "\x93LOOP SELF\r", {{"kCHROUT", 11}}, {{0, "LOOP SELF"}},
      1'000},
     {"loop_branch", StopReason::kLoopsOnItself, 0x0817, "\x93LOOP BRANCH\r", {{"kCHROUT", 13}},

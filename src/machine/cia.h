@@ -1,13 +1,28 @@
-// The 6526 CIA as a program sees it through its sixteen registers: two
-// eight-bit ports with their data direction, timers A and B counting
-// cycles (timer B optionally counting timer A's underflows), continuous or
-// one-shot, with force load, and the interrupt control register with its
-// mask.  The time of day clock and the serial register only keep what is
-// written; the CNT and FLAG pins never change, and the timers do not drive
-// port B.  CIA 1 at $DC00 pulls the IRQ line, CIA 2 at $DD00 the NMI line.
+// The 6526 CIA of the PAL C64 (the older chip) as a program sees it
+// through its sixteen registers, cycle by cycle: two eight-bit ports with
+// their data direction, timers A and B counting cycles (timer B optionally
+// counting timer A's underflows), continuous or one-shot, with force load,
+// each with the chip's delays: a timer counts from the third cycle after
+// the write that starts it, a load takes two cycles, and the cycle after a
+// load does not count.  Port B's bits 6 and 7 show the timers' underflows
+// (a pulse of one cycle, or a level that toggles) when CRA or CRB bit 1
+// asks for it.  The interrupt control register takes its flags at the
+// underflow; the interrupt line follows one cycle later, and reading the
+// register clears both.  The CNT pin is pulled high and never moves, as on
+// a C64 with nothing plugged in: a timer counting CNT never counts, and
+// the serial register only keeps what is written.  The time of day clock
+// counts tenths of a second from the 50 Hz power line (every fifth cycle
+// of it with CRA bit 7 set, every sixth, too slow, without), and its alarm
+// raises flag bit 2.
+// CIA 1 at $DC00 pulls the IRQ line, CIA 2 at $DD00 the NMI line.
 //
-// Like the VIC the chip is caught up lazily from the clock: its timers are
-// counted forward in one step to the cycle of an access.
+// The newer 6526A differs in that its interrupt line falls in the cycle of
+// the underflow itself, and a read of the interrupt register in that cycle
+// still sees the flag; the machine models the older chip only.
+//
+// Like the VIC the chip is caught up lazily from the clock: a timer that
+// counts steadily is counted forward in one step, and the cycles around a
+// write, a load or an underflow are clocked one by one.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +33,8 @@ struct CiaTimer {
   uint16_t latch = 0xFFFF;    // the value an underflow or a force load reloads
   uint16_t counter = 0xFFFF;  // the value it shows now
   uint8_t control = 0;        // CRA or CRB as written, bit 4 (force load) not kept
+  uint32_t state = 0;         // the count and load delays in flight (cia.cpp)
+  bool toggle = false;        // the level port B shows in toggle mode
 };
 
 struct Cia {
@@ -27,31 +44,43 @@ struct Cia {
   uint8_t directionB = 0;
   CiaTimer timerA;
   CiaTimer timerB;
-  uint8_t timeOfDay[4] = {};  // tenths, seconds, minutes, hours as written
+  // The time of day clock, in BCD: tenths, seconds, minutes, hours (1-12,
+  // bit 7 PM); the alarm; what a read of the hours froze for the reads up
+  // to the tenths.
+  uint8_t timeOfDay[4] = {0x00, 0x00, 0x00, 0x01};
+  uint8_t alarm[4] = {};
+  uint8_t todLatch[4] = {};
+  bool todLatched = false;
+  bool todRunning = true;    // a write of the hours stops it, of the tenths starts it
+  uint8_t todPrescaler = 0;  // power-line cycles since the last tenth
   uint8_t serial = 0;
   uint8_t flags = 0;  // interrupt flags, bit 0 timer A, bit 1 timer B
   uint8_t mask = 0;   // the flags that raise the interrupt
-  uint64_t time = 0;  // the cycle the timers are caught up to
+  bool line = false;  // bit 7 of the register: an enabled flag was raised (the line
+                      // is pulled while the flag stays enabled)
+  uint64_t lineFalls = UINT64_MAX;  // the cycle the line will be pulled, if it is to be
+  uint64_t lineSince = 0;           // the cycle it was pulled last
+  uint32_t pulls = 0;               // how often it was pulled: a fall the processor may not have seen
+  uint64_t time = 0;  // the last cycle the chip has been clocked through
 };
 
-// Counts the timers to cycle now: each running timer counts down once a
-// cycle after the last catch-up; an underflow (a count from 0) reloads it
-// from its latch and sets its flag, and stops it in one-shot mode.  A timer
-// loaded with N thus underflows every N + 1 cycles.
+// Clocks the chip through cycle now.
 void catchUpCia(Cia& cia, uint64_t now);
 
 // A register read at cycle now (reg taken modulo 16).  The ports read what
 // the port drives (its register where the direction is output, 1 where it
-// is input) ANDed with the levels from outside: pinsA and pinsB have 0 bits
-// where the keyboard or a joystick pulls a line low.  Reading the interrupt
-// register gives the flags, with bit 7 when one of them is enabled, and
-// clears them.
+// is input; port B's bits 6 and 7 the timers' outputs where CRA or CRB
+// bit 1 puts them there) ANDed with the levels from outside: pinsA and
+// pinsB have 0 bits where the keyboard or a joystick pulls a line low.
+// Reading the interrupt register gives the flags, with bit 7 while the
+// line is pulled, and clears both.
 uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, uint8_t pinsA, uint8_t pinsB);
 
 // A register write at cycle now.  A timer's high byte sets the latch, and
-// the counter too when the timer is stopped; a control register's bit 4
-// loads the counter from the latch.  The interrupt register sets the mask
-// bits written as 1 when bit 7 is set, else clears them.
+// loads the counter too when the timer is stopped; a control register's
+// bit 4 loads the counter from the latch.  The interrupt register sets the
+// mask bits written as 1 when bit 7 is set, else clears them; a flag set
+// that the mask now enables pulls the line a cycle later.
 void writeCia(Cia& cia, unsigned reg, uint8_t value, uint64_t now);
 
 // What the ports drive: the register's bits that are outputs, 1 elsewhere
@@ -59,11 +88,14 @@ void writeCia(Cia& cia, unsigned reg, uint8_t value, uint64_t now);
 uint8_t ciaPortA(const Cia& cia);
 uint8_t ciaPortB(const Cia& cia);
 
-// The CIA pulls its interrupt line: a flag is set that the mask enables.
+// The CIA pulls its interrupt line (as of cia.time): bit 7 is set and a
+// flag is set that the mask still enables; clearing the mask lets the line
+// go, though bit 7 stays until the register is read.
 bool ciaInterrupt(const Cia& cia);
 
-// The cycle of the next underflow after cia.time that would raise the
-// interrupt (its flag enabled and not yet set), or kNoEvent.
+// A cycle after cia.time by which the line may be pulled (never later
+// than it is; a cycle of the chip's own delays may come early), or
+// kNoEvent when no enabled flag can come.
 uint64_t ciaNextEvent(const Cia& cia);
 
 // CIA 1 as the KERNAL leaves it on a PAL machine: port A all output with

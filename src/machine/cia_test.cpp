@@ -75,64 +75,147 @@ TEST_P(CiaTest, TimersPortsAndInterrupts) {
   run(cia, GetParam().steps);
 }
 
+// Timer A's latch and counter 10 (the high byte loads the stopped timer in
+// the next cycle), with the steps that follow.
 INSTANTIATE_TEST_SUITE_P(
     Timers, CiaTest,
     ::testing::Values(
-        CiaCase{"a timer loaded with N underflows every N + 1 cycles",
-                timerA10({write(0, kCra, 0x01), read(1, kTaLo, 9), read(10, kTaLo, 0), read(10, kIcr, 0x00),
-                          read(11, kTaLo, 10), read(11, kIcr, 0x01), read(12, kIcr, 0x00), read(21, kTaLo, 0),
-                          read(22, kTaLo, 10), read(22, kIcr, 0x01)})},
+        CiaCase{"a timer counts from the third cycle after its start, and every N + 1 cycles underflows",
+                timerA10({write(0, kCra, 0x01), read(2, kTaLo, 10), read(3, kTaLo, 9), read(11, kTaLo, 1),
+                          read(11, kIcr, 0x00), read(12, kTaLo, 10), read(12, kIcr, 0x01), read(13, kTaLo, 10),
+                          read(14, kTaLo, 9), read(22, kTaLo, 1), read(23, kTaLo, 10), read(23, kIcr, 0x01)})},
         CiaCase{"a long wait counts through the underflows it passed",
-                {write(0, kTaLo, 99), write(0, kTaHi, 0), write(0, kCra, 0x01), read(123456, kTaLo, 43),
+                {write(0, kTaLo, 99), write(0, kTaHi, 0), write(0, kCra, 0x01), read(123456, kTaLo, 45),
                  read(123456, kIcr, 0x01)}},
-        CiaCase{"a stopped timer keeps its count",
+        CiaCase{"a stop takes two cycles, a restart three",
                 timerA10({write(0, kCra, 0x01), write(4, kCra, 0x00), read(500, kTaLo, 6), read(500, kIcr, 0x00),
-                          write(500, kCra, 0x01), read(503, kTaLo, 3)})},
-        CiaCase{"one-shot stops after its underflow, reloaded from the latch",
-                timerA10({write(0, kCra, 0x09), read(11, kTaLo, 10), read(11, kCra, 0x08), read(500, kTaLo, 10),
-                          read(500, kIcr, 0x01), read(501, kIcr, 0x00)})},
-        CiaCase{"force load puts the latch into a running counter, and is not kept",
-                {write(0, kTaLo, 0xE8), write(0, kTaHi, 0x03), write(0, kCra, 0x01), read(100, kTaLo, 0x84),
-                 write(100, kTaLo, 50), write(100, kTaHi, 0), read(101, kTaLo, 0x83), read(101, kTaHi, 0x03),
-                 write(101, kCra, 0x11), read(101, kTaLo, 50), read(101, kCra, 0x01), read(102, kTaLo, 49)}},
-        CiaCase{"the high byte loads a stopped timer, the low byte does not",
+                          write(500, kCra, 0x01), read(502, kTaLo, 6), read(503, kTaLo, 5)})},
+        CiaCase{"one-shot stops at its underflow, reloaded from the latch",
+                {write(0, kTaLo, 3), write(0, kTaHi, 0), write(0, kCra, 0x09), read(1, kTaLo, 3), read(4, kTaLo, 1),
+                 read(4, kCra, 0x09), read(5, kTaLo, 3), read(5, kCra, 0x08), read(500, kTaLo, 3),
+                 read(500, kIcr, 0x01), read(501, kIcr, 0x00)}},
+        CiaCase{"force load reaches a running counter two cycles on, which then waits a cycle, and is not kept",
+                {write(0, kTaLo, 100), write(0, kTaHi, 0), write(0, kCra, 0x01), read(20, kTaLo, 82),
+                 write(20, kTaLo, 50), write(20, kCra, 0x11), read(20, kCra, 0x01), read(21, kTaLo, 81),
+                 read(22, kTaLo, 50), read(23, kTaLo, 50), read(24, kTaLo, 49)}},
+        CiaCase{"a latch written in the cycle of a reload goes on to the counter",
+                timerA10({write(0, kCra, 0x01), write(12, kTaLo, 20), read(12, kTaLo, 20), read(14, kTaLo, 19),
+                          write(15, kTaLo, 30), read(15, kTaLo, 18)})},
+        CiaCase{"the high byte loads a stopped timer a cycle later, the low byte does not",
                 {write(0, kTaLo, 0x34), read(1, kTaLo, 0xFF), read(1, kTaHi, 0xFF), write(2, kTaHi, 0x12),
-                 read(3, kTaLo, 0x34), read(3, kTaHi, 0x12), read(3, kCra, 0x00)}},
-        CiaCase{"the high byte starts a stopped one-shot timer",
-                {write(0, kCra, 0x08), write(0, kTaLo, 3), write(0, kTaHi, 0), read(0, kCra, 0x09),
-                 read(2, kTaLo, 1), read(4, kIcr, 0x01), read(4, kCra, 0x08)}},
+                 read(2, kTaHi, 0xFF), read(3, kTaLo, 0x34), read(3, kTaHi, 0x12), read(3, kCra, 0x00)}},
         CiaCase{"timer B counts cycles like timer A",
-                {write(0, kTbLo, 5), write(0, kTbHi, 0), write(0, kCrb, 0x01), read(5, kTbLo, 0),
-                 read(6, kTbLo, 5), read(6, kIcr, 0x02)}},
-        CiaCase{"timer B counts timer A's underflows",
-                timerA10({write(0, kTaLo, 9), write(0, kTaHi, 0), write(0, kTbLo, 2), write(0, kTbHi, 0),
-                          write(0, kIcr, 0x82), write(0, kCrb, 0x41), write(0, kCra, 0x01), next(0, 30),
-                          read(9, kTbLo, 2), read(10, kTbLo, 1), read(29, kTbLo, 0), interrupt(29, false),
-                          read(30, kTbLo, 2), interrupt(30, true), read(30, kIcr, 0x83), next(30, 60)})},
-        CiaCase{"timer B counting timer A is caught up over many underflows at once",
-                {write(0, kTaLo, 9), write(0, kTaHi, 0), write(0, kTbLo, 99), write(0, kTbHi, 0),
-                 write(0, kCrb, 0x41), write(0, kCra, 0x01), read(2500, kTbLo, 49), read(2500, kIcr, 0x03)}},
+                {write(0, kTbLo, 5), write(0, kTbHi, 0), write(0, kCrb, 0x01), read(6, kTbLo, 1),
+                 read(7, kTbLo, 5), read(7, kIcr, 0x02)}},
+        CiaCase{"timer B counts timer A's underflows, and underflows at A's",
+                {write(0, kTaLo, 2), write(0, kTaHi, 0), write(0, kTbLo, 1), write(0, kTbHi, 0), write(0, kCrb, 0x41),
+                 write(0, kCra, 0x01), read(4, kTbLo, 1), read(4, kIcr, 0x01), read(5, kTbLo, 0), read(6, kTbLo, 0),
+                 read(7, kTbLo, 1), read(7, kIcr, 0x03)}},
         CiaCase{"timer B on CNT never counts", {write(0, kCrb, 0x21), read(100000, kTbLo, 0xFF),
-                                                read(100000, kIcr, 0x00)}}),
+                                                read(100000, kIcr, 0x00)}},
+        CiaCase{"port B bit 6 shows timer A's underflow for a cycle",
+                {write(0, kTaLo, 2), write(0, kTaHi, 0), write(0, kCra, 0x03), read(3, kPrb, 0xBF), read(4, kPrb, 0xFF),
+                 read(5, kPrb, 0xBF), read(7, kPrb, 0xFF), read(7, kPrb, 0x7F, 0xFF, 0x7F)}},
+        CiaCase{"in toggle mode bit 6 goes high at the start and flips at each underflow",
+                {write(0, kTaLo, 2), write(0, kTaHi, 0), write(0, kCra, 0x07), read(3, kPrb, 0xFF), read(4, kPrb, 0xBF),
+                 read(6, kPrb, 0xBF), read(7, kPrb, 0xFF)}},
+        CiaCase{"port B bit 7 shows timer B's, over what the port drives",
+                {write(0, kDdrb, 0xFF), write(0, kPrb, 0x00), write(0, kTbLo, 2), write(0, kTbHi, 0),
+                 write(0, kCrb, 0x03), read(3, kPrb, 0x00), read(4, kPrb, 0x80), read(5, kPrb, 0x00)}}),
     NamedBy<&CiaCase::what>());
 
 INSTANTIATE_TEST_SUITE_P(
     Interrupts, CiaTest,
     ::testing::Values(
-        CiaCase{"an enabled underflow raises the interrupt until the register is read",
-                timerA10({write(0, kIcr, 0x81), write(0, kCra, 0x01), next(0, 11), interrupt(10, false),
-                          interrupt(11, true), read(12, kIcr, 0x81), interrupt(12, false), next(12, 22)})},
+        CiaCase{"the line falls a cycle after the underflow, and stays until the register is read",
+                timerA10({write(0, kIcr, 0x81), write(0, kCra, 0x01), next(5, 13), interrupt(12, false),
+                          next(12, 13), interrupt(13, true), next(13, kNoEvent), read(14, kIcr, 0x81),
+                          interrupt(14, false), next(14, 24)})},
+        CiaCase{"a read in the cycle of the underflow gets the flag alone, and the line never falls",
+                timerA10({write(0, kIcr, 0x81), write(0, kCra, 0x01), read(12, kIcr, 0x01), interrupt(13, false),
+                          read(13, kIcr, 0x00)})},
         CiaCase{"without the mask the flag is set but nothing raised",
-                timerA10({write(0, kCra, 0x01), next(0, kNoEvent), interrupt(11, false), read(11, kIcr, 0x01)})},
+                timerA10({write(0, kCra, 0x01), next(5, kNoEvent), interrupt(13, false), read(13, kIcr, 0x01)})},
+        CiaCase{"enabling a flag already set pulls the line two cycles later",
+                timerA10({write(0, kCra, 0x01), write(20, kIcr, 0x81), interrupt(21, false), interrupt(22, true),
+                          read(22, kIcr, 0x81)})},
         CiaCase{"bit 7 clear clears the mask bits written as 1",
-                timerA10({write(0, kIcr, 0x83), write(0, kIcr, 0x02), write(0, kCra, 0x01), interrupt(11, true),
-                          write(12, kIcr, 0x01), interrupt(12, false), read(12, kIcr, 0x01)})},
-        CiaCase{"enabling a flag already set raises the interrupt at once",
-                timerA10({write(0, kCra, 0x01), write(20, kIcr, 0x81), interrupt(20, true)})},
-        CiaCase{"a flag already set waits for no further underflow",
-                timerA10({write(0, kIcr, 0x81), write(0, kCra, 0x01), next(12, kNoEvent), read(12, kIcr, 0x81),
-                          next(12, 22)})},
-        CiaCase{"a stopped timer has no next event", timerA10({write(0, kIcr, 0x83), next(0, kNoEvent)})}),
+                timerA10({write(0, kIcr, 0x83), write(0, kIcr, 0x02), write(0, kCra, 0x01), interrupt(13, true),
+                          read(14, kIcr, 0x81)})},
+        CiaCase{"a stopped timer has no next event once its load is done",
+                timerA10({write(0, kIcr, 0x83), next(2, kNoEvent)})}),
+    NamedBy<&CiaCase::what>());
+
+// The chip counted forward in one step over many cycles ends as one caught
+// up cycle by cycle: the steady count skipped over must not miss a delay,
+// an underflow or the line's fall.
+TEST(CiaCatchUp, OneStepEndsAsCycleByCycle) {
+  struct Setup {
+    const char* what;
+    std::vector<Step> writes;  // at cycle 0
+  } setups[] = {
+      {"continuous A with its interrupt", {write(0, kTaLo, 37), write(0, kTaHi, 0), write(0, kIcr, 0x81),
+                                           write(0, kCra, 0x01)}},
+      {"one-shot A", {write(0, kTaLo, 200), write(0, kTaHi, 1), write(0, kCra, 0x19)}},
+      {"B counting A, both interrupts", {write(0, kTaLo, 5), write(0, kTaHi, 0), write(0, kTbLo, 3),
+                                         write(0, kTbHi, 0), write(0, kIcr, 0x83), write(0, kCrb, 0x41),
+                                         write(0, kCra, 0x01)}},
+      {"both counting cycles, toggling", {write(0, kTaLo, 0), write(0, kTaHi, 2), write(0, kTbLo, 77),
+                                          write(0, kTbHi, 0), write(0, kCrb, 0x07), write(0, kCra, 0x17)}},
+  };
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.what);
+    Cia stepped;
+    Cia jumped;
+    run(stepped, s.writes);
+    run(jumped, s.writes);
+    for (uint64_t at = 1; at <= 5000; ++at) {
+      catchUpCia(stepped, at);
+      if (at % 997 != 0 && at != 5000) continue;
+      catchUpCia(jumped, at);
+      SCOPED_TRACE(at);
+      EXPECT_EQ(jumped.timerA.counter, stepped.timerA.counter);
+      EXPECT_EQ(jumped.timerB.counter, stepped.timerB.counter);
+      EXPECT_EQ(jumped.timerA.control, stepped.timerA.control);
+      EXPECT_EQ(jumped.flags, stepped.flags);
+      EXPECT_EQ(jumped.line, stepped.line);
+      EXPECT_EQ(readCia(jumped, kPrb, at, 0xFF, 0xFF), readCia(stepped, kPrb, at, 0xFF, 0xFF));
+    }
+  }
+}
+
+// The time of day clock: 11:59:59.9 PM set, then the power line's cycles
+// of 50 Hz (19,704.96 processor cycles each) count the tenths.
+constexpr unsigned kTod10 = 0x8, kTodSec = 0x9, kTodMin = 0xA, kTodHr = 0xB;
+std::vector<Step> lastTenthOfTheDay(uint8_t cra, std::vector<Step> then) {
+  std::vector<Step> steps = {write(0, kCra, cra), write(0, kTodHr, 0x91), write(0, kTodMin, 0x59),
+                             write(0, kTodSec, 0x59), write(0, kTod10, 0x09)};
+  steps.insert(steps.end(), then.begin(), then.end());
+  return steps;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimeOfDay, CiaTest,
+    ::testing::Values(
+        CiaCase{"with CRA bit 7 a tenth is five power-line cycles, and 11:59:59.9 PM goes on to 12 AM",
+                lastTenthOfTheDay(0x80, {read(98524, kTodHr, 0x91), read(98524, kTod10, 0x09),
+                                         read(98525, kTodHr, 0x12), read(98525, kTodMin, 0x00),
+                                         read(98525, kTodSec, 0x00), read(98525, kTod10, 0x00)})},
+        CiaCase{"without it a tenth is six",
+                lastTenthOfTheDay(0x00, {read(118229, kTod10, 0x09), read(118230, kTod10, 0x00)})},
+        CiaCase{"a read of the hours freezes the four registers until the tenths are read",
+                lastTenthOfTheDay(0x80, {read(90000, kTodHr, 0x91), read(100000, kTodSec, 0x59),
+                                         read(100000, kTod10, 0x09), read(100000, kTodSec, 0x00)})},
+        // The power line's phase goes on while the clock stands: after the
+        // restart at 500,000 the fifth of its cycles is its 30th, at 591,149.
+        CiaCase{"writing the hours stops the clock, writing the tenths starts it again",
+                {write(0, kCra, 0x80), write(0, kTodHr, 0x01), read(500000, kTod10, 0x00), write(500000, kTod10, 0x05),
+                 read(591148, kTod10, 0x05), read(591149, kTod10, 0x06)}},
+        CiaCase{"the alarm raises flag bit 2 and the interrupt",
+                {write(0, kCra, 0x80), write(0, kCrb, 0x80), write(0, kTodHr, 0x01), write(0, kTodMin, 0x00),
+                 write(0, kTodSec, 0x00), write(0, kTod10, 0x01), write(0, kCrb, 0x00), write(0, kTodHr, 0x01),
+                 write(0, kTodMin, 0x00), write(0, kTodSec, 0x00), write(0, kTod10, 0x00), write(0, kIcr, 0x84),
+                 next(98000, 98526), interrupt(98525, false), interrupt(98526, true), read(98526, kIcr, 0x84)}}),
     NamedBy<&CiaCase::what>());
 
 INSTANTIATE_TEST_SUITE_P(

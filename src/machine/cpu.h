@@ -31,6 +31,16 @@ struct Cpu {
   uint8_t y = 0;
   uint8_t s = 0xFF;
   uint8_t p = kFlagU | kFlagI;  // never holds B
+  // I as it was before the last CLI, SEI or PLP: those change the mask in
+  // their last cycle, after the processor polled the interrupt lines, so
+  // the poll at their end still sees the old mask.
+  uint8_t maskBefore = kFlagI;
+  // The clock at the end of the last taken branch that stayed in its page:
+  // such a branch polls the interrupt lines a cycle early.
+  uint64_t shortBranchEnd = UINT64_MAX;
+  // The clock at the end of the last BRK: an NMI that falls during it takes
+  // over its vector.
+  uint64_t brkEnd = UINT64_MAX;
 };
 
 // The hardware vectors.
@@ -49,7 +59,8 @@ enum class StepResult : uint8_t {
   kSelfLoop,  // a jump or a taken branch to its own address; pc stays there
   kLoopBack,  // a taken branch back over kShortLoopBytes at most; pc is its target
   kJammed,    // a JAM opcode; pc stays at it
-  kMaskChanged,  // CLI, PLP or RTI may have let a waiting interrupt in
+  kMaskChanged,  // RTI may have let a waiting interrupt in
+  kMaskLate,     // CLI, SEI or PLP: the new mask counts after the next instruction
 };
 
 // The ANE and LXA operations mix A with a value the chip does not define;
@@ -57,8 +68,10 @@ enum class StepResult : uint8_t {
 constexpr uint8_t kUnstableMagic = 0xEE;
 
 // A bus gives the processor its memory:
+//   uint8_t fetchOpcode(uint16_t)  an instruction's opcode, at its first cycle
 //   uint8_t fetch(uint16_t)  an instruction's own bytes (opcode and operand)
 //   uint8_t read(uint16_t)   a data read (operand, pointer, stack, vector)
+//   uint8_t readToModify(uint16_t)  a read-modify-write's read
 //   void write(uint16_t, uint8_t)
 //   void modify(uint16_t, uint8_t old, uint8_t now)  a read-modify-write's
 //                            two writes: the unchanged value, then the new
@@ -231,6 +244,8 @@ StepResult execute(Cpu& c, Bus& b) {
     const uint8_t low = b.read(pointer);
     base = static_cast<uint16_t>(low | (b.read(static_cast<uint8_t>(pointer + 1)) << 8));
     address = static_cast<uint16_t>(base + c.y);
+  } else if constexpr (op == Operation::kJsr) {
+    // JSR reads its high byte only after the two pushes (below).
   } else if constexpr (mode == Mode::kAbsolute || mode == Mode::kAbsoluteX || mode == Mode::kAbsoluteY ||
                        mode == Mode::kIndirect) {
     const uint8_t low = b.fetch(static_cast<uint16_t>(at + 1));
@@ -263,7 +278,7 @@ StepResult execute(Cpu& c, Bus& b) {
       c.a = change(c.a);
       return c.a;
     } else {
-      const uint8_t old = b.read(address);
+      const uint8_t old = b.readToModify(address);
       const uint8_t now = change(old);
       b.modify(address, old, now);
       return now;
@@ -272,7 +287,12 @@ StepResult execute(Cpu& c, Bus& b) {
   auto branch = [&](bool taken) {
     if (!taken) return StepResult::kGoOn;
     const uint16_t target = static_cast<uint16_t>(branchTarget(at, b.fetch(static_cast<uint16_t>(at + 1))));
-    b.clock += ((c.pc ^ target) & 0xFF00) ? 2 : 1;
+    if ((c.pc ^ target) & 0xFF00) {
+      b.clock += 2;
+    } else {
+      b.clock += 1;
+      c.shortBranchEnd = b.clock;
+    }
     c.pc = target;
     if (target == at) return StepResult::kSelfLoop;
     return target < at && at - target <= kShortLoopBytes ? StepResult::kLoopBack : StepResult::kGoOn;
@@ -303,11 +323,15 @@ StepResult execute(Cpu& c, Bus& b) {
       push(c, b, static_cast<uint8_t>(c.p | kFlagB | kFlagU));
       c.p |= kFlagI;
       c.pc = readVector(b, kIrqVector);
+      c.brkEnd = b.clock;
       break;
     }
     case Operation::kClc: c.p &= static_cast<uint8_t>(~kFlagC); break;
     case Operation::kCld: c.p &= static_cast<uint8_t>(~kFlagD); break;
-    case Operation::kCli: c.p &= static_cast<uint8_t>(~kFlagI); return StepResult::kMaskChanged;
+    case Operation::kCli:
+      c.maskBefore = c.p & kFlagI;
+      c.p &= static_cast<uint8_t>(~kFlagI);
+      return StepResult::kMaskLate;
     case Operation::kClv: c.p &= static_cast<uint8_t>(~kFlagV); break;
     case Operation::kCmp: compare(c, c.a, load()); break;
     case Operation::kCpx: compare(c, c.x, load()); break;
@@ -329,10 +353,13 @@ StepResult execute(Cpu& c, Bus& b) {
       }
       return c.pc == at ? StepResult::kSelfLoop : StepResult::kGoOn;
     case Operation::kJsr: {
+      // The 6502's order: the low byte, the return address pushed, then the
+      // high byte, which a JSR in the stack page may just have overwritten.
       const uint16_t last = static_cast<uint16_t>(at + 2);
+      const uint8_t low = b.fetch(static_cast<uint16_t>(at + 1));
       push(c, b, static_cast<uint8_t>(last >> 8));
       push(c, b, static_cast<uint8_t>(last));
-      c.pc = base;
+      c.pc = static_cast<uint16_t>(low | (b.fetch(last) << 8));
       break;
     }
     case Operation::kLda: c.a = load(); setNZ(c, c.a); break;
@@ -347,8 +374,9 @@ StepResult execute(Cpu& c, Bus& b) {
     case Operation::kPhp: push(c, b, static_cast<uint8_t>(c.p | kFlagB | kFlagU)); break;
     case Operation::kPla: c.a = pull(c, b); setNZ(c, c.a); break;
     case Operation::kPlp:
+      c.maskBefore = c.p & kFlagI;
       c.p = static_cast<uint8_t>((pull(c, b) & ~kFlagB) | kFlagU);
-      return StepResult::kMaskChanged;
+      return StepResult::kMaskLate;
     case Operation::kRol: modify([&](uint8_t v) { return rol(c, v); }); break;
     case Operation::kRor: modify([&](uint8_t v) { return ror(c, v); }); break;
     case Operation::kRti: {
@@ -365,7 +393,10 @@ StepResult execute(Cpu& c, Bus& b) {
     case Operation::kSbc: sbc(c, load()); break;
     case Operation::kSec: c.p |= kFlagC; break;
     case Operation::kSed: c.p |= kFlagD; break;
-    case Operation::kSei: c.p |= kFlagI; break;
+    case Operation::kSei:
+      c.maskBefore = c.p & kFlagI;
+      c.p |= kFlagI;
+      return StepResult::kMaskLate;
     case Operation::kSta: b.write(address, c.a); break;
     case Operation::kStx: b.write(address, c.x); break;
     case Operation::kSty: b.write(address, c.y); break;
@@ -457,7 +488,7 @@ inline constexpr std::array<cpu_detail::StepFunction<Bus>, 256> kCpuSteps =
 // Carries out the instruction at c.pc.
 template <class Bus>
 inline StepResult step(Cpu& c, Bus& b) {
-  return kCpuSteps<Bus>[b.fetch(c.pc)](c, b);
+  return kCpuSteps<Bus>[b.fetchOpcode(c.pc)](c, b);
 }
 
 // Takes an interrupt: pushes the program counter and the status with B

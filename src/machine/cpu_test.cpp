@@ -140,7 +140,7 @@ void runOperationCases(const std::vector<OperationCase>& cases) {
       const uint16_t at = place(b, op, row.cpuMode, c.m);
       b.cpu.pc = kCode;
       const StepResult result = step(b.cpu, b.bus);
-      EXPECT_TRUE(result == StepResult::kGoOn || result == StepResult::kMaskChanged);
+      EXPECT_TRUE(result == StepResult::kGoOn || result == StepResult::kMaskChanged || result == StepResult::kMaskLate);
       expectRegs(b.cpu, out);
       EXPECT_EQ(b.cpu.pc, kCode + kOperandShapes[static_cast<size_t>(row.cpuMode)].length);
       if (row.cpuMode != Mode::kAccumulator && at != 0) {
@@ -407,15 +407,20 @@ TEST(Cpu, StackFrames) {
       {"php pushes B and bit 5", 0x300, {0x08}, {0, 0, 0, P("NC"), 0xFF}, {}, {0, 0, 0, P("NC"), 0xFE}, 0x301,
        {{0x01FF, 0xB1}}, 3},
       {"plp drops B", 0x300, {0x28}, {0, 0, 0, P(""), 0xFE}, {{0x01FF, 0xFF}}, {0, 0, 0, P("NVDIZC"), 0xFF}, 0x301,
-       {}, 4, StepResult::kMaskChanged},
+       {}, 4, StepResult::kMaskLate},
+      // JSR pushes before it reads its high byte: here the push of the
+      // return address's low byte ($FE) overwrites it.
+      {"jsr in the stack page takes the pushed byte as its high byte", 0x01FC, {0x20, 0x34, 0x12},
+       {0, 0, 0, P(""), 0xFF}, {}, {0, 0, 0, P(""), 0xFD}, 0xFE34, {{0x01FF, 0x01}, {0x01FE, 0xFE}}, 6},
       {"brk pushes PC+2 and B, sets I, takes $fffe", 0x300, {0x00, 0xEA}, {0, 0, 0, P("DC"), 0xFF},
        {{0xFFFE, 0x00}, {0xFFFF, 0x40}}, {0, 0, 0, P("DIC"), 0xFC}, 0x4000,
        {{0x01FF, 0x03}, {0x01FE, 0x02}, {0x01FD, 0x39}}, 7},
       {"rti restores P without B, and PC as pushed", 0x300, {0x40}, {0, 0, 0, P("I"), 0xFC},
        {{0x01FD, 0xFF}, {0x01FE, 0x34}, {0x01FF, 0x12}}, {0, 0, 0, P("NVDIZC"), 0xFF}, 0x1234, {}, 6,
        StepResult::kMaskChanged},
-      {"cli tells the run that I may have let an interrupt in", 0x300, {0x58}, {0, 0, 0, P("I")}, {}, {}, 0x301, {},
-       2, StepResult::kMaskChanged},
+      {"cli tells the run that the mask changes late", 0x300, {0x58}, {0, 0, 0, P("I")}, {}, {}, 0x301, {}, 2,
+       StepResult::kMaskLate},
+      {"sei too", 0x300, {0x78}, {}, {}, {0, 0, 0, P("I")}, 0x301, {}, 2, StepResult::kMaskLate},
   });
 }
 

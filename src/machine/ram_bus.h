@@ -13,7 +13,9 @@ struct RamBus {
   uint8_t* seen;  // 64 KiB of kSeen flags
   uint64_t clock = 0;
 
+  uint8_t fetchOpcode(uint16_t a) const { return ram[a]; }
   uint8_t fetch(uint16_t a) const { return ram[a]; }
+  uint8_t readToModify(uint16_t a) { return read(a); }
   uint8_t read(uint16_t a) {
     seen[a] |= kSeenRead;
     return ram[a];

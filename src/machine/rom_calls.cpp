@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "machine/basic_interpreter.h"
 #include "machine/c64_machine.h"
 #include "machine/keyboard.h"
 #include "machine/pal.h"
@@ -25,8 +26,16 @@ constexpr RomCall kRomCalls[] = {
     {0xA474, "bREADY", R::kBasic},
     {0xA480, "bMAIN", R::kBasic},
     {0xA483, "bMAIN", R::kBasic},
+    {0xA533, "bLINKPRG", R::kBasicLinkprg},
+    {0xA659, "bRUNCLR", R::kBasicRunClear},
+    {0xA65E, "bCLEAR", R::kBasicClear},
+    {0xA660, "bCLEAR", R::kBasicClear},  // CLR past its test for an argument
+    {0xA68E, "bSTXPT", R::kBasicTextStart},
+    {0xA7AE, "bNEWSTT", R::kBasicNewstt},
+    {0xA871, "bRUN", R::kBasicRun},
+    {0xA8A0, "bGOTO", R::kBasicGoto},
     {0xAB1E, "bSTROUT", R::kStrout},
-    {0xE147, "bSYSRETURN", R::kBasic},
+    {0xE147, "bSYSRETURN", R::kSysReturn},
     {0xE37B, "bWARMSTART", R::kBasic},
     {0xE394, "bCOLDSTART", R::kBasic},
     {0xE500, "kIOBASE", R::kIobase},
@@ -464,13 +473,14 @@ void initialiseScreen(C64Machine& m) {
 
 void initialiseIo(C64Machine& m) {
   const uint64_t now = m.bus.clock;
+  const uint32_t nmiPulls = m.bus.cia2.pulls;  // the NMI line's falls so far stay counted
   m.bus.cia1 = kernalCia1();
   m.bus.cia2 = kernalCia2();
   m.bus.cia1.time = m.bus.cia2.time = now;
+  m.bus.cia2.pulls = nmiPulls;
   writeSid(m.bus.sid, 0x18, 0);
-  m.bus.portDirection = kPortDirectionAtStart;
-  m.bus.portData = kPortDataAtStart;
-  bankMemory(m.bus);
+  writePort(m.bus, 0, kPortDirectionAtStart);
+  writePort(m.bus, 1, kPortDataAtStart);
   m.nextEvent = 0;
 }
 
@@ -483,13 +493,17 @@ void initialiseRam(C64Machine& m) {
   setWord(m, 0xB2, 0x033C);
 }
 
+void count(C64Machine& m, int entry) {
+  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
+}
+
 // Returns into BASIC.  With the program's own interrupt handlers left in
-// the vectors BASIC goes on waiting for input, interrupts on, for a second,
-// so that they run; then the run ends.
+// the vectors BASIC goes on waiting for input, interrupts on, so that they
+// run: they are the program now.  The run ends a second after the vectors
+// are the KERNAL's again with BASIC waiting (C64Machine::event).
 bool backInBasic(C64Machine& m, uint16_t pc) {
-  if (!m.idling) {
-    const bool ownHandlers = word(m, kIrqVectorRam) != kKernalVectors[0] || word(m, kNmiVectorRam) != kKernalVectors[2];
-    if (!ownHandlers) {
+  if (!m.idling || m.basicAddress != pc) {
+    if (!ownInterruptHandlers(m)) {
       m.stop(StopReason::kReturnedToBasic, pc);
       return true;
     }
@@ -503,13 +517,59 @@ bool backInBasic(C64Machine& m, uint16_t pc) {
   return false;
 }
 
-void count(C64Machine& m, int entry) {
-  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
+constexpr uint16_t kReady = 0xA474;
+constexpr uint16_t kNewstt = 0xA7AE;
+
+// The program has ended: BASIC waits in READY, in direct mode.
+bool readyAgain(C64Machine& m) {
+  if (!m.idling || m.basicAddress != kReady) count(m, findRomCall(kReady));
+  m.basicTurn = false;
+  m.ram[0x3A] = 0xFF;
+  m.cpu.pc = kReady;
+  return backInBasic(m, kReady);
 }
+
+// BASIC runs the program's statements: on at a SYS, back at NEWSTT for the
+// next turn, or READY once the program ends.
+bool carryOnInBasic(C64Machine& m) {
+  switch (runBasicStatements(m)) {
+    case BasicOutcome::kSys:
+      m.basicTurn = false;
+      return false;
+    case BasicOutcome::kGoesOn:
+      m.basicTurn = true;
+      m.cpu.pc = kNewstt;
+      return false;
+    case BasicOutcome::kReady:
+      break;
+  }
+  return readyAgain(m);
+}
+
+// BASIC in direct mode: no line number, the text pointer in the input
+// buffer.  Only a program BASIC runs has both elsewhere; a program that
+// used either cell for itself returns to direct mode as before.
+bool directMode(const C64Machine& m) { return m.ram[0x3A] == 0xFF || m.ram[0x7B] == 0x02; }
+
+// SYS's return stores A, X, Y and P at $030C-$030F as BASIC does.
+void keepSysRegisters(C64Machine& m) {
+  m.ram[0x030C] = m.cpu.a;
+  m.ram[0x030D] = m.cpu.x;
+  m.ram[0x030E] = m.cpu.y;
+  m.ram[0x030F] = m.cpu.p;
+}
+
 
 }  // namespace
 
 std::span<const RomCall> romCalls() { return kRomCalls; }
+
+bool ownInterruptHandlers(C64Machine& m) {
+  for (unsigned k = 0; k < 3; ++k) {
+    if (word(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
+  }
+  return peekWord(m.bus, 0xFFFE) != 0xFF48 || peekWord(m.bus, 0xFFFA) != 0xFE43;
+}
 
 int findRomCall(uint16_t address) {
   const auto it = std::lower_bound(std::begin(kRomCalls), std::end(kRomCalls), address,
@@ -570,8 +630,32 @@ bool carryOutRomCall(C64Machine& m) {
       c.pc = word(m, call.vector);
       return false;
     case R::kBasic:
-      if (!m.idling) count(m, entry);
+      if (!m.idling || m.basicAddress != pc) count(m, entry);
       return backInBasic(m, pc);
+    case R::kSysReturn:
+      if (directMode(m)) {  // SYS typed: back in direct mode
+        if (!m.idling || m.basicAddress != pc) count(m, entry);
+        return backInBasic(m, pc);
+      }
+      count(m, entry);
+      keepSysRegisters(m);
+      return carryOnInBasic(m);
+    case R::kBasicNewstt:
+    case R::kBasicRun:
+    case R::kBasicGoto:
+      // NEWSTT after a turn of statements is the same call going on.
+      if (call.routine != R::kBasicNewstt || !m.basicTurn) count(m, entry);
+      if (call.routine == R::kBasicRun) {
+        clearVariables(m);
+        if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {
+          if (!gotoLine(m)) return readyAgain(m);
+        } else {
+          resetTextPointer(m);
+        }
+      } else if (call.routine == R::kBasicGoto && !gotoLine(m)) {
+        return readyAgain(m);
+      }
+      return carryOnInBasic(m);
     case R::kChrin:
       if (m.ram[kInputDevice] == 0) {
         if (!readLine(m)) {
@@ -690,6 +774,13 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kStrout:
       for (uint16_t at = static_cast<uint16_t>(c.a | (c.y << 8)); m.ram[at] != 0; ++at) chrout(m, m.ram[at]);
       break;
+    case R::kBasicRunClear:
+      resetTextPointer(m);
+      clearVariables(m);
+      break;
+    case R::kBasicClear: clearVariables(m); break;
+    case R::kBasicTextStart: resetTextPointer(m); break;
+    case R::kBasicLinkprg: relinkLines(m); break;
     case R::kIrqEntry: {
       push(m, c.a);
       push(m, c.x);
@@ -727,6 +818,10 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kThroughVector:
     case R::kLoadEntry:
     case R::kBasic:
+    case R::kSysReturn:
+    case R::kBasicNewstt:
+    case R::kBasicRun:
+    case R::kBasicGoto:
     case R::kChrin:
       break;
   }

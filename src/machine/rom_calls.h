@@ -31,7 +31,15 @@ enum class RomRoutine : uint8_t {
   kNmiEntry,        // $FE43: SEI; on through $0318
   kNmiHandler,      // $FE47: CIA 2 acknowledged; RTI
   kBrkHandler,      // $FE66: BRK through the default vector ends the run
-  kBasic,           // back in BASIC: the run ends (after an idle second, see c64_run.cpp)
+  kBasic,           // back in BASIC: the run ends, or waits while the program's handlers run (rom_calls.cpp)
+  kSysReturn,       // $E147: SYS's return; a running BASIC program goes on after it
+  kBasicRun,        // RUN: CLR, then the program from its start (or the line that follows)
+  kBasicNewstt,     // NEWSTT: the statement after the text pointer
+  kBasicGoto,       // GOTO the line whose number follows the text pointer
+  kBasicRunClear,   // $A659: the text pointer to the start, then CLR
+  kBasicClear,      // CLR
+  kBasicTextStart,  // $A68E: the text pointer to the start
+  kBasicLinkprg,    // LINKPRG: the lines' links set anew
 };
 
 struct RomCall {
@@ -50,6 +58,12 @@ int findRomCall(uint16_t address);
 
 // The KERNAL's RAM vectors at $0314-$0333 as RESTOR sets them.
 extern const uint16_t kKernalVectors[16];
+
+// True while the program's own interrupt handlers are in place: an IRQ,
+// BRK or NMI vector at $0314-$0319 that is not the KERNAL's, or the
+// hardware vectors at $FFFE and $FFFA read from RAM with the KERNAL
+// switched off.
+bool ownInterruptHandlers(C64Machine& m);
 
 // Carries out the routine at m.cpu.pc (an address of a visible ROM); true
 // when the run ends there.

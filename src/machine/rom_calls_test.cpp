@@ -317,6 +317,7 @@ TEST(RomCalls, NamesAreTheBuiltInLabels) {
       if (std::stoi(label.address, nullptr, 16) != call.address) continue;
       EXPECT_EQ(call.name, label.name) << call.address;
       ++named;
+      break;  // an address named twice keeps its first name
     }
   }
   EXPECT_GE(named, 40);

@@ -43,6 +43,7 @@ struct RamBoard {
   static bool romAt(uint16_t) { return false; }
   static bool romCall() { return false; }
   static void maskChanged() {}
+  static void maskLate() {}
   static void loopBack(uint16_t) {}  // nothing to wait for: every step runs
   bool selfLoop(uint16_t pc) {
     stop(StopReason::kLoopsOnItself, pc);  // no interrupt can ever come

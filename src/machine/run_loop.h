@@ -27,7 +27,9 @@ struct GivenWatcher {
 //   bool event()                           the budget, the chips' events,
 //                                          interrupts; true: stop
 //   bool romAt(uint16_t pc), bool romCall()  a ROM routine carried out; true: stop
-//   void maskChanged()                     I may have been cleared
+//   void maskChanged()                     I may have been cleared (RTI)
+//   void maskLate()                        CLI, SEI or PLP: the poll at their
+//                                          end sees cpu.maskBefore
 //   bool selfLoop(uint16_t pc)             true: stop
 //   void loopBack(uint16_t pc)             the branch at pc went back a little
 //   void stop(StopReason, uint16_t pc)
@@ -55,6 +57,9 @@ void runLoop(Board& board, Watcher watcher) {
         break;
       case StepResult::kMaskChanged:
         board.maskChanged();
+        break;
+      case StepResult::kMaskLate:
+        board.maskLate();
         break;
       case StepResult::kSelfLoop:
         if (board.selfLoop(pc)) return;

@@ -100,5 +100,99 @@ TEST(C64Machine, ALoopWaitingForTheInterruptEndsAsIfSteppedThrough) {
   for (uint16_t a : {0x0907, 0x0909, 0x090B, 0x090D}) EXPECT_NE(waited.seen[a] & kSeenExecuted, 0) << a;
 }
 
+// CLI and PLP clear I in their last cycle, after the processor polled the
+// interrupt line, so a waiting IRQ comes one instruction later; SEI's poll
+// still sees I clear, so CLI followed by SEI lets the IRQ in after SEI.
+// The handler notes how often the instruction after the slot had counted
+// ($FB, into $FD) and the status the interrupt pushed (into $FE).
+TEST(C64Machine, AnIrqWaitsOneInstructionAfterTheMaskClears) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> slot;  // four bytes that end with the mask's change
+    uint8_t countSeen;
+    uint8_t pushedI;
+  } cases[] = {
+      {"cli", {0xEA, 0xEA, 0xEA, 0x58}, 1, 0},
+      {"plp of a clear I", {0xA9, 0x00, 0x48, 0x28}, 1, 0},
+      {"cli, sei", {0xEA, 0xEA, 0x58, 0x78}, 0, kFlagI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> code = {
+        0x78,                    // $0900 sei
+        0xA9, 0x3E, 0x8D, 0x14, 0x03, 0xA9, 0x09, 0x8D, 0x15, 0x03,  // the IRQ vector to handler
+        0xA9, 0x00, 0x85, 0xFB,  // lda #0, sta $fb
+        0x8D, 0x0E, 0xDC,        // sta $dc0e      timer A stopped
+        0xAD, 0x0D, 0xDC,        // lda $dc0d      its flag cleared
+        0xA9, 0x08, 0x8D, 0x04, 0xDC, 0xA9, 0x00, 0x8D, 0x05, 0xDC,  // latch 8
+        0xA9, 0x19, 0x8D, 0x0E, 0xDC,  // loaded, one-shot, started: the IRQ waits behind I
+        0xA2, 0x0A, 0xCA, 0xD0, 0xFD,  // ldx #10, dex, bne
+    };
+    code.insert(code.end(), c.slot.begin(), c.slot.end());
+    code.insert(code.end(), {
+        0xE6, 0xFB, 0xE6, 0xFB,  // inc $fb, inc $fb
+        0x78, 0xA9, 0x31, 0x8D, 0x14, 0x03, 0xA9, 0xEA, 0x8D, 0x15, 0x03, 0x58,  // the KERNAL's vector back
+        0x60,                    // rts
+        0xA5, 0xFB, 0x85, 0xFD,  // $093E handler: lda $fb, sta $fd
+        0xBA, 0xBD, 0x04, 0x01, 0x85, 0xFE,  // tsx, lda $0104,x, sta $fe
+        0xAD, 0x0D, 0xDC,        // lda $dc0d
+        0x4C, 0x81, 0xEA,        // jmp $ea81
+    });
+    ASSERT_EQ(code[0x3E], 0xA5);
+    std::vector<uint8_t> memory(0x10000, 0);
+    std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
+    memory[0xFD] = 0xAA;
+    const RunRecord record =
+        runMachine({memory.data(), 0x0900, static_cast<int32_t>(0x0900 + code.size() - 1), {}}, 0x0900, RunOptions{});
+    EXPECT_EQ(record.stop, StopReason::kReturnedToBasic);
+    EXPECT_EQ(record.memory[0xFD], c.countSeen);
+    EXPECT_EQ(record.memory[0xFE] & kFlagI, c.pushedI);
+  }
+}
+
+// An NMI that falls while BRK pushes takes over BRK's vector: the NMI
+// handler runs with BRK's frame (B set on the stack) and the BRK handler
+// never does.  One that falls later comes as an NMI of its own.  CIA 2's
+// timer A, one-shot with a force load, is started by the STA before BRK.
+TEST(C64Machine, AnNmiDuringBrkTakesOverItsVector) {
+  struct Case {
+    const char* name;
+    uint8_t latch;
+    uint8_t pushedB;   // B in the status the NMI handler finds
+    uint8_t brkRuns;   // the BRK handler ran
+  } cases[] = {{"the line falls in BRK's fourth cycle", 0, kFlagB, 0}, {"it falls well after BRK", 40, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> code = {
+        0x78,                                                        // $0900 sei
+        0xA9, 0x53, 0x8D, 0x18, 0x03, 0xA9, 0x09, 0x8D, 0x19, 0x03,  // the NMI vector to nmi
+        0xA9, 0x5F, 0x8D, 0x16, 0x03, 0xA9, 0x09, 0x8D, 0x17, 0x03,  // the BRK vector to brkh
+        0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x85, 0xFD,              // $FB-$FD cleared
+        0x8D, 0x0E, 0xDD,                                            // timer A stopped
+        0xA9, 0x7F, 0x8D, 0x0D, 0xDD, 0xAD, 0x0D, 0xDD,              // interrupts off and acknowledged
+        0xA9, 0x81, 0x8D, 0x0D, 0xDD,                                // timer A's NMI on
+        0xA9, c.latch, 0x8D, 0x04, 0xDD, 0xA9, 0x00, 0x8D, 0x05, 0xDD,
+        0xA9, 0x19, 0x8D, 0x0E, 0xDD,                                // loaded, one-shot, started
+        0x00, 0xEA,                                                  // brk
+        0xA9, 0x47, 0x8D, 0x18, 0x03, 0xA9, 0xFE, 0x8D, 0x19, 0x03,  // the KERNAL's vectors back
+        0xA9, 0x66, 0x8D, 0x16, 0x03, 0xA9, 0xFE, 0x8D, 0x17, 0x03,
+        0x60,                                                        // rts
+        0xAD, 0x0D, 0xDD, 0xBA, 0xBD, 0x01, 0x01, 0x85, 0xFC,        // $0953 nmi: the pushed status to $FC
+        0xE6, 0xFB, 0x40,                                            //   inc $fb, rti
+        0xE6, 0xFD, 0x4C, 0x81, 0xEA,                                // $095F brkh: inc $fd, jmp $ea81
+    };
+    ASSERT_EQ(code[0x53], 0xAD);
+    ASSERT_EQ(code[0x5F], 0xE6);
+    std::vector<uint8_t> memory(0x10000, 0);
+    std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
+    const RunRecord record =
+        runMachine({memory.data(), 0x0900, static_cast<int32_t>(0x0900 + code.size() - 1), {}}, 0x0900, RunOptions{});
+    EXPECT_EQ(record.stop, StopReason::kReturnedToBasic) << runStopLine(record);
+    EXPECT_EQ(record.memory[0xFB], 1);  // one NMI
+    EXPECT_EQ(record.memory[0xFC] & kFlagB, c.pushedB);
+    EXPECT_EQ(record.memory[0xFD], c.brkRuns);
+  }
+}
+
 }  // namespace
 }  // namespace morva

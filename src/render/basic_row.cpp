@@ -6,16 +6,6 @@
 
 namespace morva {
 
-const std::array<std::string_view, kBasicTokenCount> BasicTokenTable = {
-    "END",   "FOR",  "NEXT", "DATA",  "INPUT#", "INPUT", "DIM",   "READ",   "LET",  "GOTO",
-    "RUN",   "IF",   "RESTORE", "GOSUB", "RETURN", "REM", "STOP", "ON",    "WAIT", "LOAD",
-    "SAVE",  "VERIFY", "DEF", "POKE",  "PRINT#", "PRINT", "CONT",  "LIST",  "CLR",  "CMD",
-    "SYS",   "OPEN", "CLOSE", "GET",  "NEW",    "TAB(",  "TO",    "FN",     "SPC(", "THEN",
-    "NOT",   "STEP", "+",    "-",     "*",      "/",     "^",     "AND",    "OR",   ">",
-    "=",     "<",    "SGN",  "INT",   "ABS",    "USR",   "FRE",   "POS",    "SQR",  "RND",
-    "LOG",   "EXP",  "COS",  "SIN",   "TAN",    "ATN",   "PEEK",  "LEN",    "STR$", "VAL",
-    "ASC",   "CHR$", "LEFT$", "RIGHT$", "MID$", "GO"};
-
 namespace {
 
 constexpr uint8_t kPiGlyph = 227;  // code page 437 pi, for the C64's pi token $FF

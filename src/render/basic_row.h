@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/basic_text.h"
 #include "core/program.h"
 #include "render/row.h"
 
 namespace morva {
-
-// Keywords of Commodore BASIC V2 for the tokens $80 to $CB.
-constexpr int kBasicTokenCount = 76;
-extern const std::array<std::string_view, kBasicTokenCount> BasicTokenTable;
 
 // The row of the line at `address`: the link, the line number and the text
 // with its keywords.  The keywords and numbers are spans of their own and

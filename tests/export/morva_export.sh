@@ -167,6 +167,12 @@ run 0 -h\$FFF0 --format=text wrap.bin; has out "FFF0:"
 printf '\x01\x08\x0b\x08\x0a\x00\x9e\x32' > noend.prg
 run 3 noend.prg; has err "STOP"
 
+# An unpacker gone wild: it fills the zero page and the stack with zeros
+# and jumps into them.  Nothing is unpacked, nothing written.
+printf '\x01\x08\x0b\x08\x0a\x00\x9e\x32\x30\x36\x31\x00\x00\x00\xa2\x00\xa9\x00\x9d\x00\x00\x9d\x00\x01\xe8\xd0\xf7\x4c\x00\x01' > wild.prg
+run 8 --unpack -o wild.asm wild.prg; has err "not unpacked: the unpacker went wild at \$0100"
+[ ! -e wild.asm ] && [ ! -e wild-unpacked.prg ] || fail "--unpack wrote for a run gone wild"
+
 # Each refusal is said once: with one program on a line of its own, with
 # several in that program's summary line.  Each case: the status, the
 # arguments, the refusal, how many lines say it (one per program refused).
