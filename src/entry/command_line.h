@@ -29,6 +29,7 @@ struct SwitchWord {
   // The value is written exactly: four hex digits after "$", or a decimal
   // number from 0 to 65535 of digits alone.
   bool exact = false;
+  bool operator==(const SwitchWord&) const = default;
 };
 
 // The switch a word of the command line is: a sign (+ or -) and one of the

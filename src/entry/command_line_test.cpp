@@ -289,14 +289,7 @@ TEST(ReadSwitchTest, SwitchesAsValuesReadAsTheirWords) {
                              fileWord("Game.prg")};
   for (const SwitchWord& word : made) {
     SCOPED_TRACE(word.typed);
-    const SwitchWord read = readSwitch(word.typed);
-    EXPECT_EQ(word.key, read.key);
-    EXPECT_EQ(word.form, read.form);
-    EXPECT_EQ(word.value, read.value);
-    EXPECT_EQ(word.address, read.address);
-    EXPECT_EQ(word.hexDigits, read.hexDigits);
-    EXPECT_EQ(word.number, read.number);
-    EXPECT_EQ(word.exact, read.exact);
+    EXPECT_TRUE(word == readSwitch(word.typed));
   }
 }
 
