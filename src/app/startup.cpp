@@ -93,33 +93,32 @@ void prepareTables(Workspace& ws) {
 
 }  // namespace
 
-void prepareTablesAndSwitches(Workspace& ws) {
+std::optional<RunStop> prepareTablesAndSwitches(Workspace& ws) {
   prepareTables(ws);
-  stopOn(ws, parseCommandLine(ws));
+  return parseCommandLine(ws);
 }
 
-void loadAndClassify(Workspace& ws, bool ask) {
-  stopOn(ws, openAndLoadProgram(ws, ask));
+std::optional<RunStop> loadAndClassify(Workspace& ws, bool ask) {
+  if (std::optional<RunStop> stop = openAndLoadProgram(ws, ask)) return stop;
   for (int64_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
+  return std::nullopt;
 }
 
-bool findEntryPoints(Workspace& ws, bool ask) {
-  if (addCartridgeEntries(ws)) return true;
+EntryPointsFound findEntryPoints(Workspace& ws, bool ask) {
+  if (addCartridgeEntries(ws)) return {};
   const int32_t launcher = launcherQuestionAddress(ws.program);
   if (ws.launcherOption == kLauncherNotGiven && launcher != -1) {
     const bool yes = !ask || askYesNo(ws, "BASIC Launcher?");
     ws.launcherOption = !yes ? kLauncherNone : launcher == ws.program.startAddress ? kLauncherAtStart : launcher;
   }
   if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
-    stopOn(ws, scanLauncher(ws));
-  } else if (ask || ws.entryOption != kEntryAsk) {
-    selectEntries(ws);
-  } else {
-    return false;
+    return {true, scanLauncher(ws)};
   }
-  return true;
+  if (!ask && ws.entryOption == kEntryAsk) return {false, std::nullopt};
+  selectEntries(ws);
+  return {};
 }
 
 void startOnNextProgram(Workspace& ws) {
@@ -152,14 +151,14 @@ int runMorva(Workspace& ws) {
   writeBanner(con);
   if (withoutLeadingBlanks(ws.commandLine) == kHelpSwitch) showHelpText(ws);
 
-  prepareTablesAndSwitches(ws);
+  stopOn(ws, prepareTablesAndSwitches(ws));
   if (ws.fileName.empty()) {
     ws.typedFileName = con.readTypedLine("Filename: ").text;
     ws.fileName = upperCase(ws.typedFileName);
   }
   for (;;) {
-    loadAndClassify(ws, true);
-    findEntryPoints(ws, true);
+    stopOn(ws, loadAndClassify(ws, true));
+    stopOn(ws, findEntryPoints(ws, true).stop);
     con.writeLine();
 
     if (ws.verbosity >= 2) {
