@@ -56,8 +56,13 @@ bool setRunOption(RunChoice& choice, std::string_view name, const std::string& v
     if (keyless != std::string_view::npos) {
       // A key the run would leave out is a typing the user did not get.
       const auto code = static_cast<uint8_t>(value[keyless]);
-      const std::string shown = code >= 0x20 && code < 0x7F ? "\"" + value.substr(keyless, 1) + "\"" : "$" + hex2(code);
-      reason = "--keys: " + shown + " is no key of the C64 (letters, digits, signs, a newline for Return)";
+      reason = "--keys: ";
+      if (code >= 0x20 && code < 0x7F) {
+        reason.append(1, '"').append(1, value[keyless]).append(1, '"');
+      } else {
+        reason.append("$").append(hex2(code));
+      }
+      reason.append(" is no key of the C64 (letters, digits, signs, a newline for Return)");
       return false;
     }
     choice.options.input = typedInput(value);
