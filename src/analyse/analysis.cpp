@@ -385,6 +385,7 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run, Analysis
   }
   analysis.markText(run);
   analysis.apply(program);
+  if (run != nullptr) program.regions = run->regions;
   report.counts = analysis.counts;
   progress.paths = analysis.paths();
   report.progress = progress;

@@ -21,6 +21,9 @@ struct RunEvidence {
   std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
   std::vector<std::string> report;  // the first line of each run ("run: ...")
   int32_t copies = 0;               // pieces of the program that ran elsewhere
+  // Where they stand in the program and where they ran, by first address
+  // (a piece that ran at two places counts at the first).
+  std::vector<Region> regions;
 };
 
 // Adds one run of the program loaded in `map` to the evidence.

@@ -40,3 +40,26 @@ std::array<char, kLabelNameLength> makeLabelName(const std::string& name) {
 std::string trimmedName(const LabelRecord& record) { return std::string(trimmedNameView(record)); }
 
 }  // namespace morva
+
+namespace morva {
+
+const Region* regionAt(const Program& program, int32_t address) {
+  for (const Region& region : program.regions) {
+    if (address >= region.first && address <= region.last) return &region;
+  }
+  return nullptr;
+}
+
+const Region* regionRunning(const Program& program, int32_t address) {
+  for (const Region& region : program.regions) {
+    if (address >= region.runAddress && address <= region.runAddress + region.last - region.first) return &region;
+  }
+  return nullptr;
+}
+
+int32_t runAddressOf(const Program& program, int32_t address) {
+  const Region* region = regionAt(program, address);
+  return region == nullptr ? address : region->runAddress + address - region->first;
+}
+
+}  // namespace morva

@@ -586,7 +586,7 @@ Symbols findSymbols(const Program& program) {
   PairScanner(c).scan(starts);
   findDataWords(c);
   findDataPointers(c);
-
+  symbols.counts.regions = static_cast<int32_t>(program.regions.size());
   return symbols;
 }
 
