@@ -62,4 +62,10 @@ int32_t runAddressOf(const Program& program, int32_t address) {
   return region == nullptr ? address : region->runAddress + address - region->first;
 }
 
+int32_t programAddressOf(const Program& program, int32_t address) {
+  if (address >= program.startAddress && address <= program.endAddress) return address;
+  const Region* region = regionRunning(program, address);
+  return region == nullptr ? address : region->first + address - region->runAddress;
+}
+
 }  // namespace morva

@@ -146,6 +146,10 @@ const Region* regionAt(const Program& program, int32_t address);
 const Region* regionRunning(const Program& program, int32_t address);
 // The run address of the program's address `address` (itself outside regions).
 int32_t runAddressOf(const Program& program, int32_t address);
+// Where an address stands in the program: a run address of a region that
+// lies outside the loaded range is the region's place; any other address
+// is itself.
+int32_t programAddressOf(const Program& program, int32_t address);
 
 // Every image and class access takes the address modulo 65536.
 inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }

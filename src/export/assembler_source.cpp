@@ -781,8 +781,13 @@ void writeLines(std::string& out, SourceBuilder& b) {
     if (line.gapBefore) out += '\n';
     if (region != b.regions.end() && n == region->begin) {
       out += region->name + std::string(b.dialect.labelSuffix) + "\n";
-      out += indent + std::string(b.dialect.regionOpen) + std::string(hexWord(region->runAddress).view()) +
-             std::string(b.dialect.regionOpenAfter) + "\n";
+      const int32_t first = line.address;
+      const int32_t last = (region->end < b.lines.size() ? b.lines[region->end].address : program.endAddress + 1) - 1;
+      appendLine(out, padTo(indent + std::string(b.dialect.regionOpen) + std::string(hexWord(region->runAddress).view()) +
+                                std::string(b.dialect.regionOpenAfter),
+                            kSourceCommentColumn - 1) +
+                          "; $" + hex4(first) + "-$" + hex4(last) + " of the program runs at $" +
+                          hex4(region->runAddress));
     }
     const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
     if (label >= 0 && isDefined(b, static_cast<size_t>(label))) {
