@@ -120,7 +120,7 @@ TEST_F(TextListingTest, ARegionIsNamedBeforeItsRowsWhichShowTheirRunAddresses) {
   label(0x1004, "copied");
   ws.program.regions = {{0x1004, 0x1007, 0xC000}};
   EXPECT_EQ(lines(textListing(ws.program)), (std::vector<std::string>{
-                                                "1000:                 jsr $C000",
+                                                "1000:                 jsr $copied (C000)",
                                                 "1003:                 rts",
                                                 "",
                                                 "Region 1004-1007 runs at C000:",
