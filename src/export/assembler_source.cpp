@@ -132,6 +132,17 @@ char partOf(const SymbolicValue& v, int32_t at) {
   return at == v.at ? kRefLow : kRefHigh;
 }
 
+// A run address of a region that lies outside the program (which the
+// region's own labels name), and its marker.
+bool runsElsewhere(const SourceBuilder& b, int32_t address) {
+  return address >= 0x100 && programAddressOf(b.program, address) != address;
+}
+void appendRunRef(SourceBuilder& b, std::string& out, int32_t address) {
+  const int32_t at = programAddressOf(b.program, address);
+  out += kRefWhole;
+  b.refs.push_back({at, at, {}, true});
+}
+
 // A run of a BASIC line's digits that give a moving address (SYS 2061),
 // computed from the address digit by digit.
 struct DigitRun {
@@ -227,14 +238,11 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
         out += shape.close;
         return true;
       }
-      if (const Region* r = markUsed && word >= 0x100 ? regionRunning(b.program, word) : nullptr) {
-        // A run address of a region: its label there.
-        const int32_t at = r->first + word - r->runAddress;
+      if (markUsed && runsElsewhere(b, word)) {
         out += mnemonic;
         out += ' ';
         out += shape.open;
-        out += kRefWhole;
-        b.refs.push_back({at, at, {}, true});
+        appendRunRef(b, out, word);
         out += shape.close;
         return true;
       }
@@ -314,8 +322,11 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
     b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
       b.text += i == 0 ? ' ' : ',';
+      const int32_t word = readWord(b.program, a + 2 * i);
       if (const SymbolicValue* v = symbolAt(b.symbols, a + 2 * i)) {
         appendRef(b, b.text, *v, kRefWhole);
+      } else if (regionAt(b.program, a) != nullptr && runsElsewhere(b, word)) {
+        appendRunRef(b, b.text, word);  // a region's table of its own addresses
       } else {
         b.text += hexWord(readWord(b.program, a + 2 * i)).view();
       }
