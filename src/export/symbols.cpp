@@ -601,6 +601,22 @@ int32_t labelSymbols(Program& program) {
     if (!addLabel(program.labels, address, name)) break;
     ++added;
   }
+  // The run addresses of regions that code uses: a label on the row that
+  // runs there ("D" + the run address), which the listing shows for them.
+  if (program.regions.empty()) return added;
+  for (const int32_t pc : makeCodeMap(program).starts) {
+    if (operandShapeOf(readByte(program, pc)).field != OperandField::kWord) continue;
+    const int32_t value = readWord(program, pc + 1);
+    const int32_t place = programAddressOf(program, value);
+    if (value < 0x100 || place == value || findLabelByAddress(program.labels, value) >= 0 ||
+        findLabelByAddress(program.labels, place) >= 0) {
+      continue;
+    }
+    std::string name = "D";
+    name += hex4(value);
+    if (!addLabel(program.labels, place, name)) break;
+    ++added;
+  }
   return added;
 }
 
