@@ -133,12 +133,21 @@ char partOf(const SymbolicValue& v, int32_t at) {
 }
 
 // A run address of a region that lies outside the program (which the
-// region's own labels name), and its marker.
-bool runsElsewhere(const SourceBuilder& b, int32_t address) {
-  return address >= 0x100 && programAddressOf(b.program, address) != address;
+// region's own labels name), and its marker.  Code of a region that runs
+// where another one runs too names its own region's labels.
+int32_t placeOfRunAddress(const SourceBuilder& b, int32_t from, int32_t address) {
+  const Region* own = regionAt(b.program, from);
+  if (own != nullptr && address >= own->runAddress && address <= own->runAddress + own->last - own->first &&
+      (address < b.program.startAddress || address > b.program.endAddress)) {
+    return own->first + address - own->runAddress;
+  }
+  return programAddressOf(b.program, address);
 }
-void appendRunRef(SourceBuilder& b, std::string& out, int32_t address) {
-  const int32_t at = programAddressOf(b.program, address);
+bool runsElsewhere(const SourceBuilder& b, int32_t from, int32_t address) {
+  return address >= 0x100 && placeOfRunAddress(b, from, address) != address;
+}
+void appendRunRef(SourceBuilder& b, std::string& out, int32_t from, int32_t address) {
+  const int32_t at = placeOfRunAddress(b, from, address);
   out += kRefWhole;
   b.refs.push_back({at, at, {}, true});
 }
@@ -238,11 +247,11 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
         out += shape.close;
         return true;
       }
-      if (markUsed && runsElsewhere(b, word)) {
+      if (markUsed && runsElsewhere(b, address, word)) {
         out += mnemonic;
         out += ' ';
         out += shape.open;
-        appendRunRef(b, out, word);
+        appendRunRef(b, out, address, word);
         out += shape.close;
         return true;
       }
@@ -325,8 +334,8 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
       const int32_t word = readWord(b.program, a + 2 * i);
       if (const SymbolicValue* v = symbolAt(b.symbols, a + 2 * i)) {
         appendRef(b, b.text, *v, kRefWhole);
-      } else if (regionAt(b.program, a) != nullptr && runsElsewhere(b, word)) {
-        appendRunRef(b, b.text, word);  // a region's table of its own addresses
+      } else if (regionAt(b.program, a) != nullptr && runsElsewhere(b, a, word)) {
+        appendRunRef(b, b.text, a, word);  // a region's table of its own addresses
       } else {
         b.text += hexWord(readWord(b.program, a + 2 * i)).view();
       }

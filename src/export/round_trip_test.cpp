@@ -105,6 +105,21 @@ TEST_P(RoundTripTest, CodeThatRunsElsewhereAtItsRunAddress) {
   }
 }
 
+// Two pieces that run at $C000 in turn (overlays): each one's jump to
+// $C003 names its own row there.
+TEST_P(RoundTripTest, OverlaysThatRunAtOneAddressNameTheirOwnRows) {
+  load(0x1010, {0x4C, 0x03, 0xC0, 0x60, 0x4C, 0x03, 0xC0, 0x60}, kClassAsm);
+  ws.program.regions = {{0x1010, 0x1013, 0xC000}, {0x1014, 0x1017, 0xC000}};
+  expectRoundTrip();
+  std::string source;
+  std::string reason;
+  ASSERT_TRUE(assemblerSource(ws.program, *GetParam(), ExportInfo{"t.prg", "", "t.s", "o.prg"}, source, reason));
+  const size_t second = source.find("r_1014");
+  ASSERT_NE(second, std::string::npos) << source;
+  EXPECT_NE(source.find("jmp l_c003 "), std::string::npos) << source;
+  EXPECT_NE(source.find("jmp l_c003_2", second), std::string::npos) << source;
+}
+
 TEST_P(RoundTripTest, EveryOpcodeInEveryModeWithNumbers) {
   load(0x1000, everyOpcode(), kClassAsm);
   expectRoundTrip();
