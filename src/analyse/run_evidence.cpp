@@ -29,15 +29,6 @@ int32_t findOnce(const CodeMap& map, const uint8_t* bytes, int32_t length) {
   return found;
 }
 
-// A region that no other one overlaps, kept in order of its first address.
-void addRegion(std::vector<Region>& regions, const Region& region) {
-  for (const Region& other : regions) {
-    if (region.first <= other.last && other.first <= region.last) return;
-  }
-  const auto at = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.first > region.first; });
-  regions.insert(at, region);
-}
-
 // The code that ran outside the program after it was written there: each
 // piece counts as run where it stands in the program when all the bytes
 // written around it (the copy) stand in the program once.  An unpacked

@@ -182,7 +182,8 @@ TEST_F(SpawnTest, AnalysisFindsCodeThatRunsElsewhereAndUndoTakesItBack) {
   ws.program.regions = before;
   script({" "});
   analyseInteractive(ws, state);
-  EXPECT_EQ(ws.program.regions, (std::vector<Region>{{0x1020, 0x1027, 0xC000}}));
+  // The region known before stays beside the one found.
+  EXPECT_EQ(ws.program.regions, (std::vector<Region>{{0x1020, 0x1027, 0xC000}, {0x1100, 0x1107, 0x2000}}));
   undoSpawn(ws, state);
   EXPECT_EQ(row(48), "Undone: analysis");
   EXPECT_EQ(ws.program.regions, before);

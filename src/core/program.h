@@ -140,6 +140,9 @@ struct Program {
   std::vector<Region> regions;
 };
 
+// Adds a region that overlaps none of `regions`, in order of first
+// address; false, and nothing added, for one that overlaps.
+bool addRegion(std::vector<Region>& regions, const Region& region);
 // The region that holds the program's address `address`, or nullptr.
 const Region* regionAt(const Program& program, int32_t address);
 // The region whose run addresses hold `address`, or nullptr.
