@@ -48,6 +48,7 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
     return false;
   }
   ws.undoFile = std::move(written);
+  ws.undoRegions = ws.program.regions;
   con.writeLine(".");
   return true;
 }
@@ -78,6 +79,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     return false;
   }
   applyState(ws.program, state);
+  ws.program.regions = ws.undoRegions;
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = false;
