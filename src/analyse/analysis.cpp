@@ -414,6 +414,13 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run, Analysis
   }
   analysis.markText(run);
   analysis.apply(program);
+  if (run != nullptr) {
+    // The regions the run found, and those known before (a project's)
+    // where they overlap none of them.
+    std::vector<Region> regions = run->regions;
+    for (const Region& known : program.regions) addRegion(regions, known);
+    program.regions = std::move(regions);
+  }
   report.counts = analysis.counts;
   report.explored = analysis.explored;
   progress.paths = explored + analysis.paths();

@@ -72,6 +72,7 @@ void mapCopies(RunEvidence& evidence, const RunRecord& run, const CodeMap& map) 
     if (at < 0) continue;
     for (int32_t s : starts) evidence.seen[static_cast<size_t>(at + s - from)] |= kSeenExecuted;
     ++evidence.copies;
+    addRegion(evidence.regions, Region{at, at + to - from - 1, from});
   }
 }
 

@@ -29,6 +29,9 @@ struct RunEvidence {
   std::vector<uint8_t> seen = std::vector<uint8_t>(65536, 0);
   std::vector<std::string> report;  // the first line of each run ("run: ...")
   int32_t copies = 0;               // pieces of the program that ran elsewhere
+  // Where they stand in the program and where they ran, by first address
+  // (a piece that ran at two places counts at the first).
+  std::vector<Region> regions;
   // Handlers the runs left in the IRQ, BRK and NMI vectors ($0314, $0316,
   // $0318, $FFFA, $FFFE) that lie in the program, each once.
   std::vector<int32_t> handlers;

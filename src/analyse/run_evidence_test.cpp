@@ -37,6 +37,7 @@ TEST_F(RunEvidenceTest, CodeThatRanElsewhereCountsWhereItStandsInTheProgram) {
   for (int32_t s : {0x1040, 0x1042, 0x1045, 0x1046}) EXPECT_NE(evidence.seen[s] & kSeenExecuted, 0) << hex4(s);
   EXPECT_EQ(evidence.seen[0x1041] & kSeenExecuted, 0);
   EXPECT_EQ(evidence.copies, 1);
+  EXPECT_EQ(evidence.regions, (std::vector<Region>{{0x1040, 0x1046, 0xC000}}));
   EXPECT_EQ(evidence.report, (std::vector<std::string>{"run: 1234 cycles, stopped at $E147: returned to BASIC"}));
 }
 
@@ -53,6 +54,7 @@ TEST_F(RunEvidenceTest, ACopyThatStandsTwiceInTheProgramOrWasChangedIsNotPlaced)
   run.memory[0xC001] = 0x02;  // lda #2 ran: the copy was changed
   addRun(second, run, makeCodeMap(ws.program));
   EXPECT_EQ(second.copies, 0);
+  EXPECT_TRUE(second.regions.empty());
 }
 
 TEST_F(RunEvidenceTest, ProgramBytesWrittenOverBeforeTheyRanAreNotItsCode) {

@@ -128,7 +128,7 @@ bool UnpackWatcher::enter(uint16_t pc, const WatchView& machine) {
     return false;
   }
   uint8_t* seen = machine.seen;
-  if (written(seen, pc)) {
+  if (machine.codeInRam && written(seen, pc)) {
     uint32_t first = 0;
     uint32_t last = 0;
     writtenRegion(seen, pc, first, last);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "case_names.h"
+#include "core/crt.h"
+#include "crt_images.h"
 
 namespace morva {
 namespace {
@@ -193,6 +195,37 @@ TEST(UnpackRun, FindsCodeCopiedAndRunOnTheMachine) {
   const std::string file = unpackedFileBytes(*run.unpacked);
   ASSERT_EQ(file.size(), 514u);
   EXPECT_EQ(file.substr(0, 4), std::string("\x00\x20\xA9\x01", 4));
+}
+
+// A cartridge that fills the RAM below its ROM (a memory test) and then
+// runs on in its ROM: the processor fetches that code from the cartridge,
+// not from the RAM it wrote, so nothing is unpacked and the record does not
+// take the ROM's code for code written before it ran.
+TEST(UnpackRun, CodeInACartridgesRomIsNotTheRamWrittenBelowIt) {
+  const std::string code = {
+      '\xA2', '\x00',          // $8009 ldx #0
+      '\x8A',                  // $800B txa
+      '\x9D', '\x00', '\x80',  //       sta $8000,x: the RAM below ROML
+      '\x9D', '\x00', '\x81',  //       sta $8100,x
+      '\xE8',                  //       inx
+      '\xD0', '\xF6',          //       bne $800B
+      '\x4C', '\x00', '\x81',  //       jmp $8100
+  };
+  std::string rom = cbm80Rom(0x8009, 0x8009, code);
+  rom.replace(0x100, 3, std::string("\x4C\x00\x81", 3));  // $8100 jmp $8100
+  Cartridge cart;
+  ASSERT_TRUE(readCartridge(makeCrt(0, false, true, "RAM TEST", {{0, 0x8000, rom}}), cart));
+  std::vector<uint8_t> memory(0x10000, 0);
+  RunProgram program{memory.data(), 0x8000, 0x9FFF, std::string()};
+  program.cartridge = &cart;
+  RunOptions options;
+  options.cycles = 100000;
+  const UnpackRun run = runUnpacking(program, 0x8009, options);
+  EXPECT_EQ(run.record.stop, StopReason::kLoopsOnItself);
+  EXPECT_EQ(run.record.memory[0x81FF], 0xFF);  // the RAM was written
+  EXPECT_FALSE(run.unpacked.has_value()) << unpackedLine(*run.unpacked);
+  EXPECT_EQ(run.record.seen[0x8100], kSeenWritten | kSeenExecuted);
+  EXPECT_EQ(runMachine(program, 0x8009, options).seen[0x8100], kSeenWritten | kSeenExecuted);
 }
 
 // The packed test programs on the C64: watching changes nothing of what

@@ -21,6 +21,7 @@
 #include "export/export_format.h"
 #include "export/symbols.h"
 #include "project/comment_file.h"
+#include "project/region_file.h"
 #include "project/project_file.h"
 #include "trace/label_import.h"
 
@@ -363,6 +364,7 @@ std::vector<InputFile> inputsOf(const Options& options) {
   if (!options.project.empty()) {
     inputs.push_back({FileRole::kProject, options.project});
     inputs.push_back({FileRole::kComments, projectCommentFile(options.project)});
+    inputs.push_back({FileRole::kRegions, projectRegionFile(options.project)});
   }
   for (const std::string& labels : options.labelFiles) inputs.push_back({FileRole::kLabels, labels});
   return inputs;
@@ -455,6 +457,8 @@ int applyProjectAndLabels(Workspace& ws, const Options& options, const std::vect
     if (!message.empty()) say(err, message);
     // The comments saved with the project, as "f" "l" takes them.
     if (!loadComments(ws, projectCommentFile(options.project), message)) say(err, message);
+    // And the regions that run elsewhere, as "f" "l" takes them.
+    if (!loadRegions(ws, projectRegionFile(options.project), message)) say(err, message);
   }
   for (const LabelSource& source : labelSources) {
     say(err, importSummary(applyLabelFile(ws.program.labels, source.parsed), source.path));

@@ -53,6 +53,19 @@ bool setRunOption(RunChoice& choice, std::string_view name, const std::string& v
     return false;
   }
   if (name == "--keys") {
+    const size_t keyless = firstKeyless(value);
+    if (keyless != std::string_view::npos) {
+      // A key the run would leave out is a typing the user did not get.
+      const auto code = static_cast<uint8_t>(value[keyless]);
+      reason = "--keys: ";
+      if (code >= 0x20 && code < 0x7F) {
+        reason.append(1, '"').append(1, value[keyless]).append(1, '"');
+      } else {
+        reason.append("$").append(hex2(code));
+      }
+      reason.append(" is no key of the C64 (letters, digits, signs, a newline for Return)");
+      return false;
+    }
     choice.options.input = typedInput(value);
     return true;
   }

@@ -138,6 +138,9 @@ TEST(MachineRun, OptionsAndTheirValues) {
       {"--machine", "ram", true, ""},
       {"--machine", "C64", false, "unknown machine \"C64\" (c64 or ram)"},
       {"--keys", "hello", true, ""},
+      {"--keys", "run{x}", false, "--keys: \"{\" is no key of the C64 (letters, digits, signs, a newline for Return)"},
+      {"--keys", "y\x01", false, "--keys: $01 is no key of the C64 (letters, digits, signs, a newline for Return)"},
+      {"--keys", "\xC3\xA9", false, "--keys: $C3 is no key of the C64 (letters, digits, signs, a newline for Return)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arg + "=" + c.value);

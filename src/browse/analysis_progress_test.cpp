@@ -29,7 +29,7 @@ TEST_F(AnalysisReportScreenTest, ThePathsThatFoundCodeAreListedAfterTheReport) {
   for (int32_t a = 0x1010; a <= 0x1015; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << hex4(a);
   EXPECT_EQ(report.counts.exploredBytes, 6);
   std::vector<std::string> rows;
-  for (int r = 0; r < kRows; ++r) rows.push_back(ws.console.trimmedRow(ws.console.shownPage(), r));
+  for (int r = 1; r <= kRows; ++r) rows.push_back(ws.console.trimmedRow(ws.console.shownPage(), r));
   const auto listed = std::find(rows.begin(), rows.end(), "paths that found code:");
   ASSERT_NE(listed, rows.end());
   EXPECT_EQ(*(listed + 1), "  the raster at line 200: 6 code bytes");

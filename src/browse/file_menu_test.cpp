@@ -84,6 +84,38 @@ TEST_F(ProjectTest, SaveChangeLoadThroughTheMenu) {
   EXPECT_EQ(ws.program.labels.records[1].address, kEmptyLabelAddress);
 }
 
+TEST_F(ProjectTest, RegionsThatRunElsewhereAreSavedAndLoadedBesideTheProject) {
+  const std::vector<Region> regions = {{0x0820, 0x083F, 0xC000}};
+  ws.program.regions = regions;
+  EXPECT_TRUE(workUnsaved(ws));
+  menu({"s", "=demo"});
+  EXPECT_EQ(row(48), "Saved demo.mrv, demo.mrc and demo.mrr");
+  EXPECT_EQ(fileBytes("demo.mrr"), "0820 083F C000\n");
+  EXPECT_FALSE(workUnsaved(ws));
+  ws.program.regions.clear();
+  EXPECT_TRUE(workUnsaved(ws));
+  menu({"l", "=demo"});
+  EXPECT_EQ(row(48), "Loaded demo.mrv and demo.mrr");
+  EXPECT_EQ(ws.program.regions, regions);
+
+  // Saved again without regions: the region file is emptied, not left to
+  // bring the old regions back.
+  ws.program.regions.clear();
+  menu({"s", "=demo"});
+  EXPECT_EQ(row(48), "Saved demo.mrv and demo.mrc");
+  EXPECT_EQ(fileBytes("demo.mrr"), "");
+  ws.program.regions = regions;
+  menu({"l", "=demo"});
+  EXPECT_TRUE(ws.program.regions.empty());
+
+  // A damaged region file: the project loads without regions and says why.
+  putFile("demo.mrr", "0820 083F\n");
+  ws.program.regions = regions;
+  menu({"l", "=demo"});
+  EXPECT_EQ(row(48), "Project loaded without regions: demo.mrr: line 1 is damaged");
+  EXPECT_TRUE(ws.program.regions.empty());
+}
+
 TEST_F(ProjectTest, NamesEmptyAnswersAndOtherKeys) {
   menu({"s", "=demo.mrv"});
   EXPECT_TRUE(std::filesystem::exists("demo.mrv.mrv"));

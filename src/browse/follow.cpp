@@ -25,11 +25,13 @@ void followOperand(Workspace& ws, BrowserState& state) {
     showMessage(ws, "The instruction has no operand address");
     return;
   }
-  if (ref.target < ws.program.startAddress || ref.target > ws.program.endAddress) {
+  // A run address of a region: the row of the program that runs there.
+  const int32_t target = programAddressOf(ws.program, ref.target);
+  if (target < ws.program.startAddress || target > ws.program.endAddress) {
     showMessage(ws, "Address $" + hex4(ref.target) + " is outside program");
     return;
   }
-  jumpTo(state, ref.target);
+  jumpTo(state, target);
 }
 
 void goBack(BrowserState& state) {

@@ -90,6 +90,39 @@ TEST_F(FollowTest, BackspaceReturnsFromEveryKindOfJump) {
   }
 }
 
+// The program $1000-$10FF; $1040-$104F runs at $C000.  At $1000 jsr $C004,
+// at $1020 jmp $1044 (its place in the program).
+TEST_F(FollowTest, ARegionsRunAddressesLeadToItsRows) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> keys;
+    int32_t top;
+    const char* row1;  // the first row's start after the keys
+  };
+  const std::vector<Case> cases = {
+      {"g on a jsr to the run address", {"g"}, 0x1044, "C004: "},
+      {"j to a run address", {"j", "=$C008"}, 0x1048, "C008: "},
+      {"j to a run address without $", {"j", "=C00A"}, 0x104A, "C00A: "},
+      {"j to its place in the program", {"j", "=$1044"}, 0x1044, "C004: "},
+      {"a reference to the run address", {"x", "=$1044", kKeyEnter}, 0x1000, "1000: "},
+      {"a reference to its place", {"x", "=$C004", kKeyDown, kKeyEnter}, 0x1020, "1020: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadRange(0x1000, 0x100, kClassHexDump);
+    place(0x1000, {0x20, 0x04, 0xC0}, kClassAsm);
+    place(0x1020, {0x4C, 0x44, 0x10}, kClassAsm);
+    ws.program.regions = {{0x1040, 0x104F, 0xC000}};
+    state = BrowserState{};
+    backend.keepFrames = true;
+    backend.frames.clear();
+    script(c.keys);
+    runWith({kKeyEsc});
+    EXPECT_EQ(state.topAddress, c.top);
+    EXPECT_EQ(frameRow(0, 1).substr(0, 6), c.row1);
+  }
+}
+
 TEST_F(FollowTest, BackspaceWithAnEmptyListDoesNothing) {
   loadRange(0x1000, 0x100, kClassHexDump);
   backend.keepFrames = true;

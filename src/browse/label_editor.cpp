@@ -54,7 +54,8 @@ void createLabel(Workspace& ws) {
     refuseAddress(ws, a);
     return;
   }
-  const int32_t address = parseHex4(a);
+  // A run address of a region: the label goes on the row that runs there.
+  const int32_t address = programAddressOf(ws.program, parseHex4(a));
   if (findLabelByAddress(ws.program.labels, address) == -1 && ws.program.labels.count >= kMaxLabels) {
     showMessage(ws, "Label table full");
     return;
@@ -81,7 +82,7 @@ void editLabel(Workspace& ws) {
       refuseAddress(ws, a);
       return;
     }
-    address = parseHex4(a);
+    address = programAddressOf(ws.program, parseHex4(a));
     const int32_t other = findLabelByAddress(ws.program.labels, address);
     if (other != -1 && other != index) {
       showMessage(ws, "Address $" + hex4(address) + " already has a label");

@@ -137,6 +137,37 @@ TEST_F(LabelEditorTest, AnEntryPointEndsWhenItsLabelLosesItsName) {
   EXPECT_NE(row(48), "$0A00 is no longer an entry point: its label is no longer Entry01");
 }
 
+// $0900-$091F runs at $C000: a run address the rows show names the row.
+TEST_F(LabelEditorTest, RunAddressesOfARegionNameItsRows) {
+  ws.program.regions = {{0x0900, 0x091F, 0xC000}};
+  label(0x0904, "S0904");
+  const Table base = table();
+  auto with = [&](std::initializer_list<std::pair<int32_t, std::string>> changes, int32_t removeAt) {
+    Table t;
+    for (const auto& e : base) {
+      if (e.first != removeAt) t.push_back(e);
+    }
+    t.insert(t.end(), changes);
+    std::sort(t.begin(), t.end());
+    return t;
+  };
+  const std::vector<EditCase> cases = {
+      {"create at a run address", {"c", "=C010", "=inside"}, with({{0x0910, "inside"}}, -1), ""},
+      {"create past the region's run addresses", {"c", "=C020", "=after"}, with({{0xC020, "after"}}, -1), ""},
+      {"edit by run address", {"e", "=$C004", "=print", "="}, with({{0x0904, "print"}}, 0x0904), ""},
+      {"move to a run address", {"e", "=S0904", "=", "=C008"}, with({{0x0908, "S0904"}}, 0x0904), ""},
+      {"delete by run address", {"d", "=$C004"}, with({}, 0x0904), ""},
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearLabels(ws.program.labels);
+    for (const auto& [address, name] : base) label(address, name);
+    edit(c.keys);
+    EXPECT_EQ(backend.keysLeft(), 0u);
+    EXPECT_EQ(table(), c.after);
+  }
+}
+
 TEST_F(LabelEditorTest, MenuRowAndPromptRows) {
   edit({"e", "=S080D", "=main", "=0900"});
   // The answer on row 50 ends with a line break, which scrolls the screen.

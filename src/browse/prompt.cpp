@@ -46,7 +46,8 @@ int32_t bareHexAddress(const std::string& text) {
 }
 
 // The typed address, or -1 with the refusal when it lies outside the program.
-int32_t addressInProgram(Workspace& ws, int32_t value) {
+int32_t addressInProgram(Workspace& ws, int32_t typed) {
+  const int32_t value = programAddressOf(ws.program, typed);
   if (value >= ws.program.startAddress && value <= ws.program.endAddress) return value;
   showMessage(ws, "Address $" + hex4(value) + " is outside program");
   return -1;
@@ -75,7 +76,7 @@ int32_t promptAddress(Workspace& ws, const std::string& prompt) {
     showMessage(ws, "Label '" + answer + "' not found");
     return result;
   }
-  const int32_t address = ws.program.labels.records[static_cast<size_t>(index)].address;
+  const int32_t address = programAddressOf(ws.program, ws.program.labels.records[static_cast<size_t>(index)].address);
   if (address < ws.program.startAddress || address > ws.program.endAddress) {
     beginMessage(con);
     SpanText text;

@@ -1,6 +1,8 @@
 #include "browse/references.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "browse/browser_state.h"
 #include "browse/follow.h"
@@ -29,7 +31,7 @@ std::string describe(const Workspace& ws, int32_t address) {
 }
 
 struct ListView {
-  std::span<const XrefEntry> entries;
+  std::vector<XrefEntry> entries;
   size_t cursor = 0;
   size_t first = 0;  // entry on row 1
 };
@@ -103,7 +105,20 @@ void showReferences(Workspace& ws, BrowserState& state) {
   if (target < 0) return;
 
   ListView view;
-  view.entries = xrefsTo(currentXrefs(ws.program, state.xrefs), target);
+  const XrefIndex& index = currentXrefs(ws.program, state.xrefs);
+  const std::span<const XrefEntry> direct = xrefsTo(index, target);
+  view.entries.assign(direct.begin(), direct.end());
+  // A row of a region runs at another address: the references to that one
+  // count too, in the order of the referring instructions.
+  const int32_t place = programAddressOf(ws.program, target);
+  const int32_t run = runAddressOf(ws.program, place);
+  for (const int32_t other : {place, run}) {
+    if (other == target) continue;
+    const std::span<const XrefEntry> more = xrefsTo(index, other);
+    view.entries.insert(view.entries.end(), more.begin(), more.end());
+  }
+  std::stable_sort(view.entries.begin(), view.entries.end(),
+                   [](const XrefEntry& a, const XrefEntry& b) { return a.from < b.from; });
   const std::string name = describe(ws, target);
   if (view.entries.empty()) {
     showMessage(ws, "No references to " + name);

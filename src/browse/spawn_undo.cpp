@@ -50,6 +50,7 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
     return false;
   }
   ws.undoFile = std::move(written);
+  ws.undoRegions = ws.program.regions;
   con.writeLine(".");
   return true;
 }
@@ -80,6 +81,7 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
     return false;
   }
   applyState(ws.program, state);
+  ws.program.regions = ws.undoRegions;
   // The labels before may have been a project's: the entry points are theirs.
   ws.program.entryPoints = entryPointsFromLabels(ws.program.labels);
   std::remove(kUndoFileName);

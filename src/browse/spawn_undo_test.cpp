@@ -187,6 +187,24 @@ TEST_F(SpawnTest, AnalysisShowsItsReportAndUndoTakesItBack) {
   EXPECT_EQ(row(48), "Undone: analysis");
 }
 
+TEST_F(SpawnTest, AnalysisFindsCodeThatRunsElsewhereAndUndoTakesItBack) {
+  // $1000: ldx #7 / lda $1020,x / sta $C000,x / dex / bpl / jsr $C000 /
+  // rts; $1020: lda #1 / sta $d020 / rts, and a byte, copied to $C000.
+  place(0x1000, {0xA2, 0x07, 0xBD, 0x20, 0x10, 0x9D, 0x00, 0xC0, 0xCA, 0x10, 0xF7, 0x20, 0x00, 0xC0, 0x60},
+        kClassHexDump);
+  place(0x1020, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60, 0xEA, 0xEA}, kClassHexDump);
+  nameEntryPoint(ws.program, 0x1000);  // "start" becomes Entry00
+  const std::vector<Region> before = {{0x1100, 0x1107, 0x2000}};
+  ws.program.regions = before;
+  script({" "});
+  analyseInteractive(ws, state);
+  // The region known before stays beside the one found.
+  EXPECT_EQ(ws.program.regions, (std::vector<Region>{{0x1020, 0x1027, 0xC000}, {0x1100, 0x1107, 0x2000}}));
+  undoSpawn(ws, state);
+  EXPECT_EQ(row(48), "Undone: analysis");
+  EXPECT_EQ(ws.program.regions, before);
+}
+
 TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   // Two entry points: $1150 a busy loop (inx / jmp $1150) that would run
   // the whole budget, $1160 an rts; neither traced.

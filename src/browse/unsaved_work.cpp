@@ -3,6 +3,7 @@
 #include "browse/prompt.h"
 #include "project/comment_file.h"
 #include "project/project_file.h"
+#include "project/region_file.h"
 #include "project/saved_state.h"
 
 namespace morva {
@@ -14,7 +15,8 @@ std::string workSnapshot(const Program& program) {
   // of it.
   SavedState state = captureState(program);
   state.records.back().name = makeLabelName("");
-  return encodeProject(state) + encodeComments(program.comments);
+  // No comment holds a control character: the regions after a NUL stay apart.
+  return encodeProject(state) + encodeComments(program.comments) + '\0' + encodeRegions(program.regions);
 }
 
 void markWorkSaved(Workspace& ws) { ws.savedWork = workSnapshot(ws.program); }

@@ -11,8 +11,9 @@ namespace morva {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kRoleNames = {
-    "the program file", "the project file", "the project's comment file", "the label file", "an output",
+constexpr std::array<std::string_view, 6> kRoleNames = {
+    "the program file", "the project file", "the project's comment file", "the project's region file",
+    "the label file", "an output",
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ enum class FileRole : uint8_t {
   kProgram,   // the program file or the disk image it comes from
   kProject,   // a project file
   kComments,  // a project's comment file
+  kRegions,   // a project's region file
   kLabels,    // a label file imported
   kOutput,    // an export, the undo file: never a file read
 };

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+
 namespace morva {
 
 // Mapped on its own, not taken from the heap: a fresh mapping is zero
@@ -38,5 +40,43 @@ std::array<char, kLabelNameLength> makeLabelName(const std::string& name) {
 }
 
 std::string trimmedName(const LabelRecord& record) { return std::string(trimmedNameView(record)); }
+
+}  // namespace morva
+
+namespace morva {
+
+const Region* regionAt(const Program& program, int32_t address) {
+  for (const Region& region : program.regions) {
+    if (address >= region.first && address <= region.last) return &region;
+  }
+  return nullptr;
+}
+
+const Region* regionRunning(const Program& program, int32_t address) {
+  for (const Region& region : program.regions) {
+    if (address >= region.runAddress && address <= region.runAddress + region.last - region.first) return &region;
+  }
+  return nullptr;
+}
+
+int32_t runAddressOf(const Program& program, int32_t address) {
+  const Region* region = regionAt(program, address);
+  return region == nullptr ? address : region->runAddress + address - region->first;
+}
+
+int32_t programAddressOf(const Program& program, int32_t address) {
+  if (address >= program.startAddress && address <= program.endAddress) return address;
+  const Region* region = regionRunning(program, address);
+  return region == nullptr ? address : region->first + address - region->runAddress;
+}
+
+bool addRegion(std::vector<Region>& regions, const Region& region) {
+  for (const Region& other : regions) {
+    if (region.first <= other.last && other.first <= region.last) return false;
+  }
+  const auto at = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.first > region.first; });
+  regions.insert(at, region);
+  return true;
+}
 
 }  // namespace morva

@@ -102,6 +102,18 @@ class ByteMap {
   Bytes bytes_;
 };
 
+// Code that the program copies elsewhere and runs there: the bytes from
+// `first` to `last` (inclusive) of the program run at `runAddress`.  The
+// listing and the exports show them at their run address; a label on one
+// of their rows names the run address of that row (the label table keeps
+// it at the row's address in the program).
+struct Region {
+  int32_t first = 0;
+  int32_t last = 0;
+  int32_t runAddress = 0;
+  bool operator==(const Region&) const = default;
+};
+
 struct Program {
   ByteMap memory;   // the MemoryImage
   ByteMap classes;  // the ClassMap (kClassWrong everywhere at first)
@@ -129,7 +141,23 @@ struct Program {
   std::vector<uint16_t> entryPoints;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
   std::map<uint16_t, std::string> comments;
+  // The regions that run elsewhere, by first address, none overlapping.
+  std::vector<Region> regions;
 };
+
+// Adds a region that overlaps none of `regions`, in order of first
+// address; false, and nothing added, for one that overlaps.
+bool addRegion(std::vector<Region>& regions, const Region& region);
+// The region that holds the program's address `address`, or nullptr.
+const Region* regionAt(const Program& program, int32_t address);
+// The region whose run addresses hold `address`, or nullptr.
+const Region* regionRunning(const Program& program, int32_t address);
+// The run address of the program's address `address` (itself outside regions).
+int32_t runAddressOf(const Program& program, int32_t address);
+// Where an address stands in the program: a run address of a region that
+// lies outside the loaded range is the region's place; any other address
+// is itself.
+int32_t programAddressOf(const Program& program, int32_t address);
 
 // Every image and class access takes the address modulo 65536.
 inline uint16_t wrapAddress(int32_t address) { return static_cast<uint16_t>(address & 0xFFFF); }

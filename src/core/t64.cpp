@@ -44,6 +44,19 @@ std::string trimmed(const std::string& image, size_t at, size_t length) {
 
 std::string hexAddress(size_t address) { return std::string("$").append(hex4(static_cast<int32_t>(address & 0xFFFF))); }
 
+// Converters leave the header's counts of entries wrong (no used ones,
+// room for one): the directory is every slot before the first file's data,
+// the first offset that lies past its own slot.
+size_t directoryEnd(const std::string& image) {
+  size_t end = image.size();
+  for (size_t at = kHeaderSize; at + kEntrySize <= end; at += kEntrySize) {
+    if (byteAt(image, at + kEntryTypeAt) == kFreeEntry) continue;
+    const size_t offset = longAt(image, at + kOffsetAt);
+    if (offset >= at + kEntrySize) end = std::min(end, offset);
+  }
+  return end;
+}
+
 }  // namespace
 
 // The signature that tape tools write ("C64 tape image file", "C64S tape
@@ -62,16 +75,13 @@ void readTapeDirectory(const std::string& image, DiskImage& tape) {
   tape.format = ImageFormat::kT64;
   tape.tracks = 0;
   tape.name = trimmed(image, kTapeNameAt, kTapeNameLength);
-  // Converters leave the header's counts of entries wrong (no used ones,
-  // room for one): the directory is every slot before the first file's data.
   std::vector<size_t> offsets;
   std::vector<size_t> ends;  // as the directory gives them
-  size_t directoryEnd = image.size();
-  for (size_t at = kHeaderSize; at + kEntrySize <= directoryEnd; at += kEntrySize) {
+  const size_t slotsEnd = directoryEnd(image);
+  for (size_t at = kHeaderSize; at + kEntrySize <= slotsEnd; at += kEntrySize) {
     const uint8_t entryType = byteAt(image, at + kEntryTypeAt);
     if (entryType == kFreeEntry) continue;
     const size_t offset = longAt(image, at + kOffsetAt);
-    if (offset >= at + kEntrySize) directoryEnd = std::min(directoryEnd, offset);
     DiskEntry entry;
     const uint8_t fileType = byteAt(image, at + kFileTypeAt);
     entry.type = entryType != kTapeFile ? kOtherType : (fileType & 0x80) != 0 ? fileType : kProgramType;
@@ -108,6 +118,11 @@ bool readTapeFile(const std::string& image, const DiskEntry& entry, std::string&
   if (entry.offset >= image.size() || image.size() - entry.offset < entry.length) {
     reason = "its data lies past the end of the tape image (offset " + std::to_string(entry.offset) + " of " +
              std::to_string(image.size()) + " bytes)";
+    return false;
+  }
+  const size_t slotsEnd = directoryEnd(image);
+  if (entry.offset < slotsEnd) {
+    reason = "its data lies inside the tape image's header and directory (offset " + std::to_string(entry.offset) + ")";
     return false;
   }
   reason.clear();

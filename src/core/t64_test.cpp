@@ -109,17 +109,35 @@ TEST(TapeImageTest, DirectoryEntriesAsConvertersLeaveThem) {
   }
 }
 
-TEST(TapeImageTest, DataPastTheEndIsRefused) {
-  std::string tape = makeTape("T", {{"LOST", 0x0801, counting(8, 0)}});
-  tape[64 + 8 + 1] = '\x40';  // the offset moved far past the archive's end
-  DiskImage d;
-  readTapeDirectory(tape, d);
-  ASSERT_EQ(d.entries.size(), 1u);
-  std::string bytes;
-  std::string reason;
-  EXPECT_FALSE(readTapeFile(tape, d.entries[0], bytes, reason));
-  EXPECT_EQ(reason, "its data lies past the end of the tape image (offset 16480 of 104 bytes)");
-  EXPECT_EQ(bytes, "");
+// A file whose offset points outside its own data: past the archive's end,
+// or back into the tape's header and directory (whose bytes are no program).
+TEST(TapeImageTest, DataOutsideTheFilesIsRefused) {
+  struct Case {
+    const char* what;
+    size_t at;   // the byte of the offset changed
+    char value;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"far past the end", 64 + 8 + 1, '\x40', "its data lies past the end of the tape image (offset 16480 of 104 bytes)"},
+      {"into the header", 64 + 8, '\x0A',
+       "its data lies inside the tape image's header and directory (offset 10)"},
+      {"into its own entry", 64 + 8, '\x48',
+       "its data lies inside the tape image's header and directory (offset 72)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string tape = makeTape("T", {{"LOST", 0x0801, counting(8, 0)}});
+    tape[c.at] = c.value;
+    DiskImage d;
+    readTapeDirectory(tape, d);
+    ASSERT_EQ(d.entries.size(), 1u);
+    std::string bytes;
+    std::string reason;
+    EXPECT_FALSE(readTapeFile(tape, d.entries[0], bytes, reason));
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(bytes, "");
+  }
 }
 
 }  // namespace

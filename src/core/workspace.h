@@ -74,6 +74,9 @@ struct Workspace {
   // The undo file this run wrote, locked while its undo is pending so that
   // another MORVA in the same folder neither replaces nor takes it back.
   HeldFile undoFile;
+  // The regions that run elsewhere as they were when the undo file was
+  // written, which the undo file does not hold: "u" gives them back too.
+  std::vector<Region> undoRegions;
   DisplayPage displayPage = kFirstPage;
 
   // Left by drawPage for the browser.

@@ -50,6 +50,19 @@ struct Reference {
   int32_t value;   // the address the bytes hold
   int32_t anchor;  // the moving address the expression is built on
   std::string text;  // the expression, once resolved
+  // The bytes hold a run address of a region; value and anchor are then
+  // its place in the program, and the expression uses the region's own
+  // labels, which stand for run addresses.
+  bool run = false;
+};
+
+// A region that runs elsewhere as the source writes it: the lines from
+// `begin` up to `end` (exclusive) inside a program counter of their own.
+struct RegionLines {
+  size_t begin = 0;
+  size_t end = 0;
+  int32_t runAddress = 0;  // of the first line
+  std::string name;        // the label of its first line's place in the program
 };
 
 // Everything one export keeps while it walks the listing.
@@ -72,6 +85,7 @@ struct SourceBuilder {
   std::string originName;
   std::string endName;
   bool endUsed = false;
+  std::vector<RegionLines> regions;
   // The hi-res rows gathered and not yet written: hiResFrom..hiResTo - 1.
   int32_t hiResFrom = 0;
   int32_t hiResTo = 0;
@@ -116,6 +130,26 @@ char partOf(const SymbolicValue& v, int32_t at) {
   if (v.form == SymbolForm::kLow) return kRefLow;
   if (v.form == SymbolForm::kHigh) return kRefHigh;
   return at == v.at ? kRefLow : kRefHigh;
+}
+
+// A run address of a region that lies outside the program (which the
+// region's own labels name), and its marker.  Code of a region that runs
+// where another one runs too names its own region's labels.
+int32_t placeOfRunAddress(const SourceBuilder& b, int32_t from, int32_t address) {
+  const Region* own = regionAt(b.program, from);
+  if (own != nullptr && address >= own->runAddress && address <= own->runAddress + own->last - own->first &&
+      (address < b.program.startAddress || address > b.program.endAddress)) {
+    return own->first + address - own->runAddress;
+  }
+  return programAddressOf(b.program, address);
+}
+bool runsElsewhere(const SourceBuilder& b, int32_t from, int32_t address) {
+  return address >= 0x100 && placeOfRunAddress(b, from, address) != address;
+}
+void appendRunRef(SourceBuilder& b, std::string& out, int32_t from, int32_t address) {
+  const int32_t at = placeOfRunAddress(b, from, address);
+  out += kRefWhole;
+  b.refs.push_back({at, at, {}, true});
 }
 
 // A run of a BASIC line's digits that give a moving address (SYS 2061),
@@ -213,6 +247,14 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
         out += shape.close;
         return true;
       }
+      if (markUsed && runsElsewhere(b, address, word)) {
+        out += mnemonic;
+        out += ' ';
+        out += shape.open;
+        appendRunRef(b, out, address, word);
+        out += shape.close;
+        return true;
+      }
       value = labelFor(b, word, markUsed);
       isLabel = !value.empty();
       number = hexWord(word);
@@ -222,7 +264,7 @@ bool instructionStatement(SourceBuilder& b, int32_t address, bool markUsed, std:
       const int32_t target = branchTarget(address, byte);
       if (target < 0 || target >= kAddressSpace) return false;
       value = labelFor(b, target, markUsed);
-      number = hexWord(target);
+      number = hexWord(runAddressOf(b.program, target));
       break;
     }
   }
@@ -289,8 +331,11 @@ void addWordRow(SourceBuilder& b, int32_t a, int32_t next) {
     b.text += b.dialect.wordDirective;
     for (int32_t i = 0; i < pairs; ++i) {
       b.text += i == 0 ? ' ' : ',';
+      const int32_t word = readWord(b.program, a + 2 * i);
       if (const SymbolicValue* v = symbolAt(b.symbols, a + 2 * i)) {
         appendRef(b, b.text, *v, kRefWhole);
+      } else if (regionAt(b.program, a) != nullptr && runsElsewhere(b, a, word)) {
+        appendRunRef(b, b.text, a, word);  // a region's table of its own addresses
       } else {
         b.text += hexWord(readWord(b.program, a + 2 * i)).view();
       }
@@ -500,7 +545,9 @@ const std::string& lineName(SourceBuilder& b, size_t line) {
     b.used[static_cast<size_t>(label)] = true;
     return b.names[static_cast<size_t>(label)].name;
   }
-  if (b.lineNames[line].empty()) b.lineNames[line] = freeName(b, "l_" + lowerCase(hex4(b.lines[line].address)));
+  if (b.lineNames[line].empty()) {
+    b.lineNames[line] = freeName(b, "l_" + lowerCase(hex4(runAddressOf(b.program, b.lines[line].address))));
+  }
   return b.lineNames[line];
 }
 
@@ -522,12 +569,45 @@ bool pastEnd(const SourceBuilder& b, int32_t address) {
   return address > b.program.endAddress && address <= b.symbols.movesTo;
 }
 
+// The regions as lines of the source: each from its first line that starts
+// inside it up to its last, with a name of its own for its start in the
+// file.  A region without a whole line is written as the program.
+void placeRegions(SourceBuilder& b) {
+  for (const Region& region : b.program.regions) {
+    RegionLines lines;
+    lines.begin = lineOf(b, region.first);
+    if (lines.begin < b.lines.size() && b.lines[lines.begin].address < region.first) ++lines.begin;
+    lines.end = lines.begin;
+    while (lines.end < b.lines.size() && b.lines[lines.end].address <= region.last) ++lines.end;
+    if (lines.end == lines.begin) continue;
+    const int32_t first = b.lines[lines.begin].address;
+    lines.runAddress = region.runAddress + first - region.first;
+    lines.name = freeName(b, "r_" + lowerCase(hex4(first)));
+    b.regions.push_back(std::move(lines));
+  }
+}
+
+// The region whose lines hold the program's address, or nullptr.
+const RegionLines* regionLinesAt(const SourceBuilder& b, int32_t address) {
+  for (const RegionLines& r : b.regions) {
+    const int32_t end = r.end < b.lines.size() ? b.lines[r.end].address : b.program.endAddress + 1;
+    if (address >= b.lines[r.begin].address && address < end) return &r;
+  }
+  return nullptr;
+}
+
 // Every reference's expression: the label at its address, else the line
 // that holds it plus an offset; past the end a name of its own, defined
 // from the program's end.
 void resolveReferences(SourceBuilder& b) {
   b.lineNames.assign(b.lines.size(), std::string());
   for (Reference& ref : b.refs) {
+    // A place in the program that runs elsewhere: its labels stand for run
+    // addresses, so it is the region's start in the file and an offset.
+    if (const RegionLines* r = ref.run ? nullptr : regionLinesAt(b, ref.anchor)) {
+      ref.text = r->name + offsetText(ref.value - b.lines[r->begin].address);
+      continue;
+    }
     const int16_t label = b.labelAt[static_cast<size_t>(ref.anchor)];
     const std::string offset = offsetText(ref.value - ref.anchor);
     if (label >= 0) {
@@ -715,9 +795,20 @@ void writeLines(std::string& out, SourceBuilder& b) {
   auto note = program.comments.lower_bound(program.startAddress);
   const std::string_view text = b.text;
   size_t ref = 0;
+  auto region = b.regions.begin();
   for (size_t n = 0; n < b.lines.size(); ++n) {
     const SourceLine& line = b.lines[n];
     if (line.gapBefore) out += '\n';
+    if (region != b.regions.end() && n == region->begin) {
+      out += region->name + std::string(b.dialect.labelSuffix) + "\n";
+      const int32_t first = line.address;
+      const int32_t last = (region->end < b.lines.size() ? b.lines[region->end].address : program.endAddress + 1) - 1;
+      appendLine(out, padTo(indent + std::string(b.dialect.regionOpen) + std::string(hexWord(region->runAddress).view()) +
+                                std::string(b.dialect.regionOpenAfter),
+                            kSourceCommentColumn - 1) +
+                          "; $" + hex4(first) + "-$" + hex4(last) + " of the program runs at $" +
+                          hex4(region->runAddress));
+    }
     const int16_t label = b.labelAt[static_cast<size_t>(line.address)];
     if (label >= 0 && isDefined(b, static_cast<size_t>(label))) {
       const ExportName& name = b.names[static_cast<size_t>(label)];
@@ -749,6 +840,12 @@ void writeLines(std::string& out, SourceBuilder& b) {
     const int32_t lineEnd = n + 1 < b.lines.size() ? b.lines[n + 1].address : program.endAddress + 1;
     appendComments(out, program.comments, note, line.address, lineEnd);
     out += '\n';
+    if (region != b.regions.end() && n + 1 == region->end) {
+      out += indent + std::string(b.dialect.regionClose);
+      if (b.dialect.regionCloseResumes) out += region->name + offsetText(lineEnd - b.lines[region->begin].address);
+      out += '\n';
+      ++region;
+    }
   }
   if (b.endUsed) out += "\n" + b.endName + std::string(b.dialect.labelSuffix) + "\n";
 }
@@ -762,7 +859,7 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
              hex4(program.endAddress) + " of the next 64 KiB); one source cannot hold it";
     return false;
   }
-  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  SourceBuilder b{program, dialect, exportNames(program.labels, dialect), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   b.used.assign(b.names.size(), false);
   b.labelAt = labelIndexByAddress(program.labels);
   b.symbols = findSymbols(program);
@@ -772,6 +869,7 @@ bool assemblerSource(const Program& program, const Dialect& dialect, const Expor
   b.text.reserve(programBytes * 8);
   walkListing(program, RowText::kDataContent, [&](const Row& row, bool separatorBefore) { addRow(b, row, separatorBefore); });
   flushHiRes(b);
+  placeRegions(b);
   resolveReferences(b);
 
   source.clear();

@@ -26,6 +26,14 @@ struct Dialect {
   std::string_view textDirective;  // a quoted string, taken byte for byte
   std::string_view labelSuffix;    // after a line label's name
   std::string_view moduloOperator;  // the remainder of a division, blanks around it
+  // Code that runs elsewhere: the line before it opens a program counter of
+  // its own (regionOpen, the run address, regionOpenAfter), the line after
+  // it closes that again (regionClose, and where the dialect only sets the
+  // counter anew, the file position after the region: regionCloseResumes).
+  std::string_view regionOpen;
+  std::string_view regionOpenAfter;
+  std::string_view regionClose;
+  bool regionCloseResumes;
   // How an operand below $100 keeps an absolute instruction's width, and
   // how a label keeps a zero-page one: after the mnemonic, or before the value.
   std::string_view absoluteMnemonicSuffix;

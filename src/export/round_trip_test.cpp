@@ -79,6 +79,47 @@ std::vector<int> everyOpcode() {
   return bytes;
 }
 
+// $1000: a loop copies $1010-$101F to $C000 and jumps there; the copy
+// reads its data at $C00C (a word: its own rts at $C00A) and branches
+// inside itself, once to a row without a label.  A label on the region's first row names $C000, so the
+// copy loop reads the region through a name of its place in the file.
+TEST_P(RoundTripTest, CodeThatRunsElsewhereAtItsRunAddress) {
+  load(0x1000, {0xA2, 0x0F, 0xBD, 0x10, 0x10, 0x9D, 0x00, 0xC0, 0xCA, 0x10, 0xF7, 0x4C, 0x00, 0xC0, 0xEA, 0xEA,
+                  0xA0, 0x00, 0xB9, 0x0C, 0xC0, 0xF0, 0x03, 0xC8, 0xD0, 0xF8, 0x60, 0xEA, 0x0A, 0xC0, 0x00, 0xFF},
+         kClassAsm);
+  classify(0x101C, 0x101F, kClassWordDump);
+  label(0x1010, "runner");
+  label(0x1012, "next");
+  ws.program.regions = {{0x1010, 0x101F, 0xC000}};
+  expectRoundTrip();
+  const Dialect& dialect = *GetParam();
+  std::string source;
+  std::string reason;
+  ASSERT_TRUE(assemblerSource(ws.program, dialect, ExportInfo{"t.prg", "", "t.s", "o.prg"}, source, reason));
+  const std::string colon(dialect.labelSuffix);
+  for (const std::string& line : {std::string("lda r_1010,x"), std::string("jmp runner"),
+                                  std::string("lda l_c00c,y"), std::string("bne next"), std::string("beq $C00A"),
+                                  std::string(dialect.wordDirective) + " l_c00a,$FF00",
+                                  "r_1010" + colon + "\n        " + std::string(dialect.regionOpen) + "$C000"}) {
+    EXPECT_NE(source.find(line), std::string::npos) << line << "\n" << source;
+  }
+}
+
+// Two pieces that run at $C000 in turn (overlays): each one's jump to
+// $C003 names its own row there.
+TEST_P(RoundTripTest, OverlaysThatRunAtOneAddressNameTheirOwnRows) {
+  load(0x1010, {0x4C, 0x03, 0xC0, 0x60, 0x4C, 0x03, 0xC0, 0x60}, kClassAsm);
+  ws.program.regions = {{0x1010, 0x1013, 0xC000}, {0x1014, 0x1017, 0xC000}};
+  expectRoundTrip();
+  std::string source;
+  std::string reason;
+  ASSERT_TRUE(assemblerSource(ws.program, *GetParam(), ExportInfo{"t.prg", "", "t.s", "o.prg"}, source, reason));
+  const size_t second = source.find("r_1014");
+  ASSERT_NE(second, std::string::npos) << source;
+  EXPECT_NE(source.find("jmp l_c003 "), std::string::npos) << source;
+  EXPECT_NE(source.find("jmp l_c003_2", second), std::string::npos) << source;
+}
+
 TEST_P(RoundTripTest, EveryOpcodeInEveryModeWithNumbers) {
   load(0x1000, everyOpcode(), kClassAsm);
   expectRoundTrip();

@@ -586,7 +586,7 @@ Symbols findSymbols(const Program& program) {
   PairScanner(c).scan(starts);
   findDataWords(c);
   findDataPointers(c);
-
+  symbols.counts.regions = static_cast<int32_t>(program.regions.size());
   return symbols;
 }
 
@@ -599,6 +599,22 @@ int32_t labelSymbols(Program& program) {
     std::string name = "D";
     name += hex4(address);
     if (!addLabel(program.labels, address, name)) break;
+    ++added;
+  }
+  // The run addresses of regions that code uses: a label on the row that
+  // runs there ("D" + the run address), which the listing shows for them.
+  if (program.regions.empty()) return added;
+  for (const int32_t pc : makeCodeMap(program).starts) {
+    if (operandShapeOf(readByte(program, pc)).field != OperandField::kWord) continue;
+    const int32_t value = readWord(program, pc + 1);
+    const int32_t place = programAddressOf(program, value);
+    if (value < 0x100 || place == value || findLabelByAddress(program.labels, value) >= 0 ||
+        findLabelByAddress(program.labels, place) >= 0) {
+      continue;
+    }
+    std::string name = "D";
+    name += hex4(value);
+    if (!addLabel(program.labels, place, name)) break;
     ++added;
   }
   return added;

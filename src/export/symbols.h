@@ -42,7 +42,7 @@ struct SymbolCounts {
   int32_t pairs = 0;         // immediate pairs (two kLow / kHigh values)
   int32_t words = 0;         // address words in data and BASIC links
   int32_t tableEntries = 0;  // entries of split low/high tables
-  int32_t regions = 0;       // code that runs elsewhere (none yet)
+  int32_t regions = 0;       // code that runs elsewhere
 };
 
 struct Symbols {

@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SymbolsTest, ::testing::ValuesIn(kCases),
                            return "case" + std::to_string(param.index);
                          });
 
+class RegionSymbolsTest : public WorkspaceTest {};
+
+TEST_F(RegionSymbolsTest, RunAddressesThatCodeUsesGetLabelsOnTheRowsThatRunThere) {
+  // $1000-$100F runs at $C000: jsr $C008 (a label at $C008 already),
+  // lda $C00C, sta $C00D twice, jmp $D000 (past its run addresses).
+  load(0x1000, {0x20, 0x08, 0xC0, 0xAD, 0x0C, 0xC0, 0x8D, 0x0D, 0xC0, 0x8D, 0x0D, 0xC0, 0x4C, 0x00, 0xD0, 0x60},
+       kClassAsm);
+  label(0xC008, "there");
+  ws.program.regions = {{0x1000, 0x100F, 0xC000}};
+  EXPECT_EQ(labelSymbols(ws.program), 2);
+  EXPECT_EQ(labelName(0x100C), "DC00C");
+  EXPECT_EQ(labelName(0x100D), "DC00D");
+  EXPECT_EQ(labelName(0x1008), "<none>");
+  EXPECT_EQ(findSymbols(ws.program).counts.regions, 1);
+}
+
 TEST(SymbolsLineTest, CountsEachKind) {
   SymbolCounts counts;
   counts.operands = 258;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "text/cp437.h"
+#include "text/hex.h"
 #include "export/listing_walk.h"
 
 namespace morva {
@@ -49,14 +50,24 @@ void appendLine(const char* glyphs, const std::array<std::string, 256>& utf8, st
 
 }  // namespace
 
+std::string regionLine(const Region& region) {
+  return "Region " + hex4(region.first) + "-" + hex4(region.last) + " runs at " + hex4(region.runAddress) + ":\n";
+}
+
 std::string textListing(const Program& program) {
   const std::array<std::string, 256>& utf8 = glyphUtf8();
   std::string out;
   out.reserve(loadedLength(program) * 20);
   std::string screen;   // the row's screen rows, kColumns glyphs each
   std::string comment;  // the comment as the row shows it
+  auto region = program.regions.begin();
   walkListing(program, RowText::kWhole, [&](const Row& row, bool separatorBefore) {
     if (separatorBefore) out += '\n';
+    while (region != program.regions.end() && region->last < row.address) ++region;
+    if (region != program.regions.end() && row.address >= region->first) {
+      out += regionLine(*region);
+      ++region;
+    }
     screen.assign(kColumns, ' ');
     auto put = [&screen](int line, int column, std::string_view glyphs) {
       const size_t at = static_cast<size_t>(line) * kColumns + static_cast<size_t>(column - 1);

@@ -11,7 +11,11 @@ namespace morva {
 // One line per screen row (separator rows included, a long BASIC line on
 // as many lines as on screen), trailing blanks removed, code page 437
 // glyphs as the terminal shows them; the user's comments at the end of
-// their Asm rows.
+// their Asm rows; // its rows inside a region that runs elsewhere show their run address,
+// after a line that names the region: "Region 081C-083B runs at C000:".
 std::string textListing(const Program& program);
+
+// That line, with its line break.
+std::string regionLine(const Region& region);
 
 }  // namespace morva

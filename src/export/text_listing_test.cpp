@@ -112,6 +112,27 @@ TEST_F(TextListingTest, CommentsStandOnEveryRowAsOnScreen) {
   }
 }
 
+TEST_F(TextListingTest, ARegionIsNamedBeforeItsRowsWhichShowTheirRunAddresses) {
+  // $1000: jsr $C000 / rts, then $1004-$1007 (lda #1 / rts, two data
+  // byte) runs at $C000, then an rts of the program again.
+  load(0x1000, {0x20, 0x00, 0xC0, 0x60, 0xA9, 0x01, 0x60, 0xEA, 0x60}, kClassAsm);
+  classify(0x1007, 0x1007, kClassHexDump);
+  label(0x1004, "copied");
+  ws.program.regions = {{0x1004, 0x1007, 0xC000}};
+  EXPECT_EQ(lines(textListing(ws.program)), (std::vector<std::string>{
+                                                "1000:                 jsr $copied (C000)",
+                                                "1003:                 rts",
+                                                "",
+                                                "Region 1004-1007 runs at C000:",
+                                                "C000: copied          lda#$01",
+                                                "C002:                 rts",
+                                                "",
+                                                "C003:                 EA",
+                                                "",
+                                                "1008:                 rts",
+                                            }));
+}
+
 TEST_F(TextListingTest, NothingLoadedGivesNoText) {
   ws.program.startAddress = 0x1000;
   ws.program.endAddress = 0x0FFF;

@@ -67,6 +67,7 @@ struct C64Machine {
   // The run loop's board interface (run_loop.h).
   bool event();
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
+  bool codeInRam(uint16_t pc) const { return C64Bus::isRam(bus.readKind[pc >> 8], pc); }
   bool romCall();
   void maskChanged() { nextEvent = 0; }
   void maskLate() {

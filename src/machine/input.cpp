@@ -61,6 +61,13 @@ InputSchedule typedInput(std::string_view text) {
   return schedule;
 }
 
+size_t firstKeyless(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!petsciiOf(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+
 InputAt inputAt(const InputSchedule& schedule, uint64_t now) {
   InputAt input;
   input.presses = pressesBy(schedule, now);

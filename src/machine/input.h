@@ -48,6 +48,10 @@ InputSchedule defaultInput();
 // bytes above 127) have no key and are left out.
 InputSchedule typedInput(std::string_view text);
 
+// The place of the first character of text that has no key (and that
+// typedInput would leave out), or std::string_view::npos.
+size_t firstKeyless(std::string_view text);
+
 struct InputAt {
   uint64_t presses = 0;   // keys pressed by now, held or let go
   bool keyHeld = false;   // the last of them is still down

@@ -41,6 +41,7 @@ struct RamBoard {
     return false;
   }
   static bool romAt(uint16_t) { return false; }
+  static bool codeInRam(uint16_t) { return true; }
   static bool romCall() { return false; }
   static void maskChanged() {}
   static void maskLate() {}

@@ -71,6 +71,7 @@ struct WatchView {
   uint64_t cycles;
   const uint8_t* ram;  // 64 KiB
   uint8_t* seen;       // the record's flags, which the watcher may clear
+  bool codeInRam = true;  // the instruction is fetched from RAM, not from a cartridge's ROM
 };
 
 // Sees every instruction start that falls outside [from, to), and inside

@@ -27,6 +27,8 @@ struct GivenWatcher {
 //   bool event()                           the budget, the chips' events,
 //                                          interrupts; true: stop
 //   bool romAt(uint16_t pc), bool romCall()  a ROM routine carried out; true: stop
+//   bool codeInRam(uint16_t pc)            the instruction is fetched from RAM
+//                                          (not from a cartridge's ROM above it)
 //   void maskChanged()                     I may have been cleared (RTI)
 //   void maskLate()                        CLI, SEI or PLP: the poll at their
 //                                          end sees cpu.maskBefore
@@ -45,13 +47,15 @@ void runLoop(Board& board, Watcher watcher) {
     }
     if constexpr (Watcher::kActive) {
       RegionWatcher& w = watcher.watcher;
-      if (pc < w.from || pc >= w.to || (board.seen[pc] & w.alsoFlagged) != 0) {
-        const WatchView view{c, board.bus.clock, board.ram, board.seen};
+      if (pc < w.from || pc >= w.to || ((board.seen[pc] & w.alsoFlagged) != 0 && board.codeInRam(pc))) {
+        const WatchView view{c, board.bus.clock, board.ram, board.seen, board.codeInRam(pc)};
         if (w.enter(pc, view)) return board.stop(StopReason::kWatched, pc);
       }
     }
+    // A write below a cartridge's ROM reaches the RAM, not the code fetched.
     uint8_t& seen = board.seen[pc];
-    seen = static_cast<uint8_t>(seen | kSeenExecuted | ((seen & kSeenWritten) << 1));
+    const uint8_t written = (seen & kSeenWritten) != 0 && board.codeInRam(pc) ? kSeenWrittenBeforeExecuted : 0;
+    seen = static_cast<uint8_t>(seen | kSeenExecuted | written);
     switch (step(c, board.bus)) {
       case StepResult::kGoOn:
         break;

@@ -84,10 +84,17 @@ void asmRow(const Program& program, int32_t address, Row& row) {
                           : shape.field == OperandField::kBranch ? branchTarget(address, byte)
                                                                  : byte;
     // An address operand's label is looked up once, for the operand and its note.
+    // A run address of a region without a label of its own takes the label
+    // of the row that runs there; a branch inside a region shows where it
+    // goes at the run address.
     const bool named = namesAddress(shape.field);
-    const int32_t label = named ? findLabelByAddress(program.labels, value) : -1;
+    int32_t label = named ? findLabelByAddress(program.labels, value) : -1;
+    if (label < 0 && named && !program.regions.empty()) {
+      label = findLabelByAddress(program.labels, programAddressOf(program, value));
+    }
+    const int32_t shown = shape.field == OperandField::kBranch ? runAddressOf(program, value) : value;
     if (named) {
-      addOperandAddress(program, text, value, label);
+      addOperandAddress(program, text, shown, label);
     } else {
       char digits[2];
       putHex2(digits, byte);
@@ -95,7 +102,7 @@ void asmRow(const Program& program, int32_t address, Row& row) {
       quotedChar(text, byte);
     }
     addSpan(text, shape.close, kColourText);
-    if (named) addAddressNote(program, text, value, label);
+    if (named) addAddressNote(program, text, shown, label);
   }
 
   row.next = asmRowEnd(program, address, row.flowBreak);

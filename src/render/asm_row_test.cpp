@@ -143,5 +143,32 @@ TEST_F(AsmPageTest, OperandBytesAreReadPastTheEndOfTheProgram) {
   EXPECT_EQ(ws.lastRowLength, 3);
 }
 
+TEST_F(AsmPageTest, OperandsAtARegionsRunAddressesNameItsRows) {
+  // $1000-$100F runs at $C000: jsr $C008 (the row at $1008 is labelled),
+  // lda $C00C (no label there), a branch to $1008 and one to $100C.
+  load(0x1000, {0x20, 0x08, 0xC0, 0xAD, 0x0C, 0xC0, 0xD0, 0x00, 0x60, 0xD0, 0x01, 0x60, 0x60, 0x60, 0x60, 0x60},
+       kClassAsm);
+  label(0x1008, "sub");
+  struct Case {
+    int32_t address;
+    std::vector<Region> regions;
+    const char* content;
+  };
+  const std::vector<Case> cases = {
+      {0x1000, {{0x1000, 0x100F, 0xC000}}, "jsr $sub (C008)"},
+      {0x1003, {{0x1000, 0x100F, 0xC000}}, "lda $C00C"},
+      {0x1006, {{0x1000, 0x100F, 0xC000}}, "bne $sub (C008)"},
+      {0x1009, {{0x1000, 0x100F, 0xC000}}, "bne $C00C"},
+      {0x1000, {}, "jsr $C008"},
+      {0x1009, {}, "bne $100C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(hex4(c.address));
+    ws.program.regions = c.regions;
+    draw(c.address);
+    EXPECT_EQ(content(1), c.content);
+  }
+}
+
 }  // namespace
 }  // namespace morva

@@ -107,13 +107,14 @@ struct HiResStrip {
 };
 
 // The frame of a row, each glyph handed to put(column - 1, glyph, colour):
-// the address (colour 15 when highlighted, else 7), ": " and the name of
+// the address (colour 15 when highlighted, else 7; inside a region that
+// runs elsewhere the run address), ": " and the name of
 // the label (label: its record, -1 for none).  The columns after it up to
 // the content stay blank.
 template <typename Put>
 void putFrame(const Program& program, int32_t address, bool highlighted, int32_t label, Put&& put) {
   char digits[4];
-  putHex4(digits, address);
+  putHex4(digits, program.regions.empty() ? address : runAddressOf(program, address));
   const int addressColour = highlighted ? kColourSelected : kColourText;
   for (size_t i = 0; i < sizeof digits; ++i) put(i, digits[i], addressColour);
   put(4, ':', kColourText);

@@ -103,18 +103,28 @@ run 0 --project=demo.mrv --format=vice "$DEMO"; has err "Project loaded without 
 printf '080D start of it all\n' > demo.mrc
 run 0 --project=demo.mrv --format=text +b "$DEMO"; lacks err "without comments"
 run 0 --project=demo.mrv +b "$DEMO"; has out "start of it all"
+# So do the regions saved beside it: the code at $0820-$082F, said to run
+# at $C000, is listed there; a refused region file is named.
+printf '0820 082F C000\n' > demo.mrr
+run 0 --project=demo.mrv --format=text "$DEMO"; has out "Region 0820-082F runs at C000:"
+printf '0820 082F\n' > demo.mrr
+run 0 --project=demo.mrv --format=text "$DEMO"; has err "Project loaded without regions: demo.mrr: line 1 is damaged"
+lacks out "Region 0820"
+rm demo.mrr
 
 # An output never takes the place of what the run reads: the program file
 # (also through a link, or the disk image it comes from), the project, its
 # comments, a label file.  Nothing of them changes.
 cp "$DEMO" keep.prg; ln -sf keep.prg link.prg; cp demo.mrv keep.mrv
-for target in keep.prg link.prg keep.mrv keep.mrc; do
+printf '0820 082F C000\n' > keep.mrr
+for target in keep.prg link.prg keep.mrv keep.mrc keep.mrr; do
   [ -e keep.mrc ] || cp demo.mrc keep.mrc
   run 1 --project=keep.mrv -o "$target" keep.prg; has err "not written: $target is the"
 done
 cmp -s keep.prg "$DEMO" || fail "the program file was written over"
 cmp -s keep.mrv demo.mrv || fail "the project file was written over"
 cmp -s keep.mrc demo.mrc || fail "the comment file was written over"
+has keep.mrr "0820 082F C000"
 run 1 -o link.prg keep.prg; has err "not written: link.prg is the program file keep.prg"
 printf 'al C:080d .x\n' > keep.lbl
 run 1 --labels=keep.lbl --format=vice -o keep.lbl keep.prg; has err "keep.lbl is the label file"

@@ -4,7 +4,9 @@
 # each dialect, with the trace alone and with the analysis (+a), their
 # origin line changed to an address 3, 256 and 4096 bytes higher, and
 # assembled: the result must be the same program built at that address
-# (by 64tass from its own source, by ld65 for cc65's samples).  The moved
+# (by 64tass from its own source, by ld65 for cc65's samples); a pattern
+# that copies code elsewhere (.logical) must have it written at its run
+# address after the analysis.  The moved
 # programs then run on MORVA's machine to the screen the original leaves.
 #
 # Usage: tests/export/moves.sh path/to/morva-export [source-dir]
@@ -36,6 +38,11 @@ expect_moves() {
       continue
     fi
     grep -qx 'origin = \$0801' "$name.src" || fail "$name $dialect: no origin line"
+    # Code the program runs elsewhere, once the analysis has seen it run,
+    # stands at its run address with a program counter of its own.
+    if [ "$switches" = "+a" ] && [ -n "${runs_elsewhere:-}" ] && ! grep -q "of the program runs at \\\$$runs_elsewhere" "$name.src"; then
+      fail "$name $dialect: the code that runs at \$$runs_elsewhere is no region"
+    fi
     for at in $MOVES; do
       sed "s/^origin = \\\$0801\$/origin = \$$at/" "$name.src" >"$name.moved.src"
       if ! assemble_dialect $dialect "$name.moved.src" "$name-moved.prg" >log 2>&1; then
@@ -63,6 +70,8 @@ for source in "$PATTERNS"/*.asm; do
   for at in 0801 $MOVES; do
     64tass --quiet -D ORIGIN=$((0x$at)) -o "$name-$at.prg" "$source" || fail "64tass $name at \$$at"
   done
+  # The run address of a pattern's ".logical", if it has one.
+  runs_elsewhere=$(sed -n 's/^ *\.logical \$\([0-9a-fA-F]*\).*/\1/p' "$source" | tr a-f A-F)
   expect_moves "$name" ""
   expect_moves "$name" "+a"
   expect_same_screen "$name"
@@ -77,6 +86,7 @@ if command -v cl65 >/dev/null 2>&1 && [ -d "$samples" ]; then
     for at in 0801 $MOVES; do
       cl65 -t c64 -O --start-addr 0x$at -o "$name-$at.prg" "$name.c" >log 2>&1 || fail "cl65 $name: $(cat log)"
     done
+    runs_elsewhere=
     expect_moves "$name" "+a"
     expect_same_screen "$name"
   done
