@@ -66,6 +66,11 @@ struct C64Machine {
 
   // The run loop's board interface (run_loop.h).
   bool event();
+  // Notes a fall of NMI since the last look.
+  void noteNmiFall();
+  // An NMI fell in an interrupt sequence (BRK's, or an IRQ's) that just
+  // ended, before it read its vector: the sequence is the NMI's.
+  bool nmiSequence(bool sequenceEnded);
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
   bool romCall();
   void maskChanged() { nextEvent = 0; }
