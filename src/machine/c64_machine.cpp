@@ -271,9 +271,9 @@ bool C64Machine::event() {
 }
 
 bool C64Machine::nmiSequence(bool sequenceEnded) {
-  // The sequence's seven cycles end at the clock.  A fall before its last
-  // three (the status pushed, the vector read) turns it into the NMI's; a
-  // later one is seen after the handler's first instruction.
+  // The sequence's seven cycles end at the clock.  A fall before its
+  // fourth cycle turns it into the NMI's; a later one is seen after the
+  // handler's first instruction.
   constexpr uint64_t kSequenceCycles = 7;
   constexpr uint64_t kTooLateCycles = 3;
   const uint64_t end = bus.clock;
