@@ -246,8 +246,6 @@ bool C64Machine::event() {
   } else if (nmiFell && polled(nmiFellAt)) {
     nmiFell = false;
     interrupt(cpu, bus, kNmiVector);
-  } else if (nmiFell) {
-    late = true;
   } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
     interrupt(cpu, bus, kIrqVector);
     // CIA 2 through the sequence's cycles: an NMI that falls while it
@@ -261,7 +259,7 @@ bool C64Machine::event() {
     } else if (nmiFell) {
       late = true;
     }
-  } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
+  } else if (nmiFell || (polledMask == 0 && ciaInterrupt(bus.cia1))) {
     late = true;
   }
   nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
@@ -271,13 +269,12 @@ bool C64Machine::event() {
 }
 
 bool C64Machine::nmiSequence(bool sequenceEnded) {
-  // The sequence's seven cycles end at the clock.  A fall before its
+  // The sequence's seven cycles end at the clock.  A fall not yet taken
+  // (one after the last instruction's poll, or in the sequence) before its
   // fourth cycle turns it into the NMI's; a later one is seen after the
   // handler's first instruction.
-  constexpr uint64_t kSequenceCycles = 7;
   constexpr uint64_t kTooLateCycles = 3;
-  const uint64_t end = bus.clock;
-  if (!sequenceEnded || !nmiFell || nmiFellAt + kSequenceCycles < end || nmiFellAt + kTooLateCycles >= end) return false;
+  if (!sequenceEnded || !nmiFell || nmiFellAt + kTooLateCycles >= bus.clock) return false;
   nmiFell = false;
   return true;
 }
