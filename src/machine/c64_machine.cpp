@@ -234,34 +234,56 @@ bool C64Machine::event() {
   // that stays in its page a cycle earlier): a line pulled after the poll
   // is seen only after the next instruction.  The fall of NMI is latched,
   // and taken even when the line is let go meanwhile.
-  if (bus.cia2.pulls != nmiPulls) {  // pulled since the last look, perhaps let go again
-    nmiPulls = bus.cia2.pulls;
-    nmiFell = true;
-    nmiFellAt = bus.cia2.lineSince;
-  }
+  noteNmiFall();
   const uint64_t pollEnd = cpu.shortBranchEnd == now ? now - 1 : now;
   const auto polled = [&](uint64_t since) { return since + 1 < pollEnd; };
   bool late = false;
-  constexpr uint64_t kBrkCycles = 7;
-  constexpr uint64_t kVectorCycles = 2;  // BRK's last two cycles read its vector
-  if (nmiFell && cpu.brkEnd == now && nmiFellAt + kBrkCycles >= now && nmiFellAt + kVectorCycles < now) {
+  if (nmiSequence(cpu.brkEnd == now)) {
     // An NMI during BRK's pushes: BRK goes on through the NMI vector.
-    nmiFell = false;
     cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+  } else if (cpu.brkEnd == now && nmiFell) {
+    late = true;  // fell too late in BRK: after the handler's first instruction
   } else if (nmiFell && polled(nmiFellAt)) {
     nmiFell = false;
     interrupt(cpu, bus, kNmiVector);
-  } else if (nmiFell) {
-    late = true;
   } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
     interrupt(cpu, bus, kIrqVector);
-  } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
+    // CIA 2 through the sequence's cycles: an NMI that falls while it
+    // pushes takes over its vector (the IRQ, still pulled, comes after the
+    // NMI handler's RTI); one that falls later waits for the IRQ handler's
+    // first instruction.
+    catchUpCia(bus.cia2, bus.clock - 1);
+    noteNmiFall();
+    if (nmiSequence(true)) {
+      cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+    } else if (nmiFell) {
+      late = true;
+    }
+  } else if (nmiFell || (polledMask == 0 && ciaInterrupt(bus.cia1))) {
     late = true;
   }
   nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
   if (lookAgain || late) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;
+}
+
+bool C64Machine::nmiSequence(bool sequenceEnded) {
+  // The sequence's seven cycles end at the clock.  A fall not yet taken
+  // (one after the last instruction's poll, or in the sequence) before its
+  // fourth cycle turns it into the NMI's; a later one is seen after the
+  // handler's first instruction.
+  constexpr uint64_t kTooLateCycles = 3;
+  if (!sequenceEnded || !nmiFell || nmiFellAt + kTooLateCycles >= bus.clock) return false;
+  nmiFell = false;
+  return true;
+}
+
+void C64Machine::noteNmiFall() {
+  if (bus.cia2.pulls == nmiPulls) return;  // pulled since the last look, perhaps let go again
+  nmiPulls = bus.cia2.pulls;
+  nmiFell = true;
+  nmiFellAt = bus.cia2.lineSince;
 }
 
 bool C64Machine::romCall() { return carryOutRomCall(*this); }

@@ -4,7 +4,9 @@
 // counting timer A's underflows), continuous or one-shot, with force load,
 // each with the chip's delays: a timer counts from the third cycle after
 // the write that starts it, a load takes two cycles, and the cycle after a
-// load does not count.  Port B's bits 6 and 7 show the timers' underflows
+// load does not count; timer B counting timer A's underflows shows the
+// count two cycles after A's underflow, and underflows (flag, port B,
+// reload) a cycle after the one of A that finds it at zero.  Port B's bits 6 and 7 show the timers' underflows
 // (a pulse of one cycle, or a level that toggles) when CRA or CRB bit 1
 // asks for it.  The interrupt control register takes its flags at the
 // underflow; the interrupt line follows one cycle later, and reading the
