@@ -84,7 +84,21 @@ struct StopOnce final : RunObserver, AnalysisObserver {
 
 namespace {
 
+// What the runs showed of the bytes used as addresses, for the exports.
+void keepAddressEvidence(Program& program, const RunEvidence& evidence, std::vector<AddressUse> uses) {
+  AddressEvidence& kept = program.addressEvidence;
+  kept.ran = true;
+  kept.executed.assign(kAddressSpace, false);
+  for (int32_t a = std::max(program.startAddress, 0); a <= std::min(program.endAddress, 0xFFFF); ++a) {
+    kept.executed[static_cast<size_t>(a)] = (evidence.seen[static_cast<size_t>(a)] & kSeenExecuted) != 0;
+  }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  kept.uses = std::move(uses);
+}
+
 AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
+  ws.program.addressEvidence = AddressEvidence{};
   const std::vector<uint16_t> entries = analysisEntries(ws);
   std::optional<StopOnce> observer;
   if (options.observer != nullptr) {
@@ -113,11 +127,16 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   progress.entries = static_cast<int32_t>(entries.size());
   std::optional<UnpackedProgram> unpacked;
   std::vector<std::string> screen;
+  std::vector<AddressUse> uses;
   for (const uint16_t entry : entries) {
     if (observer && observer->stopped) break;
     ++progress.runs;
     if (observer) observer->progress = progress;
+    ByteOrigins origins(program.memory, program.start, program.end);
+    runOptions.origins = &origins;
     UnpackRun run = runUnpacking(program, entry, runOptions);
+    const std::vector<AddressUse> found = origins.uses();
+    uses.insert(uses.end(), found.begin(), found.end());
     progress.cycles += run.record.cycles;
     if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
@@ -127,6 +146,7 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     }
   }
   AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);
+  keepAddressEvidence(ws.program, evidence, std::move(uses));
   report.unpacked = std::move(unpacked);
   report.screen = std::move(screen);
   return report;

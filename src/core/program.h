@@ -14,6 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "core/address_evidence.h"
+
 namespace morva {
 
 // Class of one byte of the C64 address space.
@@ -123,6 +125,8 @@ struct Program {
   LabelTable labels;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
   std::map<uint16_t, std::string> comments;
+  // What the last analysis's runs showed of the bytes used as addresses.
+  AddressEvidence addressEvidence;
 };
 
 // Every image and class access takes the address modulo 65536.

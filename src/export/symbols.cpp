@@ -88,6 +88,13 @@ struct Collector {
   const Program& program;
   const CodeMap& map;
   Symbols& symbols;
+  std::vector<bool> usedInRun;  // by address: a byte the run used as half of an address
+
+  // A value whose instruction ran without its bytes ever becoming an
+  // address: a number, whatever it equals.
+  bool ranAsNumber(int32_t at) const {
+    return executedInRun(program.addressEvidence, at - 1) && !usedInRun[static_cast<size_t>(at)];
+  }
 
   bool free(int32_t at, int32_t length) const {
     for (int32_t p = at; p < at + length; ++p) {
@@ -255,11 +262,11 @@ class PairScanner {
     stores_.clear();
   }
 
-  bool pair(const Immediate& low, const Immediate& high, bool minusOne) {
+  bool pair(const Immediate& low, const Immediate& high, bool minusOne, bool handed = false) {
     if (low.table >= 0 && high.table >= 0 && low.index == high.index && low.table != high.table) {
       return splitTable(low.table, high.table, minusOne);
     }
-    if (low.at < 0 || high.at < 0) return false;
+    if (low.at < 0 || high.at < 0 || (handed && c_.ranAsNumber(low.at) && c_.ranAsNumber(high.at))) return false;
     const int32_t value = low.value | high.value << 8;
     const int32_t anchor = minusOne ? c_.anchorOf(value, true) : c_.anchorOf(value, false);
     if (!c_.pair(low.at, high.at, value, anchor)) return false;
@@ -299,10 +306,14 @@ class PairScanner {
   // added to it: target -1), A/Y or X/Y where the routine stores them side
   // by side or is one of the ROM's that take an address so.
   void handOver(int32_t target) {
-    auto handed = [&](size_t low, size_t high) {
-      return !registers_[low].stored && !registers_[high].stored && pair(registers_[low], registers_[high], false);
+    // A/X handed to a routine of the program that the run saw going
+    // through without using them as an address is a number (the ROM's
+    // routines run outside what the machine follows).
+    auto handed = [&](size_t low, size_t high, bool ruledOut = false) {
+      return !registers_[low].stored && !registers_[high].stored &&
+             pair(registers_[low], registers_[high], false, ruledOut);
     };
-    if (handed(kA, kX) || target < 0) return;
+    if (handed(kA, kX, target < kRomStart) || target < 0) return;
     const uint8_t takes = routineArguments(target);
     if ((takes & kTakesAY) != 0 && handed(kA, kY)) return;
     if ((takes & kTakesXY) != 0) handed(kX, kY);
@@ -572,6 +583,26 @@ void findDataPointers(Collector& c) {
   }
 }
 
+// The pairs of bytes that the run used as an address, where that address
+// moves: a word where the high byte follows the low one in data, else a
+// pair (immediates) or a table entry (data bytes apart).
+void findUsedAddresses(Collector& c) {
+  const AddressEvidence& evidence = c.program.addressEvidence;
+  for (const AddressUse& use : evidence.uses) {
+    const int32_t value = byteAt(c.map, use.low) | byteAt(c.map, use.high) << 8;
+    const int32_t anchor = c.anchorOf(value, use.returnAddress);
+    if (anchor < 0) continue;
+    const bool code = readClass(c.program, use.low) == kClassAsm || readClass(c.program, use.high) == kClassAsm;
+    if (!code && use.high == use.low + 1) {
+      if (!c.free(use.low, 2)) continue;
+      c.put(use.low, SymbolForm::kWord, value, anchor);
+      ++c.symbols.counts.words;
+    } else if (c.pair(use.low, use.high, value, anchor)) {
+      ++(code ? c.symbols.counts.pairs : c.symbols.counts.tableEntries);
+    }
+  }
+}
+
 }  // namespace
 
 Symbols findSymbols(const Program& program) {
@@ -581,11 +612,16 @@ Symbols findSymbols(const Program& program) {
   symbols.movesTo = program.endAddress;
   const CodeMap map = makeCodeMap(program);
   const std::vector<int32_t>& starts = map.starts;
-  Collector c{program, map, symbols};
+  Collector c{program, map, symbols, {}};
+  if (program.addressEvidence.ran) {
+    c.usedInRun.assign(kAddressSpace, false);
+    for (const AddressUse& use : program.addressEvidence.uses) c.usedInRun[use.low] = c.usedInRun[use.high] = true;
+  }
   findOperands(c, starts);
   PairScanner(c).scan(starts);
   findDataWords(c);
   findDataPointers(c);
+  findUsedAddresses(c);
 
   return symbols;
 }
