@@ -85,8 +85,10 @@ struct StopOnce final : RunObserver, AnalysisObserver {
 namespace {
 
 // What the runs showed of the bytes used as addresses, for the exports.
-void keepAddressEvidence(Program& program, const RunEvidence& evidence, std::vector<AddressUse> uses) {
+void keepAddressEvidence(Program& program, const RunEvidence& evidence, std::vector<AddressUse> uses,
+                         std::vector<bool> numbers) {
   AddressEvidence& kept = program.addressEvidence;
+  kept.numbers = std::move(numbers);
   kept.ran = true;
   kept.executed.assign(kAddressSpace, false);
   for (int32_t a = std::max(program.startAddress, 0); a <= std::min(program.endAddress, 0xFFFF); ++a) {
@@ -128,6 +130,7 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   std::optional<UnpackedProgram> unpacked;
   std::vector<std::string> screen;
   std::vector<AddressUse> uses;
+  std::vector<bool> numbers;
   for (const uint16_t entry : entries) {
     if (observer && observer->stopped) break;
     ++progress.runs;
@@ -137,6 +140,8 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     UnpackRun run = runUnpacking(program, entry, runOptions);
     const std::vector<AddressUse> found = origins.uses();
     uses.insert(uses.end(), found.begin(), found.end());
+    numbers.resize(kAddressSpace, false);
+    for (size_t a = 0; a < numbers.size(); ++a) numbers[a] = numbers[a] || origins.numbers()[a];
     progress.cycles += run.record.cycles;
     if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
@@ -146,7 +151,7 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     }
   }
   AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);
-  keepAddressEvidence(ws.program, evidence, std::move(uses));
+  keepAddressEvidence(ws.program, evidence, std::move(uses), std::move(numbers));
   report.unpacked = std::move(unpacked);
   report.screen = std::move(screen);
   return report;

@@ -26,11 +26,18 @@ struct AddressEvidence {
   // Per address: whether an instruction started there in the run.
   std::vector<bool> executed;
   std::vector<AddressUse> uses;  // sorted, each once
+  // Per address: a value from the byte there was worked on as a number
+  // (shifted, rotated or masked).
+  std::vector<bool> numbers;
 };
 
 inline bool executedInRun(const AddressEvidence& evidence, int32_t address) {
   return evidence.ran && address >= 0 && static_cast<size_t>(address) < evidence.executed.size() &&
          evidence.executed[static_cast<size_t>(address)];
+}
+inline bool numberInRun(const AddressEvidence& evidence, int32_t address) {
+  return evidence.ran && address >= 0 && static_cast<size_t>(address) < evidence.numbers.size() &&
+         evidence.numbers[static_cast<size_t>(address)];
 }
 
 }  // namespace morva

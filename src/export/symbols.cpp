@@ -90,10 +90,11 @@ struct Collector {
   Symbols& symbols;
   std::vector<bool> usedInRun;  // by address: a byte the run used as half of an address
 
-  // A value whose instruction ran without its bytes ever becoming an
-  // address: a number, whatever it equals.
+  // A value whose instruction ran, that the run worked on as a number and
+  // never used as an address: a number, whatever it equals.
   bool ranAsNumber(int32_t at) const {
-    return executedInRun(program.addressEvidence, at - 1) && !usedInRun[static_cast<size_t>(at)];
+    return executedInRun(program.addressEvidence, at - 1) && numberInRun(program.addressEvidence, at) &&
+           !usedInRun[static_cast<size_t>(at)];
   }
 
   bool free(int32_t at, int32_t length) const {
@@ -184,6 +185,11 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   for (int32_t pc : starts) {
     if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
     const int32_t target = wordAt(c.map, pc + 1);
+    if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
+  }
+  // And the addresses that the run made of the program's bytes.
+  for (const AddressUse& use : program.addressEvidence.uses) {
+    const int32_t target = byteAt(c.map, use.low) | byteAt(c.map, use.high) << 8;
     if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
   }
   c.symbols.movesTo = highest;
@@ -314,18 +320,34 @@ class PairScanner {
              pair(registers_[low], registers_[high], false, ruledOut);
     };
     if (handed(kA, kX, target < kRomStart) || target < 0) return;
-    const uint8_t takes = routineArguments(target);
+    const Arguments& arguments = routineArguments(target);
+    const uint8_t takes = arguments.takes;
     if ((takes & kTakesAY) != 0 && handed(kA, kY)) return;
-    if ((takes & kTakesXY) != 0) handed(kX, kY);
+    if ((takes & kTakesXY) != 0 && handed(kX, kY)) return;
+    // One byte stored before the call, the routine stores the other half
+    // from a register beside it.
+    for (size_t r = kA; r <= kY; ++r) {
+      const int32_t at = arguments.storedAt[r];
+      if (at < 0 || registers_[r].stored || registers_[r].at < 0) continue;
+      for (const Store& s : stores_) {
+        if (step_ - s.step > kPairWindow || s.value.at < 0) continue;
+        if (s.address == at - 1 && pointerSlot(s.address) && pair(s.value, registers_[r], false)) return;
+        if (s.address == at + 1 && pointerSlot(at) && pair(registers_[r], s.value, false)) return;
+      }
+    }
   }
 
   enum : uint8_t { kTakesAY = 1, kTakesXY = 2 };
-  uint8_t routineArguments(int32_t entry) {
-    for (const RomArguments& rom : kRomArguments) {
-      if (rom.entry == entry) return rom.takes;
-    }
+  struct Arguments {
+    uint8_t takes = 0;
+    std::array<int32_t, 3> storedAt = {-1, -1, -1};  // where the routine keeps each register it was called with
+  };
+  const Arguments& routineArguments(int32_t entry) {
     const auto known = routines_.find(entry);
     if (known != routines_.end()) return known->second;
+    for (const RomArguments& rom : kRomArguments) {
+      if (rom.entry == entry) return routines_.emplace(entry, Arguments{rom.takes, {-1, -1, -1}}).first->second;
+    }
     // The routine's first instructions, straight on: where it stores the
     // registers it was called with.
     std::array<bool, 3> original = {true, true, true};
@@ -354,8 +376,7 @@ class PairScanner {
       if (row.flow != Flow::kNext && row.flow != Flow::kBranch) break;
       pc += row.length;
     }
-    routines_.emplace(entry, takes);
-    return takes;
+    return routines_.emplace(entry, Arguments{takes, storedAt}).first->second;
   }
 
   // Where two bytes stored side by side make an address that code uses as
@@ -494,7 +515,7 @@ class PairScanner {
   std::array<Immediate, 3> registers_{};
   std::vector<Immediate> stack_;
   std::vector<Store> stores_;
-  std::map<int32_t, uint8_t> routines_;  // what routineArguments found, by entry
+  std::map<int32_t, Arguments> routines_;  // what routineArguments found, by entry
   int32_t yValue_ = -1;  // the value in Y, -1 unknown
   int32_t step_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "machine/byte_origins.h"
 
 #include <algorithm>
+#include <array>
 
 #include "trace/instructions.h"
 
@@ -8,10 +9,33 @@ namespace morva {
 
 namespace {
 constexpr int32_t kMaxOffset = 0xFF;
+
+// ROM routines that take an address in two registers.
+enum : uint8_t { kInA, kInX, kInY };
+struct RomAddressArgument {
+  uint16_t entry;
+  uint8_t low;
+  uint8_t high;
+};
+constexpr RomAddressArgument kRomAddressArguments[] = {
+    {0xAB1E, kInA, kInY},  // STROUT: the string
+    {0xFFBD, kInX, kInY},  // SETNAM: the name
+    {0xFFD5, kInX, kInY},  // LOAD: where to
+    {0xFFD8, kInX, kInY},  // SAVE: where the bytes end
+};
 }  // namespace
 
+void ByteOrigins::romCall(const Cpu& cpu) {
+  for (const RomAddressArgument& rom : kRomAddressArguments) {
+    if (rom.entry != cpu.pc) continue;
+    const std::array<int32_t, 3> origin = {a_, x_, y_};
+    const std::array<int32_t, 3> value = {cpu.a, cpu.x, cpu.y};
+    use(origin[rom.low], origin[rom.high], value[rom.low] | value[rom.high] << 8, false);
+  }
+}
+
 ByteOrigins::ByteOrigins(const uint8_t* memory, int32_t start, int32_t end)
-    : loaded_(memory, memory + 0x10000), memory_(0x10000, kNone) {
+    : loaded_(memory, memory + 0x10000), memory_(0x10000, kNone), numbers_(0x10000, false) {
   for (int32_t a = std::max(start, 0); a <= std::min(end, 0xFFFF); ++a) memory_[static_cast<size_t>(a)] = a;
 }
 
@@ -66,8 +90,10 @@ void ByteOrigins::before(const Cpu& cpu, const uint8_t* ram) {
     }
     case Mode::kIndirectY: {
       const int32_t address = ram[b] | ram[(b + 1) & 0xFF] << 8;
-      use(at(b), at((b + 1) & 0xFF), address, false);
       ea = (address + cpu.y) & 0xFFFF;
+      use(at(b), at((b + 1) & 0xFF), address, false);
+      // A pointer to the page, Y the low byte of the address within it.
+      if (at(b) == kNone) use(y_, at((b + 1) & 0xFF), ea, false);
       break;
     }
     case Mode::kIndirect: {
@@ -85,6 +111,20 @@ void ByteOrigins::before(const Cpu& cpu, const uint8_t* ram) {
   auto put = [&](int32_t value) {
     if (ea >= 0) memory_[static_cast<size_t>(ea)] = value;
   };
+  // Bits of the value worked on: shifted, rotated, masked.
+  auto worked = [&](int32_t from) {
+    if (from != kNone) numbers_[static_cast<size_t>(from)] = true;
+  };
+  switch (row.operation) {
+    case kAnd: case kOra: case kEor:
+      worked(a_);
+      worked(source);
+      break;
+    case kAsl: case kLsr: case kRol: case kRor:
+      worked(row.cpuMode == Mode::kAccumulator ? a_ : source);
+      break;
+    default: break;
+  }
   switch (row.operation) {
     case kLda: a_ = source; break;
     case kLdx: x_ = source; break;

@@ -26,8 +26,16 @@ class ByteOrigins {
   // Before the instruction at cpu.pc, with the RAM as it is then.
   void before(const Cpu& cpu, const uint8_t* ram);
 
+  // At a ROM routine that the machine carries out itself: the address it
+  // takes in two registers is used.
+  void romCall(const Cpu& cpu);
+
   // The pairs found, sorted.
   std::vector<AddressUse> uses() const;
+  // By address: whether a value that came from the program's byte there
+  // was worked on as a number (shifted, rotated or masked: turned into
+  // digits, say).
+  const std::vector<bool>& numbers() const { return numbers_; }
 
  private:
   static constexpr int32_t kNone = -1;
@@ -37,6 +45,7 @@ class ByteOrigins {
 
   std::vector<uint8_t> loaded_;   // the program's bytes as loaded, by address
   std::vector<int32_t> memory_;   // by address: the program byte it came from, kNone for none
+  std::vector<bool> numbers_;
   int32_t a_ = kNone;
   int32_t x_ = kNone;
   int32_t y_ = kNone;

@@ -48,6 +48,7 @@ void runLoop(Board& board, Watcher watcher) {
     if (board.bus.clock >= board.nextEvent && board.event()) return;
     const uint16_t pc = c.pc;
     if (board.romAt(pc)) {
+      if constexpr (Watcher::kTracks) watcher.origins.romCall(c);
       if (board.romCall()) return;
       continue;
     }
