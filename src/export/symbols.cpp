@@ -92,9 +92,9 @@ struct Collector {
 
   // A value whose instruction ran, that the run worked on as a number and
   // never used as an address: a number, whatever it equals.
-  bool ranAsNumber(int32_t at) const {
-    return executedInRun(program.addressEvidence, at - 1) && numberInRun(program.addressEvidence, at) &&
-           !usedInRun[static_cast<size_t>(at)];
+  bool ranAsNumber(int32_t at) const { return executedInRun(program.addressEvidence, at - 1) && workedAsNumber(at); }
+  bool workedAsNumber(int32_t at) const {
+    return numberInRun(program.addressEvidence, at) && !usedInRun[static_cast<size_t>(at)];
   }
 
   bool free(int32_t at, int32_t length) const {
@@ -405,8 +405,14 @@ class PairScanner {
     if (address >= kIoStart && address < kIoEnd) return;
     for (const Store& s : stores_) {
       if (step_ - s.step > kPairWindow) continue;
-      if (s.address == address - 1 && (pointerSlot(s.address) || known(s.value, value))) pair(s.value, value, false);
-      if (s.address == address + 1 && (pointerSlot(address) || known(value, s.value))) pair(value, s.value, false);
+      // Through a pointer, into a record: the run may show it a number.
+      const bool ruledOut = address >= kAddressSpace;
+      if (s.address == address - 1 && (pointerSlot(s.address) || known(s.value, value))) {
+        pair(s.value, value, false, ruledOut);
+      }
+      if (s.address == address + 1 && (pointerSlot(address) || known(value, s.value))) {
+        pair(value, s.value, false, ruledOut);
+      }
     }
     std::erase_if(stores_, [address](const Store& s) { return s.address == address; });
     if (stores_.size() >= kKeptStores) stores_.erase(stores_.begin());
@@ -581,7 +587,7 @@ void findDataPointers(Collector& c) {
   auto intoProgram = [&](int32_t p) {
     const int32_t value = wordAt(c.map, p);
     return plainData(program, p, p + 1) && c.free(p, 2) && value <= program.endAddress &&
-           moves(program, c.symbols, value);
+           moves(program, c.symbols, value) && !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
   };
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
     if (!intoProgram(p)) continue;

@@ -103,6 +103,59 @@ INSTANTIATE_TEST_SUITE_P(Cases, SymbolsTest, ::testing::ValuesIn(kCases),
                            return "case" + std::to_string(param.index);
                          });
 
+// What the run showed beats a guess from the bytes: each program at $1000
+// (code, then plain data from $1010) with the evidence of a run.
+struct EvidenceCase {
+  const char* what;
+  std::vector<int> bytes;
+  std::vector<int32_t> executed;  // instruction starts that ran
+  std::vector<int32_t> numbers;   // bytes the run worked on as numbers
+  std::vector<AddressUse> uses;
+  const char* want;
+};
+
+const std::vector<int> kHandOver = {0xA9, 0x10, 0xA2, 0x10, 0x20, 0x07, 0x10, 0x60, 0x60, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+const std::vector<int> kLoneWord = {0x60, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x10, 0x00, 0x00};
+
+const std::vector<int> kSplit = {0x60, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x00, 0x00, 0x10};
+
+const EvidenceCase kEvidenceCases[] = {
+    {"A/X handed to a routine that worked them into digits stay numbers", kHandOver, {0x1000, 0x1002},
+     {0x1001, 0x1003}, {}, "1005w"},
+    {"A/X that ran and were only copied keep the guess", kHandOver, {0x1000, 0x1002}, {}, {}, "1001l:1010 1003h:1010 1005w"},
+    {"A/X used as an address where the run worked on them too", kHandOver, {0x1000, 0x1002},
+     {0x1001, 0x1003}, {{0x1001, 0x1003, false}}, "1001l:1010 1003h:1010 1005w"},
+    {"a lone word of plain data the run used as an address", kLoneWord, {0x1000}, {}, {{0x1010, 0x1011, false}},
+     "1010w"},
+    {"the same word without the run stays data", kLoneWord, {}, {}, {}, ""},
+    {"data bytes apart that the run made an address of: a table entry", kSplit, {0x1000}, {},
+     {{0x1010, 0x1013, false}}, "1010l:1012 1013h:1012"},
+};
+
+class SymbolsEvidenceTest : public WorkspaceTest, public ::testing::WithParamInterface<EvidenceCase> {};
+
+TEST_P(SymbolsEvidenceTest, RunBeatsGuess) {
+  const EvidenceCase& c = GetParam();
+  load(0x1000, c.bytes, kClassAsm);
+  classify(0x1010, ws.program.endAddress, kClassHexDump);
+  AddressEvidence& e = ws.program.addressEvidence;
+  e.ran = !c.executed.empty();
+  e.executed.assign(kAddressSpace, false);
+  e.numbers.assign(kAddressSpace, false);
+  for (const int32_t a : c.executed) e.executed[static_cast<size_t>(a)] = true;
+  for (const int32_t a : c.numbers) e.numbers[static_cast<size_t>(a)] = true;
+  e.uses = c.uses;
+  EXPECT_EQ(shown(findSymbols(ws.program)), c.want) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SymbolsEvidenceTest, ::testing::ValuesIn(kEvidenceCases),
+                         [](const ::testing::TestParamInfo<EvidenceCase>& param) {
+                           return "case" + std::to_string(param.index);
+                         });
+
 TEST(SymbolsLineTest, CountsEachKind) {
   SymbolCounts counts;
   counts.operands = 258;

@@ -93,7 +93,7 @@ void ByteOrigins::before(const Cpu& cpu, const uint8_t* ram) {
       ea = (address + cpu.y) & 0xFFFF;
       use(at(b), at((b + 1) & 0xFF), address, false);
       // A pointer to the page, Y the low byte of the address within it.
-      if (at(b) == kNone) use(y_, at((b + 1) & 0xFF), ea, false);
+      if (at(b) == kNone && cpu.y != 0) use(y_, at((b + 1) & 0xFF), ea, false);
       break;
     }
     case Mode::kIndirect: {
