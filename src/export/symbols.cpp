@@ -100,7 +100,7 @@ struct Collector {
   bool free(int32_t at, int32_t length) const {
     for (int32_t p = at; p < at + length; ++p) {
       if (p < program.startAddress || p > program.endAddress || p > 0xFFFF) return false;
-      if (symbols.byteValue[static_cast<size_t>(p)] >= 0) return false;
+      if (symbols.byteValue[static_cast<size_t>(p - symbols.byteValueFrom)] >= 0) return false;
     }
     return true;
   }
@@ -108,7 +108,7 @@ struct Collector {
     const auto index = static_cast<int32_t>(symbols.values.size());
     symbols.values.push_back({at, form, value, anchor});
     const int32_t length = form == SymbolForm::kWord ? 2 : 1;
-    for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = index;
+    for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p - symbols.byteValueFrom)] = index;
   }
   // The anchor of a value that moves: with minusOne allowed, its address
   // + 1 where that starts an instruction or is not known as code yet; -1
@@ -635,7 +635,8 @@ void findUsedAddresses(Collector& c) {
 Symbols findSymbols(const Program& program) {
   Symbols symbols;
   if (program.endAddress < program.startAddress) return symbols;
-  symbols.byteValue.assign(kAddressSpace, -1);
+  symbols.byteValueFrom = program.startAddress;
+  symbols.byteValue.assign(static_cast<size_t>(std::min(program.endAddress, 0xFFFF) - program.startAddress + 1), -1);
   symbols.movesTo = program.endAddress;
   const CodeMap map = makeCodeMap(program);
   const std::vector<int32_t>& starts = map.starts;
