@@ -26,6 +26,8 @@ constexpr int32_t kBitmapBytes = 0x2000;
 // Two stores make one address only this many instructions apart.
 constexpr int32_t kPairWindow = 16;
 constexpr size_t kKeptStores = 16;
+// How far past the last address its code names a heap may begin.
+constexpr int32_t kHeapSlack = 0x100;
 // Entries of a table found through the code that reads it, at most.
 constexpr int32_t kTableEntries = 256;
 
@@ -177,6 +179,18 @@ int32_t fixedAbove(const Program& program, const CodeMap& map, const std::vector
   return limit;
 }
 
+bool plainData(const Program& program, int32_t from, int32_t to);
+
+// The address that three equal words of plain data at `at` hold, -1 when
+// they are not so.
+int32_t heapWords(const Collector& c, int32_t at) {
+  if (!plainData(c.program, at, at + 5)) return -1;
+  const int32_t value = wordAt(c.map, at);
+  // Not a fill of one byte ($6666).
+  if (wordAt(c.map, at + 2) != value || wordAt(c.map, at + 4) != value || (value & 0xFF) == value >> 8) return -1;
+  return value;
+}
+
 // Absolute operands of known code; the moving memory past the end.
 void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   const Program& program = c.program;
@@ -186,6 +200,16 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
     if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
     const int32_t target = wordAt(c.map, pc + 1);
     if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
+  }
+  // cc65's heap: three words side by side in plain data (where it begins,
+  // where it is used up to, where it ends) that all hold the address past
+  // the memory the program uses, a little past the last address its code names.
+  const int32_t used = highest;
+  for (int32_t p = program.startAddress; p + 5 <= program.endAddress; ++p) {
+    const int32_t target = heapWords(c, p);
+    if (target > program.endAddress && target < limit && target <= used + kHeapSlack) {
+      highest = std::max(highest, target);
+    }
   }
   // And the addresses that the run made of the program's bytes.
   for (const AddressUse& use : program.addressEvidence.uses) {
@@ -590,6 +614,16 @@ void findDataPointers(Collector& c) {
            moves(program, c.symbols, value) && !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
   };
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
+    // The words of a heap past the program, or over its last bytes (cc65
+    // gives the code that runs once at the start to the heap).
+    if (const int32_t heap = heapWords(c, p); heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
+                                              c.free(p, 6)) {
+      for (int32_t k = 0; k < 3; ++k) {
+        if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
+      }
+      p += 5;
+      continue;
+    }
     if (!intoProgram(p)) continue;
     int32_t run = 1;
     const int32_t firstStep = wordAt(c.map, p + 2) - wordAt(c.map, p);
