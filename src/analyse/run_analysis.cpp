@@ -91,8 +91,11 @@ void keepAddressEvidence(Program& program, const RunEvidence& evidence, std::vec
   kept.numbers = std::move(numbers);
   kept.ran = true;
   kept.executed.assign(kAddressSpace, false);
+  kept.written.assign(kAddressSpace, false);
   for (int32_t a = std::max(program.startAddress, 0); a <= std::min(program.endAddress, 0xFFFF); ++a) {
-    kept.executed[static_cast<size_t>(a)] = (evidence.seen[static_cast<size_t>(a)] & kSeenExecuted) != 0;
+    const uint8_t seen = evidence.seen[static_cast<size_t>(a)];
+    kept.executed[static_cast<size_t>(a)] = (seen & kSeenExecuted) != 0;
+    kept.written[static_cast<size_t>(a)] = (seen & kSeenWritten) != 0;
   }
   std::sort(uses.begin(), uses.end());
   uses.erase(std::unique(uses.begin(), uses.end()), uses.end());

@@ -23,8 +23,10 @@ struct AddressUse {
 
 struct AddressEvidence {
   bool ran = false;  // the program ran: an executed value not in uses was never an address
-  // Per address: whether an instruction started there in the run.
+  // Per address: whether an instruction started there in the run; whether
+  // the run wrote the byte (code that ran once and then held data).
   std::vector<bool> executed;
+  std::vector<bool> written;
   std::vector<AddressUse> uses;  // sorted, each once
   // Per address: a value from the byte there was worked on as a number
   // (shifted, rotated or masked).
@@ -34,6 +36,10 @@ struct AddressEvidence {
 inline bool executedInRun(const AddressEvidence& evidence, int32_t address) {
   return evidence.ran && address >= 0 && static_cast<size_t>(address) < evidence.executed.size() &&
          evidence.executed[static_cast<size_t>(address)];
+}
+inline bool writtenInRun(const AddressEvidence& evidence, int32_t address) {
+  return evidence.ran && address >= 0 && static_cast<size_t>(address) < evidence.written.size() &&
+         evidence.written[static_cast<size_t>(address)];
 }
 inline bool numberInRun(const AddressEvidence& evidence, int32_t address) {
   return evidence.ran && address >= 0 && static_cast<size_t>(address) < evidence.numbers.size() &&

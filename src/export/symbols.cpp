@@ -124,13 +124,15 @@ struct Collector {
     return -1;
   }
   // Where an address that code or data keeps (not an operand) may point:
-  // not into the BASIC launcher, and into code only at an instruction or
-  // at an operand that code writes.
+  // not into the BASIC launcher, and into code only at an instruction, at
+  // an operand that code writes, or at a byte the run wrote (code that ran
+  // once and then held data, as cc65's start-up code under its BSS).
   bool pointable(int32_t anchor) const {
     if (anchor < program.startAddress || anchor > program.endAddress) return true;
     const ByteClass cls = readClass(program, anchor);
     return cls != kClassBasic &&
-           (cls != kClassAsm || isStart(map, anchor) || map.written[static_cast<size_t>(anchor)]);
+           (cls != kClassAsm || isStart(map, anchor) || map.written[static_cast<size_t>(anchor)] ||
+            writtenInRun(program.addressEvidence, anchor));
   }
   bool word(int32_t at, bool minusOne, bool kept = true) {
     if (!free(at, 2)) return false;
