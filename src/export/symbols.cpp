@@ -266,8 +266,11 @@ class PairScanner {
     int32_t expected = -1;
     for (int32_t pc : starts) {
       if (pc != expected) resetAll();
-      // Another path may reach the address with other values.
-      else if (c_.map.entered[static_cast<size_t>(pc)]) registers_ = {};
+      // Another path may reach the address with other values: what the
+      // registers hold from before pairs only with itself.
+      else if (c_.map.entered[static_cast<size_t>(pc)]) {
+        for (Immediate& r : registers_) r.beforeJoin = true;
+      }
       expected = pc + instructionOf(byteAt(c_.map, pc)).length;
       step(pc);
     }
@@ -280,6 +283,7 @@ class PairScanner {
     bool stored = false;  // put into memory already: not handed to a routine
     int32_t table = -1;   // else a byte read from a table at this address, indexed
     size_t index = 0;     // by this register
+    bool beforeJoin = false;  // loaded before a place that another path reaches
   };
   struct Store {
     int32_t address;
@@ -295,6 +299,7 @@ class PairScanner {
   }
 
   bool pair(const Immediate& low, const Immediate& high, bool minusOne, bool handed = false) {
+    if (low.beforeJoin != high.beforeJoin) return false;
     if (low.table >= 0 && high.table >= 0 && low.index == high.index && low.table != high.table) {
       return splitTable(low.table, high.table, minusOne);
     }
@@ -483,7 +488,11 @@ class PairScanner {
         // an address that is added to stays one, and so does a byte of an
         // address added to a value (an index into a table).
         handOver(-1);
-        if (registers_[kA].at < 0 && registers_[kA].table < 0 && loaded.at >= 0) registers_[kA] = loaded;
+        // A count of 0 in A takes what is added to it, as the run does.
+        if ((registers_[kA].at < 0 && registers_[kA].table < 0 && loaded.at >= 0) ||
+            (registers_[kA].at >= 0 && registers_[kA].value == 0)) {
+          registers_[kA] = loaded;
+        }
         break;
       case kAnd:
       case kOra:
