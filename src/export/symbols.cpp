@@ -616,6 +616,42 @@ bool plainData(const Program& program, int32_t from, int32_t to) {
   return true;
 }
 
+// Records of one size, each with a word at the same place that points
+// into the program where a value may point: a table of records with a
+// pointer in each, when at least kRecords of them follow each other.
+constexpr int32_t kRecords = 8;
+constexpr int32_t kLargestRecord = 8;
+constexpr int32_t kRecordSpan = 0x300;
+
+template <class IntoProgram>
+void recordPointers(Collector& c, int32_t p, const IntoProgram& intoProgram) {
+  for (int32_t size = 3; size <= kLargestRecord; ++size) {
+    // Each into data (not code, not the launcher), no two the same, and
+    // no further apart than a data area of the program.
+    int32_t n = 0;
+    int32_t low = 0xFFFF;
+    int32_t high = 0;
+    std::vector<int32_t> seen;
+    for (; n < kTableEntries && intoProgram(p + size * n); ++n) {
+      const int32_t value = wordAt(c.map, p + size * n);
+      const ByteClass cls = readClass(c.program, value);
+      if (cls == kClassAsm || cls == kClassBasic || std::find(seen.begin(), seen.end(), value) != seen.end() ||
+          c.workedAsNumber(p + size * n) || c.workedAsNumber(p + size * n + 1)) {
+        break;
+      }
+      low = std::min(low, value);
+      high = std::max(high, value);
+      if (high - low > kRecordSpan) break;
+      seen.push_back(value);
+    }
+    if (n < kRecords) continue;
+    for (int32_t k = 0; k < n; ++k) {
+      if (c.word(p + size * k, false)) ++c.symbols.counts.words;
+    }
+    return;
+  }
+}
+
 void findDataPointers(Collector& c) {
   const Program& program = c.program;
   const int32_t end = std::min(program.endAddress, 0xFFFF);
@@ -647,7 +683,10 @@ void findDataPointers(Collector& c) {
                          plainData(program, p - 1, p + 2) && byteAt(c.map, p - 1) == 0 && byteAt(c.map, p + 2) == 0;
     // The pointer of a jmp (...).
     const bool vector = c.map.pointer[static_cast<size_t>(p)];
-    if (run < kPointerRun && !routine && !vector) continue;
+    if (run < kPointerRun && !routine && !vector) {
+      recordPointers(c, p, intoProgram);
+      continue;
+    }
     for (int32_t k = 0; k < run; ++k) {
       if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
     }
