@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "console/hex.h"
@@ -186,11 +187,10 @@ bool plainData(const Program& program, int32_t from, int32_t to);
 // The address that three equal words of plain data at `at` hold, -1 when
 // they are not so.
 int32_t heapWords(const Collector& c, int32_t at) {
-  if (!plainData(c.program, at, at + 5)) return -1;
   const int32_t value = wordAt(c.map, at);
   // Not a fill of one byte ($6666).
   if (wordAt(c.map, at + 2) != value || wordAt(c.map, at + 4) != value || (value & 0xFF) == value >> 8) return -1;
-  return value;
+  return plainData(c.program, at, at + 5) ? value : -1;
 }
 
 // Absolute operands of known code; the moving memory past the end.
@@ -626,6 +626,13 @@ constexpr int32_t kRecordSpan = 0x300;
 template <class IntoProgram>
 void recordPointers(Collector& c, int32_t p, const IntoProgram& intoProgram) {
   for (int32_t size = 3; size <= kLargestRecord; ++size) {
+    int32_t first = 1;  // p itself points into the program
+    const int32_t base = wordAt(c.map, p);
+    while (first < kRecords && std::abs(wordAt(c.map, p + size * first) - base) <= kRecordSpan &&
+           intoProgram(p + size * first)) {
+      ++first;
+    }
+    if (first < kRecords) continue;
     // Each into data (not code, not the launcher), no two the same, and
     // no further apart than a data area of the program.
     int32_t n = 0;
@@ -655,10 +662,18 @@ void recordPointers(Collector& c, int32_t p, const IntoProgram& intoProgram) {
 void findDataPointers(Collector& c) {
   const Program& program = c.program;
   const int32_t end = std::min(program.endAddress, 0xFFFF);
-  auto intoProgram = [&](int32_t p) {
+  // Per address: a word of plain data there points into the program (and
+  // the run did not work on it as a number); worked out once.
+  std::vector<bool> pointsIn(static_cast<size_t>(end - program.startAddress + 2), false);
+  for (int32_t p = program.startAddress; p + 1 <= end; ++p) {
     const int32_t value = wordAt(c.map, p);
-    return plainData(program, p, p + 1) && c.free(p, 2) && value <= program.endAddress &&
-           moves(program, c.symbols, value) && !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
+    pointsIn[static_cast<size_t>(p - program.startAddress)] =
+        value <= program.endAddress && moves(program, c.symbols, value) && plainData(program, p, p + 1) &&
+        !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
+  }
+  auto intoProgram = [&](int32_t p) {
+    return p >= program.startAddress && p + 1 <= end && pointsIn[static_cast<size_t>(p - program.startAddress)] &&
+           c.free(p, 2);
   };
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
     // The words of a heap past the program, or over its last bytes (cc65
