@@ -57,7 +57,11 @@ struct RamBoard {
 };
 
 template <class Board>
-void runWatched(Board& board, RegionWatcher* watcher) {
+void runWatched(Board& board, RegionWatcher* watcher, ByteOrigins* origins) {
+  if (origins != nullptr) {
+    if (watcher == nullptr) return runLoop(board, TrackingWatcher<NoWatcher>{{}, *origins});
+    return runLoop(board, TrackingWatcher<GivenWatcher>{{*watcher}, *origins});
+  }
   if (watcher == nullptr) return runLoop(board, NoWatcher{});
   runLoop(board, GivenWatcher{*watcher});
 }
@@ -71,7 +75,7 @@ void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options
   // As after a reset: the stack pointer three below the top, I set.
   board.cpu.pc = entry;
   board.cpu.s = 0xFD;
-  runWatched(board, watcher);
+  runWatched(board, watcher, options.origins);
   record.cycles = board.bus.clock;
   record.memory = std::move(ram);
 }
@@ -87,7 +91,7 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
   m->check = RunCheck(options);
   m->input = options.input;
   startC64(*m, program, entry);
-  runWatched(*m, watcher);
+  runWatched(*m, watcher, options.origins);
   record.cycles = m->bus.clock;
   for (const uint16_t entryIndex : m->callOrder) {
     // A routine named at two addresses (the jump table's and its own) counts once.
