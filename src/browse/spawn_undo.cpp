@@ -49,6 +49,7 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
   }
   ws.undoFile = std::move(written);
   ws.undoRegions = ws.program.regions;
+  ws.undoEvidence = ws.program.addressEvidence;
   con.writeLine(".");
   return true;
 }
@@ -80,6 +81,8 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   }
   applyState(ws.program, state);
   ws.program.regions = ws.undoRegions;
+  ws.program.addressEvidence = std::move(ws.undoEvidence);
+  ws.undoEvidence = AddressEvidence{};
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = false;
