@@ -98,10 +98,7 @@ class Scanner {
       }
       if (row.flow == Flow::kCall) break;  // what comes back is not known
       const int32_t next = step(pc);
-      if (row.flow == Flow::kJump || row.flow == Flow::kIndirectJump || row.flow == Flow::kReturn ||
-          row.flow == Flow::kBreak) {
-        break;
-      }
+      if (!fallsThrough(row.flow)) break;
       pc = next;
     }
     return arguments_;

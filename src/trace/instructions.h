@@ -39,6 +39,39 @@ enum class Flow : uint8_t {
   kUndefined,     // an opcode the listing does not decode: a lost trail
 };
 
+// What each flow means for the code around the instruction, indexed by
+// Flow: the one place the tracer, the trial trace, the code map, the code
+// patterns, the listing and the exports learn where code goes on.
+struct FlowFacts {
+  bool fallsThrough;  // the following instruction runs after this one
+  bool endsFlow;      // rts, rti, jmp: code does not run on past it, so a routine may begin after it
+  bool plausible;     // an instruction real code is made of (not brk, not an undecoded opcode)
+  char targetLabel;   // the label of the target its operand names: 'L' a branch, 'S' a jump or call, 0 none
+};
+
+inline constexpr FlowFacts kFlowFacts[] = {
+    {true, false, true, 0},     // kNext
+    {true, false, true, 'L'},   // kBranch
+    {false, true, true, 'S'},   // kJump
+    {false, true, true, 0},     // kIndirectJump
+    {true, false, true, 'S'},   // kCall
+    {false, true, true, 0},     // kReturn
+    {false, false, false, 0},   // kBreak
+    {false, false, false, 0},   // kUndefined
+};
+
+constexpr const FlowFacts& flowFacts(Flow flow) { return kFlowFacts[static_cast<size_t>(flow)]; }
+
+// True for rts, rti and jmp: the flow stops there on purpose.
+constexpr bool endsFlow(Flow flow) { return flowFacts(flow).endsFlow; }
+
+// True when the following instruction runs after this one.
+constexpr bool fallsThrough(Flow flow) { return flowFacts(flow).fallsThrough; }
+
+// True for an instruction that real code is made of: not brk, not an
+// opcode the listing does not decode.
+constexpr bool plausibleCode(Flow flow) { return flowFacts(flow).plausible; }
+
 // What an instruction does with the memory its operand addresses.
 enum class Access : uint8_t { kNone, kRead, kWrite, kReadModifyWrite };
 
@@ -323,6 +356,27 @@ constexpr std::string_view operationName(Operation operation) {
 // 64 KiB address space wrap it; the listing shows a branch past an end).
 constexpr int32_t branchTarget(int32_t address, int offset) {
   return address + 2 + ((offset & 0x80) ? (offset & 0xFF) - 256 : (offset & 0xFF));
+}
+
+// Where the processor goes after an instruction, as far as its bytes tell.
+struct Successors {
+  int32_t next = -1;     // the following instruction (not wrapped), -1 when it does not run on
+  int32_t target = -1;   // the address its operand names, in 64 KiB; -1 when none
+  char targetLabel = 0;  // the target's label: 'L' a branch, 'S' a jump or call
+};
+
+// The successors of the instruction `row` at `address` whose operand bytes
+// read `operand` (the low byte alone for a branch).  A branch past either
+// end of the address space wraps, as the processor's does.
+constexpr Successors successorsOf(const InstructionRow& row, int32_t address, int32_t operand) {
+  const FlowFacts& facts = flowFacts(row.flow);
+  Successors s;
+  if (facts.fallsThrough) s.next = address + row.length;
+  if (facts.targetLabel != 0) {
+    s.target = (row.flow == Flow::kBranch ? branchTarget(address, operand) : operand) & 0xFFFF;
+    s.targetLabel = facts.targetLabel;
+  }
+  return s;
 }
 
 // The shape of an opcode's listing mode.
