@@ -63,36 +63,9 @@ void setWord(uint8_t* ram, uint16_t at, uint16_t value) {
   ram[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-// The instructions of a loop that waits: each sets registers or flags
-// from the bytes it reads and from registers the loop only loads, so that
-// a second turn does what the first did, and only a change of the bytes
-// (the interrupt's doing) ends it.  AND and ORA with a constant give the
-// same again when repeated.
-struct WaitingStep {
-  Operation operation;
-  bool immediateOnly;
-};
-
-constexpr WaitingStep kWaitingSteps[] = {
-    {Operation::kLda, false}, {Operation::kLdx, false}, {Operation::kLdy, false}, {Operation::kCmp, false},
-    {Operation::kCpx, false}, {Operation::kCpy, false}, {Operation::kBit, false}, {Operation::kAnd, true},
-    {Operation::kOra, true},  {Operation::kNop, false},
-};
-
-bool waitingStep(const InstructionRow& row) {
-  if (!row.documented) return false;
-  const bool plainMode = row.mode == Mode::kImmediate || row.mode == Mode::kZeroPage ||
-                         row.mode == Mode::kAbsolute || row.mode == Mode::kImplied;
-  if (!plainMode) return false;
-  for (const WaitingStep& step : kWaitingSteps) {
-    if (step.operation == row.operation) return !step.immediateOnly || row.mode == Mode::kImmediate;
-  }
-  return false;
-}
-
 // The cycles of one turn of the loop from `target` to the branch at `at`,
-// or 0 when it is not a loop that waits: every instruction of it one of
-// the above, reading RAM only (no chip, whose registers change by
+// or 0 when it is not a loop that waits: every instruction of it a waiting
+// step of the instruction table, reading RAM only (no chip, whose registers change by
 // themselves), in RAM itself.
 uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
   uint64_t period = 0;
@@ -100,7 +73,7 @@ uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
   while (p < at) {
     if (!C64Bus::isRam(bus.readKind[p >> 8], p)) return 0;
     const InstructionRow& row = instructionOf(bus.fetch(p));
-    if (!waitingStep(row)) return 0;
+    if (!row.waitingStep) return 0;
     if (row.mode == Mode::kZeroPage || row.mode == Mode::kAbsolute) {
       const uint16_t low = bus.fetch(static_cast<uint16_t>(p + 1));
       const uint16_t operand =

@@ -331,6 +331,46 @@ TEST(FlowFacts, EndsFallsThroughAndPlausibleCode) {
   }
 }
 
+// The registers an instruction writes, the mode deciding for the shifts.
+TEST(InstructionTable, RegistersWritten) {
+  const std::vector<std::pair<int, uint8_t>> cases = {
+      {0xA9, kWritesA},                        // lda #
+      {0xA2, kWritesX},                        // ldx #
+      {0xBC, kWritesY},                        // ldy abs,x: Y, not the index
+      {0x0A, kWritesA},                        // asl a
+      {0x0E, 0},                               // asl abs: memory only
+      {0x8D, 0},                               // sta abs
+      {0xC9, 0},                               // cmp #: flags only
+      {0xAA, kWritesX},                        // tax: not A
+      {0x8A, kWritesA},                        // txa
+      {0xBA, kWritesX},                        // tsx
+      {0x9A, kWritesS},                        // txs
+      {0x68, kWritesA | kWritesS},             // pla
+      {0x20, kWritesS},                        // jsr
+      {0xAF, kWritesA | kWritesX},             // lax abs, undocumented
+      {0xBB, kWritesA | kWritesX | kWritesS},  // las abs,y
+  };
+  for (const auto& [opcode, writes] : cases) EXPECT_EQ(instructionOf(opcode).writes, writes) << std::hex << opcode;
+}
+
+// A loop that waits is made of loads, compares and BIT in the plain modes,
+// and AND or ORA with a constant; nothing that writes memory, indexes or
+// is undocumented.
+TEST(InstructionTable, WaitingSteps) {
+  const std::set<int> waiting = {
+      0xA9, 0xA5, 0xAD,  // lda # zp abs
+      0xA2, 0xA6, 0xAE,  // ldx
+      0xA0, 0xA4, 0xAC,  // ldy
+      0xC9, 0xC5, 0xCD,  // cmp
+      0xE0, 0xE4, 0xEC,  // cpx
+      0xC0, 0xC4, 0xCC,  // cpy
+      0x24, 0x2C,        // bit
+      0x29, 0x09,        // and #, ora #
+      0xEA,              // nop
+  };
+  for (int op = 0; op < 256; ++op) EXPECT_EQ(instructionOf(op).waitingStep, waiting.count(op) == 1) << std::hex << op;
+}
+
 TEST(SignedByte, TestsOnlyBitSeven) {
   struct Case {
     int byte;
