@@ -19,122 +19,6 @@ namespace {
 
 using R = RomRoutine;
 
-// The jump table's entries go through a RAM vector or straight to the
-// routine; the routines' own addresses are here too, for programs that call
-// them directly and for hooks that chain to the routine they replaced.
-constexpr RomCall kRomCalls[] = {
-    {0xA474, "bREADY", R::kBasic},
-    {0xA480, "bMAIN", R::kBasic},
-    {0xA483, "bMAIN", R::kBasic},
-    {0xA533, "bLINKPRG", R::kBasicLinkprg},
-    {0xA659, "bRUNCLR", R::kBasicRunClear},
-    {0xA65E, "bCLEAR", R::kBasicClear},
-    {0xA660, "bCLEAR", R::kBasicClear},  // CLR past its test for an argument
-    {0xA68E, "bSTXPT", R::kBasicTextStart},
-    {0xA7AE, "bNEWSTT", R::kBasicNewstt},
-    {0xA871, "bRUN", R::kBasicRun},
-    {0xA8A0, "bGOTO", R::kBasicGoto},
-    {0xAB1E, "bSTROUT", R::kStrout},
-    {0xE147, "bSYSRETURN", R::kSysReturn},
-    {0xE37B, "bWARMSTART", R::kBasic},
-    {0xE394, "bCOLDSTART", R::kBasic},
-    {0xE500, "kIOBASE", R::kIobase},
-    {0xE505, "kSCREEN", R::kScreen},
-    {0xE50A, "kPLOT", R::kPlot},
-    {0xE544, "kCLRSCR", R::kClearScreen},
-    {0xE566, "kHOME", R::kHome},
-    {0xE5B4, "kTAKEKEY", R::kTakeKey},
-    {0xE716, "kPRTSCR", R::kPrintToScreen},
-    {0xEA24, "kCOLOURLINE", R::kColourLine},
-    {0xEA31, "kIRQHANDLER", R::kIrqHandler, 0, 100},
-    {0xEA7E, "kIRQACK", R::kIrqAcknowledge, 0, 10},
-    {0xEA81, "kIRQEXIT", R::kIrqExit, 0, 10},
-    {0xEA87, "kSCNKEY", R::kScnkey},
-    {0xED09, "kTALK", R::kSerial},
-    {0xED0C, "kLISTEN", R::kSerial},
-    {0xEDB9, "kSECOND", R::kSerial},
-    {0xEDC7, "kTKSA", R::kSerial},
-    {0xEDDD, "kCIOUT", R::kSerial},
-    {0xEDEF, "kUNTLK", R::kSerial},
-    {0xEDFE, "kUNLSN", R::kSerial},
-    {0xEE13, "kACPTR", R::kAcptr},
-    {0xF13E, "kGETIN", R::kGetin},
-    {0xF157, "kCHRIN", R::kChrin},
-    {0xF1CA, "kCHROUT", R::kChrout},
-    {0xF20E, "kCHKIN", R::kChkin},
-    {0xF250, "kCHKOUT", R::kChkout},
-    {0xF291, "kCLOSE", R::kClose},
-    {0xF32F, "kCLALL", R::kClall},
-    {0xF333, "kCLRCHN", R::kClrchn},
-    {0xF34A, "kOPEN", R::kOpen},
-    {0xF4A5, "kLOAD", R::kLoad},
-    {0xF5ED, "kSAVE", R::kSave},
-    {0xF69B, "kUDTIM", R::kUdtim},
-    {0xF6DD, "kRDTIM", R::kRdtim},
-    {0xF6E4, "kSETTIM", R::kSettim},
-    {0xF6ED, "kSTOP", R::kStop},
-    {0xFCE2, "kRESET", R::kBasic},
-    {0xFD15, "kRESTOR", R::kRestor},
-    {0xFD1A, "kVECTOR", R::kVector},
-    {0xFD50, "kRAMTAS", R::kRamtas},
-    {0xFDA3, "kIOINIT", R::kIoinit},
-    {0xFDF9, "kSETNAM", R::kSetnam},
-    {0xFE00, "kSETLFS", R::kSetlfs},
-    {0xFE07, "kREADST", R::kReadst},
-    {0xFE18, "kSETMSF", R::kSetmsg},
-    {0xFE21, "kSETTMO", R::kSettmo},
-    {0xFE25, "kMEMTOP", R::kMemtop},
-    {0xFE34, "kMEMBOT", R::kMembot},
-    {0xFE43, "kNMIENTRY", R::kNmiEntry, 0, 7},
-    {0xFE47, "kNMIHANDLER", R::kNmiHandler, 0, 40},
-    {0xFE66, "kBRKHANDLER", R::kBrkHandler},
-    {0xFEBC, "kNMIEXIT", R::kIrqExit, 0, 10},
-    {0xFF48, "kIRQENTRY", R::kIrqEntry, 0, 29},
-    {0xFF5B, "kCINT", R::kCint},
-    {0xFF81, "kCINT", R::kCint},
-    {0xFF84, "kIOINIT", R::kIoinit},
-    {0xFF87, "kRAMTAS", R::kRamtas},
-    {0xFF8A, "kRESTOR", R::kRestor},
-    {0xFF8D, "kVECTOR", R::kVector},
-    {0xFF90, "kSETMSF", R::kSetmsg},
-    {0xFF93, "kSECOND", R::kSerial},
-    {0xFF96, "kTKSA", R::kSerial},
-    {0xFF99, "kMEMTOP", R::kMemtop},
-    {0xFF9C, "kMEMBOT", R::kMembot},
-    {0xFF9F, "kSCNKEY", R::kScnkey},
-    {0xFFA2, "kSETTMO", R::kSettmo},
-    {0xFFA5, "kACPTR", R::kAcptr},
-    {0xFFA8, "kCIOUT", R::kSerial},
-    {0xFFAB, "kUNTLK", R::kSerial},
-    {0xFFAE, "kUNLSN", R::kSerial},
-    {0xFFB1, "kLISTEN", R::kSerial},
-    {0xFFB4, "kTALK", R::kSerial},
-    {0xFFB7, "kREADST", R::kReadst},
-    {0xFFBA, "kSETLFS", R::kSetlfs},
-    {0xFFBD, "kSETNAM", R::kSetnam},
-    {0xFFC0, "kOPEN", R::kThroughVector, 0x031A, 5},
-    {0xFFC3, "kCLOSE", R::kThroughVector, 0x031C, 5},
-    {0xFFC6, "kCHKIN", R::kThroughVector, 0x031E, 5},
-    {0xFFC9, "kCHKOUT", R::kThroughVector, 0x0320, 5},
-    {0xFFCC, "kCLRCHN", R::kThroughVector, 0x0322, 5},
-    {0xFFCF, "kCHRIN", R::kThroughVector, 0x0324, 5},
-    {0xFFD2, "kCHROUT", R::kThroughVector, 0x0326, 5},
-    {0xFFD5, "kLOAD", R::kLoadEntry, 0x0330, 11},
-    {0xFFD8, "kSAVE", R::kThroughVector, 0x0332, 5},
-    {0xFFDB, "kSETTIM", R::kSettim},
-    {0xFFDE, "kRDTIM", R::kRdtim},
-    {0xFFE1, "kSTOP", R::kThroughVector, 0x0328, 5},
-    {0xFFE4, "kGETIN", R::kThroughVector, 0x032A, 5},
-    {0xFFE7, "kCLALL", R::kThroughVector, 0x032C, 5},
-    {0xFFEA, "kUDTIM", R::kUdtim},
-    {0xFFED, "kSCREEN", R::kScreen},
-    {0xFFF0, "kPLOT", R::kPlot},
-    {0xFFF3, "kIOBASE", R::kIobase},
-};
-
-static_assert(std::is_sorted(std::begin(kRomCalls), std::end(kRomCalls),
-                             [](const RomCall& a, const RomCall& b) { return a.address < b.address; }));
-
 // Where the KERNAL keeps what the routines here read and write.
 constexpr uint16_t kStatus = 0x90;
 constexpr uint16_t kFilesOpen = 0x98;
@@ -562,19 +446,11 @@ void keepSysRegisters(C64Machine& m) {
 
 }  // namespace
 
-std::span<const RomCall> romCalls() { return kRomCalls; }
-
 bool ownInterruptHandlers(C64Machine& m) {
   for (unsigned k = 0; k < 3; ++k) {
     if (word(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
   }
   return peekWord(m.bus, 0xFFFE) != 0xFF48 || peekWord(m.bus, 0xFFFA) != 0xFE43;
-}
-
-int findRomCall(uint16_t address) {
-  const auto it = std::lower_bound(std::begin(kRomCalls), std::end(kRomCalls), address,
-                                   [](const RomCall& call, uint16_t a) { return call.address < a; });
-  return it != std::end(kRomCalls) && it->address == address ? static_cast<int>(it - std::begin(kRomCalls)) : -1;
 }
 
 // Like the KERNAL's, LOAD's pointer goes on from $FFFF to $0000, so the
