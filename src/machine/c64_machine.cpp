@@ -134,7 +134,7 @@ void switchOnWithCartridge(C64Machine& m, const Cartridge& cart, uint16_t entry)
   bankMemory(m.bus);
   m.cpu.s = 0xFF;
   m.cpu.pc = entry;
-  m.callCounts.assign(romCalls().size(), 0);
+  m.rom.callCounts.assign(romCalls().size(), 0);
 }
 
 }  // namespace
@@ -160,8 +160,8 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   for (const uint16_t pointer : {0x2D, 0x2F, 0x31, 0xAE}) setWord(ram, pointer, end);
   setWord(ram, 0xC1, static_cast<uint16_t>(program.start));
   bankMemory(m.bus);
-  m.diskImage = program.diskImage;
-  m.tapePosition = static_cast<size_t>(program.imageEntry + 1);
+  m.rom.diskImage = program.diskImage;
+  m.rom.tapePosition = static_cast<size_t>(program.imageEntry + 1);
 
   // SYS leaves its return address on the stack and A, X, Y and the status
   // from $030C-$030F: all zero, so interrupts are on.
@@ -171,7 +171,7 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn >> 8);
   ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn);
   m.cpu.pc = entry;
-  m.callCounts.assign(romCalls().size(), 0);
+  m.rom.callCounts.assign(romCalls().size(), 0);
 }
 
 bool C64Machine::event() {
@@ -186,9 +186,9 @@ bool C64Machine::event() {
   }
   // Idle means BASIC waiting with the KERNAL's vectors in place: while the
   // program's handlers are in, or its code runs, the second starts anew.
-  if (idling && (cpu.pc != basicAddress || ownInterruptHandlers(*this))) idleEnd = std::max(idleEnd, now + kCyclesPerSecond);
-  if (idling && now >= idleEnd) {
-    stop(StopReason::kReturnedToBasic, basicAddress);
+  if (rom.idling && (cpu.pc != rom.basicAddress || ownInterruptHandlers(*this))) rom.idleEnd = std::max(rom.idleEnd, now + kCyclesPerSecond);
+  if (rom.idling && now >= rom.idleEnd) {
+    stop(StopReason::kReturnedToBasic, rom.basicAddress);
     return true;
   }
   catchUpVic(bus.vic, now);
@@ -231,7 +231,7 @@ bool C64Machine::event() {
   } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
     late = true;
   }
-  nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
+  nextEvent = std::min({budget, check.next, rom.idling ? rom.idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
   if (lookAgain || late) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;

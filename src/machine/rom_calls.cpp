@@ -142,7 +142,7 @@ void tickJiffyClock(C64Machine& m) {
   m.ram[kJiffies + 2] = static_cast<uint8_t>(jiffies);
 }
 
-void scanKeys(C64Machine& m) { scanKeyboard(m.ram, m.input, m.keysTaken, m.bus.clock); }
+void scanKeys(C64Machine& m) { scanKeyboard(m.ram, m.input, m.rom.keysTaken, m.bus.clock); }
 
 // The first key of the keyboard buffer, or none.
 bool takeKey(C64Machine& m, uint8_t& key) {
@@ -171,22 +171,22 @@ void getKey(C64Machine& m) {
 bool readLine(C64Machine& m) {
   scanKeys(m);
   uint8_t key = 0;
-  while (!m.lineDone && takeKey(m, key)) {
+  while (!m.rom.lineDone && takeKey(m, key)) {
     if (key == 0x14) {  // DEL
-      if (m.line.empty()) continue;
-      m.line.pop_back();
+      if (m.rom.line.empty()) continue;
+      m.rom.line.pop_back();
     } else {
-      m.line += static_cast<char>(key);
+      m.rom.line += static_cast<char>(key);
     }
     printToScreen(m, key);
-    m.lineDone = key == 0x0D;
+    m.rom.lineDone = key == 0x0D;
   }
-  if (!m.lineDone) return false;
-  m.cpu.a = static_cast<uint8_t>(m.line[m.lineRead++]);
-  if (m.lineRead == m.line.size()) {
-    m.line.clear();
-    m.lineRead = 0;
-    m.lineDone = false;
+  if (!m.rom.lineDone) return false;
+  m.cpu.a = static_cast<uint8_t>(m.rom.line[m.rom.lineRead++]);
+  if (m.rom.lineRead == m.rom.line.size()) {
+    m.rom.line.clear();
+    m.rom.lineRead = 0;
+    m.rom.lineDone = false;
   }
   return true;
 }
@@ -256,9 +256,9 @@ bool readsImage(ImageFormat format, uint8_t device) {
 // a tape the first from where it is wound to (an empty name: the next
 // file), rewound to its start when the name lies behind.  -1 for none.
 int entryToLoad(const C64Machine& m, const std::string& pattern) {
-  const std::vector<DiskEntry>& entries = m.disk.entries;
-  const bool tape = m.disk.format == ImageFormat::kT64;
-  const size_t from = tape ? std::min(m.tapePosition, entries.size()) : 0;
+  const std::vector<DiskEntry>& entries = m.rom.disk.entries;
+  const bool tape = m.rom.disk.format == ImageFormat::kT64;
+  const size_t from = tape ? std::min(m.rom.tapePosition, entries.size()) : 0;
   for (size_t k = 0; k < entries.size(); ++k) {
     const size_t i = (from + k) % entries.size();
     const bool named = (tape && pattern.empty()) || diskNameMatches(pattern, entries[i].name);
@@ -280,14 +280,14 @@ void load(C64Machine& m) {
 
   std::string bytes;
   bool found = false;
-  if (!m.diskImage.empty() && !m.diskRead) m.diskRead = readDiskDirectory(m.diskImage, m.disk);
-  if (m.diskRead && readsImage(m.disk.format, device) && pattern != "$") {
+  if (!m.rom.diskImage.empty() && !m.rom.diskRead) m.rom.diskRead = readDiskDirectory(m.rom.diskImage, m.rom.disk);
+  if (m.rom.diskRead && readsImage(m.rom.disk.format, device) && pattern != "$") {
     const int index = entryToLoad(m, pattern);
     std::string reason;
     if (index >= 0) {
-      found = readDiskFile(m.diskImage, m.disk, m.disk.entries[static_cast<size_t>(index)], bytes, reason) &&
+      found = readDiskFile(m.rom.diskImage, m.rom.disk, m.rom.disk.entries[static_cast<size_t>(index)], bytes, reason) &&
               bytes.size() >= 2;
-      m.tapePosition = static_cast<size_t>(index + 1);
+      m.rom.tapePosition = static_cast<size_t>(index + 1);
     }
   }
   if (!found) {
@@ -378,7 +378,7 @@ void initialiseRam(C64Machine& m) {
 }
 
 void count(C64Machine& m, int entry) {
-  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
+  if (m.rom.callCounts[static_cast<size_t>(entry)]++ == 0) m.rom.callOrder.push_back(static_cast<uint16_t>(entry));
 }
 
 // Returns into BASIC.  With the program's own interrupt handlers left in
@@ -386,14 +386,14 @@ void count(C64Machine& m, int entry) {
 // run: they are the program now.  The run ends a second after the vectors
 // are the KERNAL's again with BASIC waiting (C64Machine::event).
 bool backInBasic(C64Machine& m, uint16_t pc) {
-  if (!m.idling || m.basicAddress != pc) {
+  if (!m.rom.idling || m.rom.basicAddress != pc) {
     if (!ownInterruptHandlers(m)) {
       m.stop(StopReason::kReturnedToBasic, pc);
       return true;
     }
-    m.idling = true;
-    m.idleEnd = m.bus.clock + kCyclesPerSecond;
-    m.basicAddress = pc;
+    m.rom.idling = true;
+    m.rom.idleEnd = m.bus.clock + kCyclesPerSecond;
+    m.rom.basicAddress = pc;
     m.nextEvent = 0;
   }
   m.cpu.p &= static_cast<uint8_t>(~kFlagI);
@@ -406,8 +406,8 @@ constexpr uint16_t kNewstt = 0xA7AE;
 
 // The program has ended: BASIC waits in READY, in direct mode.
 bool readyAgain(C64Machine& m) {
-  if (!m.idling || m.basicAddress != kReady) count(m, findRomCall(kReady));
-  m.basicTurn = false;
+  if (!m.rom.idling || m.rom.basicAddress != kReady) count(m, findRomCall(kReady));
+  m.rom.basicTurn = false;
   m.ram[0x3A] = 0xFF;
   m.cpu.pc = kReady;
   return backInBasic(m, kReady);
@@ -418,10 +418,10 @@ bool readyAgain(C64Machine& m) {
 bool carryOnInBasic(C64Machine& m) {
   switch (runBasicStatements(m)) {
     case BasicOutcome::kSys:
-      m.basicTurn = false;
+      m.rom.basicTurn = false;
       return false;
     case BasicOutcome::kGoesOn:
-      m.basicTurn = true;
+      m.rom.basicTurn = true;
       m.cpu.pc = kNewstt;
       return false;
     case BasicOutcome::kReady:
@@ -506,11 +506,11 @@ bool carryOutRomCall(C64Machine& m) {
       c.pc = word(m, call.vector);
       return false;
     case R::kBasic:
-      if (!m.idling || m.basicAddress != pc) count(m, entry);
+      if (!m.rom.idling || m.rom.basicAddress != pc) count(m, entry);
       return backInBasic(m, pc);
     case R::kSysReturn:
       if (directMode(m)) {  // SYS typed: back in direct mode
-        if (!m.idling || m.basicAddress != pc) count(m, entry);
+        if (!m.rom.idling || m.rom.basicAddress != pc) count(m, entry);
         return backInBasic(m, pc);
       }
       count(m, entry);
@@ -520,7 +520,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kBasicRun:
     case R::kBasicGoto:
       // NEWSTT after a turn of statements is the same call going on.
-      if (call.routine != R::kBasicNewstt || !m.basicTurn) count(m, entry);
+      if (call.routine != R::kBasicNewstt || !m.rom.basicTurn) count(m, entry);
       if (call.routine == R::kBasicRun) {
         clearVariables(m);
         if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {

@@ -9,12 +9,44 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/d64.h"
 #include "trace/rom_routines.h"
 
 namespace morva {
 
 struct C64Machine;
+
+// What the ROM routines keep between calls, beside the RAM the KERNAL and
+// BASIC keep theirs in.
+struct RomState {
+  uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
+
+  // After a return to BASIC with the program's handlers left in the vectors:
+  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
+  // second after the last event that found the handlers in place or the
+  // program running.
+  bool idling = false;
+  uint64_t idleEnd = 0;
+  uint16_t basicAddress = 0;
+  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
+
+  // The keyboard line CHRIN gives, character by character, once RETURN ends it.
+  std::string line;
+  size_t lineRead = 0;
+  bool lineDone = false;
+
+  // The disk or tape image the program came from, for LOAD (empty: none),
+  // and on a tape the entry it is wound to: the one after the last file read.
+  std::string diskImage;
+  DiskImage disk;
+  bool diskRead = false;
+  size_t tapePosition = 0;
+
+  std::vector<uint64_t> callCounts;  // by entry of the ROM call table
+  std::vector<uint16_t> callOrder;   // entries in the order first called
+};
 
 // The KERNAL's RAM vectors at $0314-$0333 as RESTOR sets them.
 extern const uint16_t kKernalVectors[16];
