@@ -115,7 +115,7 @@ void pullRegistersAndReturn(C64Machine& m) {
 // A read of a CIA's interrupt register, which acknowledges it.
 void acknowledge(C64Machine& m, uint16_t icr) {
   Cia& cia = icr == kCia1Icr ? m.bus.cia1 : m.bus.cia2;
-  readCia(cia, icr, m.bus.clock, 0xFF, 0xFF);
+  readCia(cia, icr, m.bus.clock);
   m.nextEvent = 0;
 }
 
