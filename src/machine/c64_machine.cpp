@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "machine/c64_ram.h"
 #include "machine/pal.h"
 #include "machine/rom_calls.h"
 #include "machine/screen.h"
@@ -53,15 +54,7 @@ const StartBytes kStartRam[] = {
 constexpr uint16_t kScreen = 0x0400;
 constexpr uint16_t kLineLinks = 0x00D9;
 constexpr uint16_t kInputBuffer = 0x0200;
-constexpr uint16_t kTextPointer = 0x007A;
 constexpr uint8_t kSysToken = 0x9E;
-constexpr uint8_t kStackAtSys = 0xF8;
-constexpr uint16_t kSysReturn = 0xE146;  // SYS's RTS goes on at $E147
-
-void setWord(uint8_t* ram, uint16_t at, uint16_t value) {
-  ram[at] = static_cast<uint8_t>(value);
-  ram[at + 1] = static_cast<uint8_t>(value >> 8);
-}
 
 // The cycles of one turn of the loop from `target` to the branch at `at`,
 // or 0 when it is not a loop that waits: every instruction of it a waiting
@@ -101,7 +94,7 @@ void connectBus(C64Machine& m) {
 void setUpAsKernal(C64Machine& m) {
   uint8_t* ram = m.ram;
   for (const StartBytes& s : kStartRam) std::copy(s.bytes.begin(), s.bytes.end(), ram + s.address);
-  for (unsigned k = 0; k < 16; ++k) setWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
+  for (unsigned k = 0; k < 16; ++k) setRamWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
   for (unsigned row = 0; row < kScreenRows; ++row) ram[kLineLinks + row] = static_cast<uint8_t>(0x80 | ((kScreen + row * 40) >> 8));
   std::fill(ram + kScreen, ram + kScreen + kScreenColumns * kScreenRows, 0x20);
   m.bus.colour.fill(0x0E);
@@ -151,14 +144,14 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   const std::string digits = std::to_string(entry);
   ram[kInputBuffer] = kSysToken;
   std::copy(digits.begin(), digits.end(), ram + kInputBuffer + 1);
-  setWord(ram, kTextPointer, static_cast<uint16_t>(kInputBuffer + 1 + digits.size()));
+  setRamWord(ram, kTextPointer, static_cast<uint16_t>(kInputBuffer + 1 + digits.size()));
 
   // The program, and BASIC's pointers to its end.
   for (int32_t a = program.start; a <= program.end; ++a) ram[a & 0xFFFF] = program.memory[a & 0xFFFF];
   const auto end = static_cast<uint16_t>(program.end + 1);
-  setWord(ram, 0x2B, 0x0801);
-  for (const uint16_t pointer : {0x2D, 0x2F, 0x31, 0xAE}) setWord(ram, pointer, end);
-  setWord(ram, 0xC1, static_cast<uint16_t>(program.start));
+  setRamWord(ram, kProgramStart, 0x0801);
+  for (const uint16_t pointer : {kVariables, kArrays, kArraysEnd, kLoadEnd}) setRamWord(ram, pointer, end);
+  setRamWord(ram, 0xC1, static_cast<uint16_t>(program.start));
   bankMemory(m.bus);
   m.rom.diskImage = program.diskImage;
   m.rom.tapePosition = static_cast<size_t>(program.imageEntry + 1);

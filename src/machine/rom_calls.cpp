@@ -6,6 +6,7 @@
 
 #include "machine/basic_interpreter.h"
 #include "machine/c64_machine.h"
+#include "machine/c64_ram.h"
 #include "machine/keyboard.h"
 #include "machine/pal.h"
 #include "machine/screen.h"
@@ -32,7 +33,6 @@ constexpr uint16_t kSecondary = 0xB9;
 constexpr uint16_t kDevice = 0xBA;
 constexpr uint16_t kNamePointer = 0xBB;
 constexpr uint16_t kLoadAddress = 0xC3;
-constexpr uint16_t kLoadEnd = 0xAE;
 constexpr uint16_t kKeyCount = 0xC6;
 constexpr uint16_t kLinePointer = 0xD1;
 constexpr uint16_t kColourPointer = 0xF3;
@@ -58,22 +58,7 @@ constexpr uint8_t kFileOpen = 2;
 constexpr uint8_t kFileNotOpen = 3;
 constexpr uint8_t kFileNotFound = 4;
 
-uint16_t word(const C64Machine& m, uint16_t at) {
-  return static_cast<uint16_t>(m.ram[at] | (m.ram[static_cast<uint16_t>(at + 1)] << 8));
-}
-
-void setWord(C64Machine& m, uint16_t at, uint16_t value) {
-  m.ram[at] = static_cast<uint8_t>(value);
-  m.ram[static_cast<uint16_t>(at + 1)] = static_cast<uint8_t>(value >> 8);
-}
-
-void setCarry(C64Machine& m, bool on) {
-  m.cpu.p = static_cast<uint8_t>(on ? (m.cpu.p | kFlagC) : (m.cpu.p & ~kFlagC));
-}
-
-void setNZ(C64Machine& m, uint8_t v) {
-  m.cpu.p = static_cast<uint8_t>((m.cpu.p & ~(kFlagN | kFlagZ)) | (v & kFlagN) | (v == 0 ? kFlagZ : 0));
-}
+void setCarry(C64Machine& m, bool on) { cpu_detail::setFlag(m.cpu, kFlagC, on); }
 
 void fail(C64Machine& m, uint8_t error) {
   m.cpu.a = error;
@@ -161,7 +146,7 @@ void getKey(C64Machine& m) {
   m.cpu.a = takeKey(m, key) ? key : 0;
   if (m.cpu.a != 0) m.cpu.p &= static_cast<uint8_t>(~kFlagI);
   m.maskChanged();
-  setNZ(m, m.cpu.a);
+  cpu_detail::setNZ(m.cpu, m.cpu.a);
   setCarry(m, false);
 }
 
@@ -238,7 +223,7 @@ void clearChannels(C64Machine& m) {
 // The name SETNAM gave, in PETSCII.
 std::string fileName(const C64Machine& m) {
   std::string name;
-  const uint16_t at = word(m, kNamePointer);
+  const uint16_t at = ramWord(m.ram, kNamePointer);
   for (unsigned k = 0; k < m.ram[kNameLength]; ++k) name += static_cast<char>(m.ram[static_cast<uint16_t>(at + k)]);
   return name;
 }
@@ -295,7 +280,7 @@ void load(C64Machine& m) {
     return fail(m, kFileNotFound);
   }
   const uint16_t header = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8));
-  const uint16_t start = m.ram[kSecondary] == 0 ? word(m, kLoadAddress) : header;
+  const uint16_t start = m.ram[kSecondary] == 0 ? ramWord(m.ram, kLoadAddress) : header;
   uint16_t at = start;
   if (m.cpu.a == 0) {  // LOAD; VERIFY compares nothing here and succeeds
     for (size_t k = 2; k < bytes.size(); ++k, ++at) {
@@ -305,7 +290,7 @@ void load(C64Machine& m) {
   } else {
     at = static_cast<uint16_t>(start + bytes.size() - 2);
   }
-  setWord(m, kLoadEnd, at);
+  setRamWord(m.ram, kLoadEnd, at);
   m.cpu.x = static_cast<uint8_t>(at);
   m.cpu.y = static_cast<uint8_t>(at >> 8);
   m.ram[kStatus] = 0x40;  // end of file
@@ -314,7 +299,7 @@ void load(C64Machine& m) {
 }
 
 void restoreVectors(C64Machine& m) {
-  for (unsigned k = 0; k < 16; ++k) setWord(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k), kKernalVectors[k]);
+  for (unsigned k = 0; k < 16; ++k) setRamWord(m.ram, static_cast<uint16_t>(kIrqVectorRam + 2 * k), kKernalVectors[k]);
 }
 
 // VECTOR: carry set copies the vectors to X/Y, clear takes them from there.
@@ -371,10 +356,10 @@ void initialiseIo(C64Machine& m) {
 void initialiseRam(C64Machine& m) {
   std::fill(m.ram + 0x0002, m.ram + 0x0102, 0);
   std::fill(m.ram + 0x0200, m.ram + 0x0400, 0);
-  setWord(m, kMemoryBottom, 0x0800);
-  setWord(m, kMemoryTop, 0xA000);
+  setRamWord(m.ram, kMemoryBottom, 0x0800);
+  setRamWord(m.ram, kMemoryTop, 0xA000);
   m.ram[0x0288] = 0x04;
-  setWord(m, 0xB2, 0x033C);
+  setRamWord(m.ram, 0xB2, 0x033C);
 }
 
 void count(C64Machine& m, int entry) {
@@ -448,7 +433,7 @@ void keepSysRegisters(C64Machine& m) {
 
 bool ownInterruptHandlers(C64Machine& m) {
   for (unsigned k = 0; k < 3; ++k) {
-    if (word(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
+    if (ramWord(m.ram, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
   }
   return peekWord(m.bus, 0xFFFE) != 0xFF48 || peekWord(m.bus, 0xFFFA) != 0xFE43;
 }
@@ -498,12 +483,12 @@ bool carryOutRomCall(C64Machine& m) {
   m.bus.clock += call.cycles;
   switch (call.routine) {
     case R::kThroughVector:
-      c.pc = word(m, call.vector);
+      c.pc = ramWord(m.ram, call.vector);
       return false;  // counted where the vector leads, if it is a routine
     case R::kLoadEntry:
       m.ram[kLoadAddress] = c.x;
       m.ram[kLoadAddress + 1] = c.y;
-      c.pc = word(m, call.vector);
+      c.pc = ramWord(m.ram, call.vector);
       return false;
     case R::kBasic:
       if (!m.rom.idling || m.rom.basicAddress != pc) count(m, entry);
@@ -523,7 +508,7 @@ bool carryOutRomCall(C64Machine& m) {
       if (call.routine != R::kBasicNewstt || !m.rom.basicTurn) count(m, entry);
       if (call.routine == R::kBasicRun) {
         clearVariables(m);
-        if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {
+        if (const uint16_t at = ramWord(m.ram, kTextPointer); m.ram[at] >= '0' && m.ram[at] <= '9') {
           if (!gotoLine(m)) return readyAgain(m);
         } else {
           resetTextPointer(m);
@@ -560,7 +545,7 @@ bool carryOutRomCall(C64Machine& m) {
         c.a = 0;
         m.ram[kStatus] |= 0x40;
       }
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       setCarry(m, false);
       break;
     case R::kScnkey: scanKeys(m); break;
@@ -598,7 +583,7 @@ bool carryOutRomCall(C64Machine& m) {
       break;
     case R::kReadst:
       c.a = m.ram[kStatus];
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       break;
     case R::kLoad: load(m); break;
     case R::kSave:
@@ -619,7 +604,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kUdtim: tickJiffyClock(m); break;
     case R::kStop:
       c.a = 0xFF;  // the STOP key is never down
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       break;
     case R::kCint: initialiseScreen(m); break;
     case R::kIoinit: initialiseIo(m); break;
@@ -662,7 +647,7 @@ bool carryOutRomCall(C64Machine& m) {
       push(m, c.x);
       push(m, c.y);
       const bool brk = (m.ram[0x100 | static_cast<uint8_t>(c.s + 4)] & kFlagB) != 0;
-      c.pc = word(m, brk ? kBrkVectorRam : kIrqVectorRam);
+      c.pc = ramWord(m.ram, brk ? kBrkVectorRam : kIrqVectorRam);
       return false;
     }
     case R::kIrqHandler:
@@ -678,7 +663,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kIrqExit: pullRegistersAndReturn(m); return false;
     case R::kNmiEntry:
       c.p |= kFlagI;
-      c.pc = word(m, kNmiVectorRam);
+      c.pc = ramWord(m.ram, kNmiVectorRam);
       return false;
     case R::kNmiHandler:
       acknowledge(m, kCia2Icr);
