@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace morva {
@@ -59,6 +60,8 @@ inline constexpr FlowFacts kFlowFacts[] = {
     {false, false, false, 0},   // kBreak
     {false, false, false, 0},   // kUndefined
 };
+
+static_assert(std::size(kFlowFacts) == static_cast<size_t>(Flow::kUndefined) + 1, "one row a flow");
 
 constexpr const FlowFacts& flowFacts(Flow flow) { return kFlowFacts[static_cast<size_t>(flow)]; }
 
