@@ -604,7 +604,7 @@ bool routineStart(const CodeMap& map, int32_t address) {
     if (!isStart(map, address - k)) continue;
     const InstructionRow& row = instructionOf(byteAt(map, address - k));
     if (row.length != k) return false;
-    return row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
+    return endsFlow(row.flow);
   }
   return true;
 }

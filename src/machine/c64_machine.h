@@ -41,6 +41,7 @@
 #include "machine/c64_bus.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
+#include "machine/rom_calls.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
 
@@ -57,37 +58,13 @@ struct C64Machine {
   RunRecord* record = nullptr;
 
   InputSchedule input;
-  uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
   uint32_t nmiPulls = 0;   // NMI is taken on the line's fall, once: the falls seen
   bool nmiFell = false;    // a fall not yet taken, at nmiFellAt
   uint64_t nmiFellAt = 0;
   bool oldMaskPolled = false;  // the last instruction was CLI, SEI or PLP: cpu.maskBefore counts
 
-  // After a return to BASIC with the program's handlers left in the vectors:
-  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
-  // second after the last event that found the handlers in place or the
-  // program running.
-  bool idling = false;
-  uint64_t idleEnd = 0;
-  uint16_t basicAddress = 0;
-  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
-
-  // The keyboard line CHRIN gives, character by character, once RETURN ends it.
-  std::string line;
-  size_t lineRead = 0;
-  bool lineDone = false;
-
-  // The disk or tape image the program came from, for LOAD (empty: none),
-  // and on a tape the entry it is wound to: the one after the last file read.
-  std::string diskImage;
-  DiskImage disk;
-  bool diskRead = false;
-  size_t tapePosition = 0;
-
+  RomState rom;  // what the ROM routines keep between calls
   CartridgeSlot cartridge;  // the bus's cartridge when one is plugged in
-
-  std::vector<uint64_t> callCounts;  // by entry of the ROM call table
-  std::vector<uint16_t> callOrder;   // entries in the order first called
 
   // The short loop whose closing branch was taken last, and the last one
   // found not to be a waiting loop (loopBack).

@@ -260,11 +260,11 @@ void catchUpCia(Cia& cia, uint64_t now) {
   }
 }
 
-uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, uint8_t pinsA, uint8_t pinsB) {
+uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, CiaPins pins) {
   catchUpCia(cia, now);
   switch (reg & 0x0F) {
-    case 0x0: return ciaPortA(cia) & pinsA;
-    case 0x1: return timerOutputs(cia, ciaPortB(cia)) & pinsB;
+    case 0x0: return ciaPortA(cia) & pins.a;
+    case 0x1: return timerOutputs(cia, ciaPortB(cia)) & pins.b;
     case 0x2: return cia.directionA;
     case 0x3: return cia.directionB;
     case 0x4: return low(cia.timerA.counter);

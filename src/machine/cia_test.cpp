@@ -54,7 +54,7 @@ void run(Cia& cia, const std::vector<Step>& steps) {
         writeCia(cia, step.reg, static_cast<uint8_t>(step.value), step.at);
         break;
       case Op::kRead:
-        EXPECT_EQ(readCia(cia, step.reg, step.at, step.pinsA, step.pinsB), step.value);
+        EXPECT_EQ(readCia(cia, step.reg, step.at, {step.pinsA, step.pinsB}), step.value);
         break;
       case Op::kInterrupt:
         catchUpCia(cia, step.at);
@@ -179,7 +179,7 @@ TEST(CiaCatchUp, OneStepEndsAsCycleByCycle) {
       EXPECT_EQ(jumped.timerA.control, stepped.timerA.control);
       EXPECT_EQ(jumped.flags, stepped.flags);
       EXPECT_EQ(jumped.line, stepped.line);
-      EXPECT_EQ(readCia(jumped, kPrb, at, 0xFF, 0xFF), readCia(stepped, kPrb, at, 0xFF, 0xFF));
+      EXPECT_EQ(readCia(jumped, kPrb, at), readCia(stepped, kPrb, at));
     }
   }
 }
@@ -246,14 +246,14 @@ TEST(CiaKernalTest, Cia1RunsTheSixtiethOfASecondInterrupt) {
 
 TEST(CiaKernalTest, Cia2SelectsVicBankZeroWithTheClockLineHeld) {
   Cia cia = kernalCia2();
-  EXPECT_EQ(readCia(cia, kPra, 0, serialBusPins(cia), 0xFF), 0x97);
-  EXPECT_EQ(readCia(cia, kDdra, 0, 0xFF, 0xFF), 0x3F);
+  EXPECT_EQ(readCia(cia, kPra, 0, {serialBusPins(cia), 0xFF}), 0x97);
+  EXPECT_EQ(readCia(cia, kDdra, 0), 0x3F);
   EXPECT_EQ(ciaPortA(cia) & 0x03, 0x03);  // bank bits inverted: 3 is bank 0
   EXPECT_EQ(ciaNextEvent(cia), kNoEvent);
   writeCia(cia, kPra, 0x07, 1);
-  EXPECT_EQ(readCia(cia, kPra, 1, serialBusPins(cia), 0xFF), 0xC7);
+  EXPECT_EQ(readCia(cia, kPra, 1, {serialBusPins(cia), 0xFF}), 0xC7);
   writeCia(cia, kPra, 0x27, 2);
-  EXPECT_EQ(readCia(cia, kPra, 2, serialBusPins(cia), 0xFF), 0x67);
+  EXPECT_EQ(readCia(cia, kPra, 2, {serialBusPins(cia), 0xFF}), 0x67);
 }
 
 }  // namespace

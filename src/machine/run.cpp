@@ -93,15 +93,15 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
   startC64(*m, program, entry);
   runWatched(*m, watcher, options.origins);
   record.cycles = m->bus.clock;
-  for (const uint16_t entryIndex : m->callOrder) {
+  for (const uint16_t entryIndex : m->rom.callOrder) {
     // A routine named at two addresses (the jump table's and its own) counts once.
     const RomCall& call = romCalls()[entryIndex];
     const auto same = std::find_if(record.romCalls.begin(), record.romCalls.end(),
                                    [&](const RomCallCount& c) { return c.name == call.name; });
     if (same != record.romCalls.end()) {
-      same->count += m->callCounts[entryIndex];
+      same->count += m->rom.callCounts[entryIndex];
     } else {
-      record.romCalls.push_back({call.address, call.name, m->callCounts[entryIndex]});
+      record.romCalls.push_back({call.address, call.name, m->rom.callCounts[entryIndex]});
     }
   }
   const ShownScreen shown = shownScreen(m->bus);
