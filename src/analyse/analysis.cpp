@@ -169,8 +169,7 @@ class Analysis {
   bool mayBeCode(int32_t target) const {
     if (isRoutineStart(map_, target)) return true;
     if (!isOpen(map_, target)) return false;
-    const Flow flow = instructionOf(byteAt(map_, target)).flow;
-    return flow != Flow::kUndefined && flow != Flow::kBreak;
+    return plausibleCode(instructionOf(byteAt(map_, target)).flow);
   }
 
   bool openWord(int32_t at) const { return isOpen(map_, at) && isOpen(map_, at + 1); }
@@ -303,12 +302,11 @@ class Analysis {
     Flow flow = Flow::kNext;
     while (pc <= last) {
       flow = instructionOf(byteAt(map_, pc)).flow;
-      if (flow == Flow::kUndefined || flow == Flow::kBreak) return {};
+      if (!plausibleCode(flow)) return {};
       starts.push_back(pc);
       pc += instructionOf(byteAt(map_, pc)).length;
     }
-    const bool ends = flow == Flow::kReturn || flow == Flow::kJump || flow == Flow::kIndirectJump;
-    if (pc != last + 1 || !(ends || isStart(map_, pc))) return {};
+    if (pc != last + 1 || !(endsFlow(flow) || isStart(map_, pc))) return {};
     return starts;
   }
 
@@ -330,10 +328,7 @@ class Analysis {
       if (decoded.empty()) continue;
       std::vector<int32_t> pieces = {first};
       for (size_t i = 1; i < decoded.size(); ++i) {
-        const Flow before = instructionOf(byteAt(map_, decoded[i - 1])).flow;
-        if (before == Flow::kReturn || before == Flow::kJump || before == Flow::kIndirectJump) {
-          pieces.push_back(decoded[i]);
-        }
+        if (endsFlow(instructionOf(byteAt(map_, decoded[i - 1])).flow)) pieces.push_back(decoded[i]);
       }
       const TrialResult trial = tracer_.trace(map_, pieces, TrialRules::kProposal);
       if (!trial.accepted) continue;

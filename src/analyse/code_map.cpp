@@ -72,7 +72,7 @@ bool isRoutineStart(const CodeMap& map, int32_t address) {
     if (!isStart(map, address - back)) continue;
     const InstructionRow& row = instructionOf(byteAt(map, address - back));
     if (row.length != back) continue;
-    if (row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump) return true;
+    if (endsFlow(row.flow)) return true;
   }
   return false;
 }

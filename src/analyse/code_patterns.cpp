@@ -40,20 +40,6 @@ struct Store {
   int32_t step;
 };
 
-// Registers that an instruction sets to something unknown here.
-struct Clobbers {
-  bool a, x, y;
-};
-
-Clobbers clobbersOf(const InstructionRow& row) {
-  using enum Operation;
-  const Operation op = row.operation;
-  const bool shift = op == kAsl || op == kLsr || op == kRol || op == kRor;
-  return {op == kAdc || op == kAnd || op == kEor || op == kOra || op == kSbc ||
-              (shift && row.mode == Mode::kAccumulator),
-          op == kTsx, false};
-}
-
 bool isVector(int32_t address) {
   return std::find(std::begin(kVectorAddresses), std::end(kVectorAddresses), address) != std::end(kVectorAddresses);
 }
@@ -98,10 +84,7 @@ class Scanner {
       }
       if (row.flow == Flow::kCall) break;  // what comes back is not known
       const int32_t next = step(pc);
-      if (row.flow == Flow::kJump || row.flow == Flow::kIndirectJump || row.flow == Flow::kReturn ||
-          row.flow == Flow::kBreak) {
-        break;
-      }
+      if (!fallsThrough(row.flow)) break;
       pc = next;
     }
     return arguments_;
@@ -203,9 +186,10 @@ class Scanner {
     const InstructionRow& row = instructionOf(byteAt(map_, pc));
     ++step_;
     const int32_t next = pc + row.length;
-    const Clobbers clobbers = clobbersOf(row);
-    if (clobbers.a) registers_[kA] = {};
-    if (clobbers.x) registers_[kX] = {};
+    // What it writes is unknown here unless the cases below say what.
+    if (row.writes & kWritesA) registers_[kA] = {};
+    if (row.writes & kWritesX) registers_[kX] = {};
+    if (row.writes & kWritesY) registers_[kY] = {};
     switch (row.operation) {
       case kLda:
         registers_[kA] = load(row, pc);

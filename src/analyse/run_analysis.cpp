@@ -105,7 +105,26 @@ void explore(RunEvidence& evidence, const RunProgram& program, uint16_t entry, c
   if (!departures.empty()) take(exploreDepartures(program, entry, again, departures));
 }
 
+// What the runs showed of the bytes used as addresses, for the exports.
+void keepAddressEvidence(Program& program, const RunEvidence& evidence, std::vector<AddressUse> uses,
+                         std::vector<bool> numbers) {
+  AddressEvidence& kept = program.addressEvidence;
+  kept.numbers = std::move(numbers);
+  kept.ran = true;
+  kept.executed.assign(kAddressSpace, false);
+  kept.written.assign(kAddressSpace, false);
+  for (int32_t a = std::max(program.startAddress, 0); a <= std::min(program.endAddress, 0xFFFF); ++a) {
+    const uint8_t seen = evidence.seen[static_cast<size_t>(a)];
+    kept.executed[static_cast<size_t>(a)] = (seen & kSeenExecuted) != 0;
+    kept.written[static_cast<size_t>(a)] = (seen & kSeenWritten) != 0;
+  }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end()), uses.end());
+  kept.uses = std::move(uses);
+}
+
 AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
+  ws.program.addressEvidence = AddressEvidence{};
   const std::vector<uint16_t> entries = analysisEntries(ws);
   std::optional<StopOnce> observer;
   if (options.observer != nullptr) {
@@ -134,11 +153,19 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   progress.entries = static_cast<int32_t>(entries.size());
   std::optional<UnpackedProgram> unpacked;
   std::vector<std::string> screen;
+  std::vector<AddressUse> uses;
+  std::vector<bool> numbers;
   for (const uint16_t entry : entries) {
     if (observer && observer->stopped) break;
     ++progress.runs;
     if (observer) observer->progress = progress;
+    ByteOrigins origins(program.memory, program.start, program.end);
+    runOptions.origins = &origins;
     UnpackRun run = runUnpacking(program, entry, runOptions);
+    const std::vector<AddressUse> found = origins.uses();
+    uses.insert(uses.end(), found.begin(), found.end());
+    numbers.resize(kAddressSpace, false);
+    for (size_t a = 0; a < numbers.size(); ++a) numbers[a] = numbers[a] || origins.numbers()[a];
     progress.cycles += run.record.cycles;
     if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
@@ -151,6 +178,7 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     }
   }
   AnalysisReport report = analyseProgram(ws.program, &evidence, stopper, progress);
+  keepAddressEvidence(ws.program, evidence, std::move(uses), std::move(numbers));
   report.unpacked = std::move(unpacked);
   report.screen = std::move(screen);
   return report;

@@ -97,29 +97,10 @@ TrialResult TrialTracer::trace(const CodeMap& map, std::span<const int32_t> star
       result.starts.push_back(pc);
       result.codeBytes += row.length;
 
-      bool goesOn = true;
-      switch (row.flow) {
-        case Flow::kNext:
-          break;
-        case Flow::kBranch:
-          ok = target(pc + 1, wrapAddress(branchTarget(pc, byteAt(map, pc + 1))), 'L');
-          break;
-        case Flow::kCall:
-          ok = target(pc + 1, wordAt(map, pc + 1), 'S');
-          break;
-        case Flow::kJump:
-          ok = target(pc + 1, wordAt(map, pc + 1), 'S');
-          goesOn = false;
-          break;
-        case Flow::kIndirectJump:
-        case Flow::kReturn:
-        case Flow::kBreak:
-        case Flow::kUndefined:
-          goesOn = false;
-          break;
-      }
-      if (!goesOn) break;
-      pc += row.length;
+      const Successors next = successorsOf(row, pc, wordAt(map, pc + 1));
+      if (next.target >= 0) ok = target(pc + 1, next.target, next.targetLabel);
+      if (next.next < 0) break;
+      pc = next.next;
     }
   }
   if (ok && !patchedOperands.empty()) {

@@ -212,8 +212,8 @@ bool stageCanBeProgram(const UnpackedProgram& stage) {
   for (int n = 0; n < kEntryInstructions; ++n) {
     if (pc < stage.first || pc > stage.last) return true;  // on past the stage, after code
     const InstructionRow& row = instructionOf(stage.bytes[pc - stage.first]);
-    if (row.flow == Flow::kUndefined || row.flow == Flow::kBreak) return false;
-    if (row.flow == Flow::kJump || row.flow == Flow::kIndirectJump || row.flow == Flow::kReturn) return true;
+    if (!plausibleCode(row.flow)) return false;
+    if (endsFlow(row.flow)) return true;
     pc += row.length;
   }
   return true;

@@ -51,6 +51,7 @@ bool writeUndoFile(Workspace& ws, std::string& reason) {
   }
   ws.undoFile = std::move(written);
   ws.undoRegions = ws.program.regions;
+  ws.undoEvidence = ws.program.addressEvidence;
   con.writeLine(".");
   return true;
 }
@@ -82,6 +83,8 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   }
   applyState(ws.program, state);
   ws.program.regions = ws.undoRegions;
+  ws.program.addressEvidence = std::move(ws.undoEvidence);
+  ws.undoEvidence = AddressEvidence{};
   // The labels before may have been a project's: the entry points are theirs.
   ws.program.entryPoints = entryPointsFromLabels(ws.program.labels);
   std::remove(kUndoFileName);

@@ -232,8 +232,10 @@ TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   EXPECT_EQ(readClass(ws, 0x1150), kClassAsm);      // the run executed it: kept
   EXPECT_EQ(readClass(ws, 0x1160), kClassHexDump);  // never run
   EXPECT_EQ(ws.undoAvailable, 1);
+  EXPECT_TRUE(ws.program.addressEvidence.ran);  // what the run showed, for the exports
   undoSpawn(ws, state);
   EXPECT_TRUE(snapshot() == before);
+  EXPECT_FALSE(ws.program.addressEvidence.ran);  // taken back with the analysis
 }
 
 TEST_F(SpawnTest, AnalysisLabelsTheAddressesOperandsHoldAndUndoTakesThemBack) {

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/address_evidence.h"
+
 namespace morva {
 
 // Class of one byte of the C64 address space.
@@ -143,6 +145,8 @@ struct Program {
   std::map<uint16_t, std::string> comments;
   // The regions that run elsewhere, by first address, none overlapping.
   std::vector<Region> regions;
+  // What the last analysis's runs showed of the bytes used as addresses.
+  AddressEvidence addressEvidence;
 };
 
 // Adds a region that overlaps none of `regions`, in order of first

@@ -77,6 +77,9 @@ struct Workspace {
   // The regions that run elsewhere as they were when the undo file was
   // written, which the undo file does not hold: "u" gives them back too.
   std::vector<Region> undoRegions;
+  // The run's evidence of addresses as it was then: an export after "u"
+  // must not use what the analysis taken back found.
+  AddressEvidence undoEvidence;
   DisplayPage displayPage = kFirstPage;
 
   // Left by drawPage for the browser.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 
 #include "text/hex.h"
@@ -26,6 +27,8 @@ constexpr int32_t kBitmapBytes = 0x2000;
 // Two stores make one address only this many instructions apart.
 constexpr int32_t kPairWindow = 16;
 constexpr size_t kKeptStores = 16;
+// How far past the last address its code names a heap may begin.
+constexpr int32_t kHeapSlack = 0x100;
 // Entries of a table found through the code that reads it, at most.
 constexpr int32_t kTableEntries = 256;
 
@@ -88,11 +91,19 @@ struct Collector {
   const Program& program;
   const CodeMap& map;
   Symbols& symbols;
+  std::vector<bool> usedInRun;  // by address: a byte the run used as half of an address
+
+  // A value whose instruction ran, that the run worked on as a number and
+  // never used as an address: a number, whatever it equals.
+  bool ranAsNumber(int32_t at) const { return executedInRun(program.addressEvidence, at - 1) && workedAsNumber(at); }
+  bool workedAsNumber(int32_t at) const {
+    return numberInRun(program.addressEvidence, at) && !usedInRun[static_cast<size_t>(at)];
+  }
 
   bool free(int32_t at, int32_t length) const {
     for (int32_t p = at; p < at + length; ++p) {
       if (p < program.startAddress || p > program.endAddress || p > 0xFFFF) return false;
-      if (symbols.byteValue[static_cast<size_t>(p)] >= 0) return false;
+      if (symbols.byteValue[static_cast<size_t>(p - symbols.byteValueFrom)] >= 0) return false;
     }
     return true;
   }
@@ -100,7 +111,7 @@ struct Collector {
     const auto index = static_cast<int32_t>(symbols.values.size());
     symbols.values.push_back({at, form, value, anchor});
     const int32_t length = form == SymbolForm::kWord ? 2 : 1;
-    for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p)] = index;
+    for (int32_t p = at; p < at + length; ++p) symbols.byteValue[static_cast<size_t>(p - symbols.byteValueFrom)] = index;
   }
   // The anchor of a value that moves: with minusOne allowed, its address
   // + 1 where that starts an instruction or is not known as code yet; -1
@@ -114,13 +125,15 @@ struct Collector {
     return -1;
   }
   // Where an address that code or data keeps (not an operand) may point:
-  // not into the BASIC launcher, and into code only at an instruction or
-  // at an operand that code writes.
+  // not into the BASIC launcher, and into code only at an instruction, at
+  // an operand that code writes, or at a byte the run wrote (code that ran
+  // once and then held data, as cc65's start-up code under its BSS).
   bool pointable(int32_t anchor) const {
     if (anchor < program.startAddress || anchor > program.endAddress) return true;
     const ByteClass cls = readClass(program, anchor);
     return cls != kClassBasic &&
-           (cls != kClassAsm || isStart(map, anchor) || map.written[static_cast<size_t>(anchor)]);
+           (cls != kClassAsm || isStart(map, anchor) || map.written[static_cast<size_t>(anchor)] ||
+            writtenInRun(program.addressEvidence, anchor));
   }
   bool word(int32_t at, bool minusOne, bool kept = true) {
     if (!free(at, 2)) return false;
@@ -169,6 +182,17 @@ int32_t fixedAbove(const Program& program, const CodeMap& map, const std::vector
   return limit;
 }
 
+bool plainData(const Program& program, int32_t from, int32_t to);
+
+// The address that three equal words of plain data at `at` hold, -1 when
+// they are not so.
+int32_t heapWords(const Collector& c, int32_t at) {
+  const int32_t value = wordAt(c.map, at);
+  // Not a fill of one byte ($6666).
+  if (wordAt(c.map, at + 2) != value || wordAt(c.map, at + 4) != value || (value & 0xFF) == value >> 8) return -1;
+  return plainData(c.program, at, at + 5) ? value : -1;
+}
+
 // Absolute operands of known code; the moving memory past the end.
 void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   const Program& program = c.program;
@@ -177,6 +201,21 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   for (int32_t pc : starts) {
     if (operandShapeOf(byteAt(c.map, pc)).field != OperandField::kWord) continue;
     const int32_t target = wordAt(c.map, pc + 1);
+    if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
+  }
+  // cc65's heap: three words side by side in plain data (where it begins,
+  // where it is used up to, where it ends) that all hold the address past
+  // the memory the program uses, a little past the last address its code names.
+  const int32_t used = highest;
+  for (int32_t p = program.startAddress; p + 5 <= program.endAddress; ++p) {
+    const int32_t target = heapWords(c, p);
+    if (target > program.endAddress && target < limit && target <= used + kHeapSlack) {
+      highest = std::max(highest, target);
+    }
+  }
+  // And the addresses that the run made of the program's bytes.
+  for (const AddressUse& use : program.addressEvidence.uses) {
+    const int32_t target = byteAt(c.map, use.low) | byteAt(c.map, use.high) << 8;
     if (target > program.endAddress && target + 1 < limit) highest = std::max(highest, target + 1);
   }
   c.symbols.movesTo = highest;
@@ -227,8 +266,11 @@ class PairScanner {
     int32_t expected = -1;
     for (int32_t pc : starts) {
       if (pc != expected) resetAll();
-      // Another path may reach the address with other values.
-      else if (c_.map.entered[static_cast<size_t>(pc)]) registers_ = {};
+      // Another path may reach the address with other values: what the
+      // registers hold from before pairs only with itself.
+      else if (c_.map.entered[static_cast<size_t>(pc)]) {
+        for (Immediate& r : registers_) r.beforeJoin = true;
+      }
       expected = pc + instructionOf(byteAt(c_.map, pc)).length;
       step(pc);
     }
@@ -241,6 +283,7 @@ class PairScanner {
     bool stored = false;  // put into memory already: not handed to a routine
     int32_t table = -1;   // else a byte read from a table at this address, indexed
     size_t index = 0;     // by this register
+    bool beforeJoin = false;  // loaded before a place that another path reaches
   };
   struct Store {
     int32_t address;
@@ -255,11 +298,12 @@ class PairScanner {
     stores_.clear();
   }
 
-  bool pair(const Immediate& low, const Immediate& high, bool minusOne) {
+  bool pair(const Immediate& low, const Immediate& high, bool minusOne, bool handed = false) {
+    if (low.beforeJoin != high.beforeJoin) return false;
     if (low.table >= 0 && high.table >= 0 && low.index == high.index && low.table != high.table) {
       return splitTable(low.table, high.table, minusOne);
     }
-    if (low.at < 0 || high.at < 0) return false;
+    if (low.at < 0 || high.at < 0 || (handed && c_.ranAsNumber(low.at) && c_.ranAsNumber(high.at))) return false;
     const int32_t value = low.value | high.value << 8;
     const int32_t anchor = minusOne ? c_.anchorOf(value, true) : c_.anchorOf(value, false);
     if (!c_.pair(low.at, high.at, value, anchor)) return false;
@@ -299,22 +343,42 @@ class PairScanner {
   // added to it: target -1), A/Y or X/Y where the routine stores them side
   // by side or is one of the ROM's that take an address so.
   void handOver(int32_t target) {
-    auto handed = [&](size_t low, size_t high) {
-      return !registers_[low].stored && !registers_[high].stored && pair(registers_[low], registers_[high], false);
+    // A/X handed to a routine of the program that the run saw going
+    // through without using them as an address is a number (the ROM's
+    // routines run outside what the machine follows).
+    auto handed = [&](size_t low, size_t high, bool ruledOut = false) {
+      return !registers_[low].stored && !registers_[high].stored &&
+             pair(registers_[low], registers_[high], false, ruledOut);
     };
-    if (handed(kA, kX) || target < 0) return;
-    const uint8_t takes = routineArguments(target);
+    if (handed(kA, kX, target < kRomStart) || target < 0) return;
+    const Arguments& arguments = routineArguments(target);
+    const uint8_t takes = arguments.takes;
     if ((takes & kTakesAY) != 0 && handed(kA, kY)) return;
-    if ((takes & kTakesXY) != 0) handed(kX, kY);
+    if ((takes & kTakesXY) != 0 && handed(kX, kY)) return;
+    // One byte stored before the call, the routine stores the other half
+    // from a register beside it.
+    for (size_t r = kA; r <= kY; ++r) {
+      const int32_t at = arguments.storedAt[r];
+      if (at < 0 || registers_[r].stored || registers_[r].at < 0) continue;
+      for (const Store& s : stores_) {
+        if (step_ - s.step > kPairWindow || s.value.at < 0) continue;
+        if (s.address == at - 1 && pointerSlot(s.address) && pair(s.value, registers_[r], false)) return;
+        if (s.address == at + 1 && pointerSlot(at) && pair(registers_[r], s.value, false)) return;
+      }
+    }
   }
 
   enum : uint8_t { kTakesAY = 1, kTakesXY = 2 };
-  uint8_t routineArguments(int32_t entry) {
-    for (const RomArguments& rom : kRomArguments) {
-      if (rom.entry == entry) return rom.takes;
-    }
+  struct Arguments {
+    uint8_t takes = 0;
+    std::array<int32_t, 3> storedAt = {-1, -1, -1};  // where the routine keeps each register it was called with
+  };
+  const Arguments& routineArguments(int32_t entry) {
     const auto known = routines_.find(entry);
     if (known != routines_.end()) return known->second;
+    for (const RomArguments& rom : kRomArguments) {
+      if (rom.entry == entry) return routines_.emplace(entry, Arguments{rom.takes, {-1, -1, -1}}).first->second;
+    }
     // The routine's first instructions, straight on: where it stores the
     // registers it was called with.
     std::array<bool, 3> original = {true, true, true};
@@ -343,8 +407,7 @@ class PairScanner {
       if (row.flow != Flow::kNext && row.flow != Flow::kBranch) break;
       pc += row.length;
     }
-    routines_.emplace(entry, takes);
-    return takes;
+    return routines_.emplace(entry, Arguments{takes, storedAt}).first->second;
   }
 
   // Where two bytes stored side by side make an address that code uses as
@@ -373,8 +436,14 @@ class PairScanner {
     if (address >= kIoStart && address < kIoEnd) return;
     for (const Store& s : stores_) {
       if (step_ - s.step > kPairWindow) continue;
-      if (s.address == address - 1 && (pointerSlot(s.address) || known(s.value, value))) pair(s.value, value, false);
-      if (s.address == address + 1 && (pointerSlot(address) || known(value, s.value))) pair(value, s.value, false);
+      // Through a pointer, into a record: the run may show it a number.
+      const bool ruledOut = address >= kAddressSpace;
+      if (s.address == address - 1 && (pointerSlot(s.address) || known(s.value, value))) {
+        pair(s.value, value, false, ruledOut);
+      }
+      if (s.address == address + 1 && (pointerSlot(address) || known(value, s.value))) {
+        pair(value, s.value, false, ruledOut);
+      }
     }
     std::erase_if(stores_, [address](const Store& s) { return s.address == address; });
     if (stores_.size() >= kKeptStores) stores_.erase(stores_.begin());
@@ -419,7 +488,11 @@ class PairScanner {
         // an address that is added to stays one, and so does a byte of an
         // address added to a value (an index into a table).
         handOver(-1);
-        if (registers_[kA].at < 0 && registers_[kA].table < 0 && loaded.at >= 0) registers_[kA] = loaded;
+        // A count of 0 in A takes what is added to it, as the run does.
+        if ((registers_[kA].at < 0 && registers_[kA].table < 0 && loaded.at >= 0) ||
+            (registers_[kA].at >= 0 && registers_[kA].value == 0)) {
+          registers_[kA] = loaded;
+        }
         break;
       case kAnd:
       case kOra:
@@ -483,7 +556,7 @@ class PairScanner {
   std::array<Immediate, 3> registers_{};
   std::vector<Immediate> stack_;
   std::vector<Store> stores_;
-  std::map<int32_t, uint8_t> routines_;  // what routineArguments found, by entry
+  std::map<int32_t, Arguments> routines_;  // what routineArguments found, by entry
   int32_t yValue_ = -1;  // the value in Y, -1 unknown
   int32_t step_ = 0;
 };
@@ -531,7 +604,7 @@ bool routineStart(const CodeMap& map, int32_t address) {
     if (!isStart(map, address - k)) continue;
     const InstructionRow& row = instructionOf(byteAt(map, address - k));
     if (row.length != k) return false;
-    return row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
+    return endsFlow(row.flow);
   }
   return true;
 }
@@ -543,15 +616,76 @@ bool plainData(const Program& program, int32_t from, int32_t to) {
   return true;
 }
 
+// Records of one size, each with a word at the same place that points
+// into the program where a value may point: a table of records with a
+// pointer in each, when at least kRecords of them follow each other.
+constexpr int32_t kRecords = 8;
+constexpr int32_t kLargestRecord = 8;
+constexpr int32_t kRecordSpan = 0x300;
+
+template <class IntoProgram>
+void recordPointers(Collector& c, int32_t p, const IntoProgram& intoProgram) {
+  for (int32_t size = 3; size <= kLargestRecord; ++size) {
+    int32_t first = 1;  // p itself points into the program
+    const int32_t base = wordAt(c.map, p);
+    while (first < kRecords && std::abs(wordAt(c.map, p + size * first) - base) <= kRecordSpan &&
+           intoProgram(p + size * first)) {
+      ++first;
+    }
+    if (first < kRecords) continue;
+    // Each into data (not code, not the launcher), no two the same, and
+    // no further apart than a data area of the program.
+    int32_t n = 0;
+    int32_t low = 0xFFFF;
+    int32_t high = 0;
+    std::vector<int32_t> seen;
+    for (; n < kTableEntries && intoProgram(p + size * n); ++n) {
+      const int32_t value = wordAt(c.map, p + size * n);
+      const ByteClass cls = readClass(c.program, value);
+      if (cls == kClassAsm || cls == kClassBasic || std::find(seen.begin(), seen.end(), value) != seen.end() ||
+          c.workedAsNumber(p + size * n) || c.workedAsNumber(p + size * n + 1)) {
+        break;
+      }
+      low = std::min(low, value);
+      high = std::max(high, value);
+      if (high - low > kRecordSpan) break;
+      seen.push_back(value);
+    }
+    if (n < kRecords) continue;
+    for (int32_t k = 0; k < n; ++k) {
+      if (c.word(p + size * k, false)) ++c.symbols.counts.words;
+    }
+    return;
+  }
+}
+
 void findDataPointers(Collector& c) {
   const Program& program = c.program;
   const int32_t end = std::min(program.endAddress, 0xFFFF);
-  auto intoProgram = [&](int32_t p) {
+  // Per address: a word of plain data there points into the program (and
+  // the run did not work on it as a number); worked out once.
+  std::vector<bool> pointsIn(static_cast<size_t>(end - program.startAddress + 2), false);
+  for (int32_t p = program.startAddress; p + 1 <= end; ++p) {
     const int32_t value = wordAt(c.map, p);
-    return plainData(program, p, p + 1) && c.free(p, 2) && value <= program.endAddress &&
-           moves(program, c.symbols, value);
+    pointsIn[static_cast<size_t>(p - program.startAddress)] =
+        value <= program.endAddress && moves(program, c.symbols, value) && plainData(program, p, p + 1) &&
+        !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
+  }
+  auto intoProgram = [&](int32_t p) {
+    return p >= program.startAddress && p + 1 <= end && pointsIn[static_cast<size_t>(p - program.startAddress)] &&
+           c.free(p, 2);
   };
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
+    // The words of a heap past the program, or over its last bytes (cc65
+    // gives the code that runs once at the start to the heap).
+    if (const int32_t heap = heapWords(c, p); heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
+                                              c.free(p, 6)) {
+      for (int32_t k = 0; k < 3; ++k) {
+        if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
+      }
+      p += 5;
+      continue;
+    }
     if (!intoProgram(p)) continue;
     int32_t run = 1;
     const int32_t firstStep = wordAt(c.map, p + 2) - wordAt(c.map, p);
@@ -564,11 +698,34 @@ void findDataPointers(Collector& c) {
                          plainData(program, p - 1, p + 2) && byteAt(c.map, p - 1) == 0 && byteAt(c.map, p + 2) == 0;
     // The pointer of a jmp (...).
     const bool vector = c.map.pointer[static_cast<size_t>(p)];
-    if (run < kPointerRun && !routine && !vector) continue;
+    if (run < kPointerRun && !routine && !vector) {
+      recordPointers(c, p, intoProgram);
+      continue;
+    }
     for (int32_t k = 0; k < run; ++k) {
       if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
     }
     p += 2 * run - 1;
+  }
+}
+
+// The pairs of bytes that the run used as an address, where that address
+// moves: a word where the high byte follows the low one in data, else a
+// pair (immediates) or a table entry (data bytes apart).
+void findUsedAddresses(Collector& c) {
+  const AddressEvidence& evidence = c.program.addressEvidence;
+  for (const AddressUse& use : evidence.uses) {
+    const int32_t value = byteAt(c.map, use.low) | byteAt(c.map, use.high) << 8;
+    const int32_t anchor = c.anchorOf(value, use.returnAddress);
+    if (anchor < 0) continue;
+    const bool code = readClass(c.program, use.low) == kClassAsm || readClass(c.program, use.high) == kClassAsm;
+    if (!code && use.high == use.low + 1) {
+      if (!c.free(use.low, 2)) continue;
+      c.put(use.low, SymbolForm::kWord, value, anchor);
+      ++c.symbols.counts.words;
+    } else if (c.pair(use.low, use.high, value, anchor)) {
+      ++(code ? c.symbols.counts.pairs : c.symbols.counts.tableEntries);
+    }
   }
 }
 
@@ -577,15 +734,22 @@ void findDataPointers(Collector& c) {
 Symbols findSymbols(const Program& program) {
   Symbols symbols;
   if (program.endAddress < program.startAddress) return symbols;
-  symbols.byteValue.assign(kAddressSpace, -1);
+  symbols.byteValueFrom = program.startAddress;
+  symbols.byteValue.assign(static_cast<size_t>(std::min(program.endAddress, 0xFFFF) - program.startAddress + 1), -1);
   symbols.movesTo = program.endAddress;
   const CodeMap map = makeCodeMap(program);
   const std::vector<int32_t>& starts = map.starts;
-  Collector c{program, map, symbols};
+  Collector c{program, map, symbols, {}};
+  if (program.addressEvidence.ran) {
+    c.usedInRun.assign(kAddressSpace, false);
+    for (const AddressUse& use : program.addressEvidence.uses) c.usedInRun[use.low] = c.usedInRun[use.high] = true;
+  }
   findOperands(c, starts);
   PairScanner(c).scan(starts);
   findDataWords(c);
   findDataPointers(c);
+  findUsedAddresses(c);
+
   symbols.counts.regions = static_cast<int32_t>(program.regions.size());
   return symbols;
 }

@@ -48,7 +48,9 @@ struct SymbolCounts {
 struct Symbols {
   int32_t movesTo = -1;  // [startAddress, movesTo] moves with the program
   std::vector<SymbolicValue> values;  // in the order found
-  // Per address, the place in values of the one that holds the byte, -1 for none.
+  // Per address of the program from byteValueFrom on, the place in values
+  // of the one that holds the byte, -1 for none.
+  int32_t byteValueFrom = 0;
   std::vector<int32_t> byteValue;
   SymbolCounts counts;
 };
@@ -64,8 +66,9 @@ inline bool moves(const Program& program, const Symbols& symbols, int32_t addres
 
 // The value that holds the byte at `address`, or nullptr.
 inline const SymbolicValue* symbolAt(const Symbols& symbols, int32_t address) {
-  if (symbols.byteValue.empty() || address < 0 || address > 0xFFFF) return nullptr;
-  const int32_t i = symbols.byteValue[static_cast<size_t>(address)];
+  const int32_t offset = address - symbols.byteValueFrom;
+  if (offset < 0 || static_cast<size_t>(offset) >= symbols.byteValue.size()) return nullptr;
+  const int32_t i = symbols.byteValue[static_cast<size_t>(offset)];
   return i < 0 ? nullptr : &symbols.values[static_cast<size_t>(i)];
 }
 

@@ -6,24 +6,18 @@
 
 #include "core/basic_text.h"
 #include "machine/c64_machine.h"
+#include "machine/c64_ram.h"
 
 namespace morva {
 
 namespace {
 
 constexpr uint16_t kLinkPointer = 0x22;  // LINKPRG's pointer, left at the end
-constexpr uint16_t kProgramStart = 0x2B;
-constexpr uint16_t kVariables = 0x2D;
-constexpr uint16_t kArrays = 0x2F;
-constexpr uint16_t kArraysEnd = 0x31;
 constexpr uint16_t kStringsBottom = 0x33;
 constexpr uint16_t kMemorySize = 0x37;
 constexpr uint16_t kLineNumber = 0x39;
 constexpr uint16_t kDataPointer = 0x41;
-constexpr uint16_t kTextPointer = 0x7A;
 constexpr uint16_t kSysRegisters = 0x030C;  // A, X, Y, P for SYS
-constexpr uint16_t kSysReturn = 0xE146;     // SYS's RTS goes on at $E147
-constexpr uint8_t kStackAtSys = 0xF8;
 
 // No walk along the text or the lines goes round the 64 KiB more than once.
 constexpr uint32_t kWalkLimit = 0x10000;
@@ -39,17 +33,8 @@ enum : uint8_t {
   kTokenNew = 0xA2,
 };
 
-uint16_t word(const C64Machine& m, uint16_t at) {
-  return static_cast<uint16_t>(m.ram[at] | (m.ram[static_cast<uint16_t>(at + 1)] << 8));
-}
-
-void setWord(C64Machine& m, uint16_t at, uint16_t value) {
-  m.ram[at] = static_cast<uint8_t>(value);
-  m.ram[static_cast<uint16_t>(at + 1)] = static_cast<uint8_t>(value >> 8);
-}
-
-uint16_t textPointer(const C64Machine& m) { return word(m, kTextPointer); }
-void setTextPointer(C64Machine& m, uint32_t at) { setWord(m, kTextPointer, static_cast<uint16_t>(at)); }
+uint16_t textPointer(const C64Machine& m) { return ramWord(m.ram, kTextPointer); }
+void setTextPointer(C64Machine& m, uint32_t at) { setRamWord(m.ram, kTextPointer, static_cast<uint16_t>(at)); }
 
 uint32_t skipBlanks(const C64Machine& m, uint32_t at) {
   for (uint32_t n = 0; n < kWalkLimit && m.ram[at & 0xFFFF] == ' '; ++n) ++at;
@@ -71,7 +56,7 @@ uint32_t statementEnd(const C64Machine& m, uint32_t at, bool colon) {
 }
 
 std::string lineText(const C64Machine& m) {
-  return word(m, kLineNumber) >= 0xFF00 ? std::string("BASIC") : "BASIC line " + std::to_string(word(m, kLineNumber));
+  return ramWord(m.ram, kLineNumber) >= 0xFF00 ? std::string("BASIC") : "BASIC line " + std::to_string(ramWord(m.ram, kLineNumber));
 }
 
 // A note in the run's record (one made again is counted, not repeated).
@@ -101,11 +86,11 @@ std::optional<uint16_t> lineNumberAt(const C64Machine& m, uint32_t& at) {
 
 // The address of the line numbered `number`, or nothing.
 std::optional<uint16_t> findLine(const C64Machine& m, uint16_t number) {
-  uint16_t line = word(m, kProgramStart);
+  uint16_t line = ramWord(m.ram, kProgramStart);
   for (uint32_t n = 0; n < kWalkLimit / 5; ++n) {
-    const uint16_t link = word(m, line);
+    const uint16_t link = ramWord(m.ram, line);
     if ((link >> 8) == 0) return std::nullopt;
-    if (word(m, static_cast<uint16_t>(line + 2)) == number) return line;
+    if (ramWord(m.ram, static_cast<uint16_t>(line + 2)) == number) return line;
     if (link <= line) return std::nullopt;  // a chain that goes back is no program
     line = link;
   }
@@ -199,18 +184,18 @@ std::optional<BasicOutcome> statement(C64Machine& m, uint32_t at) {
 
 }  // namespace
 
-void resetTextPointer(C64Machine& m) { setTextPointer(m, static_cast<uint16_t>(word(m, kProgramStart) - 1)); }
+void resetTextPointer(C64Machine& m) { setTextPointer(m, static_cast<uint16_t>(ramWord(m.ram, kProgramStart) - 1)); }
 
 void clearVariables(C64Machine& m) {
-  const uint16_t variables = word(m, kVariables);
-  setWord(m, kArrays, variables);
-  setWord(m, kArraysEnd, variables);
-  setWord(m, kStringsBottom, word(m, kMemorySize));
-  setWord(m, kDataPointer, static_cast<uint16_t>(word(m, kProgramStart) - 1));
+  const uint16_t variables = ramWord(m.ram, kVariables);
+  setRamWord(m.ram, kArrays, variables);
+  setRamWord(m.ram, kArraysEnd, variables);
+  setRamWord(m.ram, kStringsBottom, ramWord(m.ram, kMemorySize));
+  setRamWord(m.ram, kDataPointer, static_cast<uint16_t>(ramWord(m.ram, kProgramStart) - 1));
 }
 
 void relinkLines(C64Machine& m) {
-  uint16_t line = word(m, kProgramStart);
+  uint16_t line = ramWord(m.ram, kProgramStart);
   for (uint32_t n = 0; n < kWalkLimit / 5 && m.ram[static_cast<uint16_t>(line + 1)] != 0; ++n) {
     uint32_t end = line + 4;
     for (uint32_t k = 0; k < 0x100 && m.ram[++end & 0xFFFF] != 0;) ++k;  // the text is at least one byte
@@ -220,7 +205,7 @@ void relinkLines(C64Machine& m) {
     if (next <= line) break;
     line = next;
   }
-  setWord(m, kLinkPointer, line);
+  setRamWord(m.ram, kLinkPointer, line);
 }
 
 bool gotoLine(C64Machine& m) {
@@ -243,7 +228,7 @@ BasicOutcome runBasicStatements(C64Machine& m) {
     if (b == 0) {
       // The line's end: the next line, if its link is not the program's end.
       if (m.ram[(p + 2) & 0xFFFF] == 0) return BasicOutcome::kReady;
-      setWord(m, kLineNumber, word(m, static_cast<uint16_t>(p + 3)));
+      setRamWord(m.ram, kLineNumber, ramWord(m.ram, static_cast<uint16_t>(p + 3)));
       p += 4;
     } else if (b != ':') {
       return error(m, "SYNTAX");

@@ -56,14 +56,14 @@ uint8_t readIo(C64Bus& bus, uint16_t a, uint64_t now) {
       const InputAt held = inputAt(*bus.input, now);
       const KeyMatrix matrix = inputMatrix(held);
       const uint8_t joystick = joystickPins(held);
-      const uint8_t pinsA = joystick & matrixColumns(matrix, ciaPortB(bus.cia1));
-      const uint8_t pinsB = joystick & matrixRows(matrix, ciaPortA(bus.cia1));
+      const CiaPins pins = {static_cast<uint8_t>(joystick & matrixColumns(matrix, ciaPortB(bus.cia1))),
+                            static_cast<uint8_t>(joystick & matrixRows(matrix, ciaPortA(bus.cia1)))};
       if ((a & 0x0F) == kInterruptControl) *bus.nextEvent = 0;  // reading it acknowledges
-      return readCia(bus.cia1, a, now, pinsA, pinsB);
+      return readCia(bus.cia1, a, now, pins);
     }
     case Chip::kCia2:
       if ((a & 0x0F) == kInterruptControl) *bus.nextEvent = 0;
-      return readCia(bus.cia2, a, now, serialBusPins(bus.cia2), 0xFF);
+      return readCia(bus.cia2, a, now, {serialBusPins(bus.cia2), 0xFF});
     case Chip::kOpen: return kOpenIoByte;
   }
   return kOpenIoByte;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "machine/c64_ram.h"
 #include "machine/pal.h"
 #include "machine/rom_calls.h"
 #include "machine/screen.h"
@@ -53,46 +54,11 @@ const StartBytes kStartRam[] = {
 constexpr uint16_t kScreen = 0x0400;
 constexpr uint16_t kLineLinks = 0x00D9;
 constexpr uint16_t kInputBuffer = 0x0200;
-constexpr uint16_t kTextPointer = 0x007A;
 constexpr uint8_t kSysToken = 0x9E;
-constexpr uint8_t kStackAtSys = 0xF8;
-constexpr uint16_t kSysReturn = 0xE146;  // SYS's RTS goes on at $E147
-
-void setWord(uint8_t* ram, uint16_t at, uint16_t value) {
-  ram[at] = static_cast<uint8_t>(value);
-  ram[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-// The instructions of a loop that waits: each sets registers or flags
-// from the bytes it reads and from registers the loop only loads, so that
-// a second turn does what the first did, and only a change of the bytes
-// (the interrupt's doing) ends it.  AND and ORA with a constant give the
-// same again when repeated.
-struct WaitingStep {
-  Operation operation;
-  bool immediateOnly;
-};
-
-constexpr WaitingStep kWaitingSteps[] = {
-    {Operation::kLda, false}, {Operation::kLdx, false}, {Operation::kLdy, false}, {Operation::kCmp, false},
-    {Operation::kCpx, false}, {Operation::kCpy, false}, {Operation::kBit, false}, {Operation::kAnd, true},
-    {Operation::kOra, true},  {Operation::kNop, false},
-};
-
-bool waitingStep(const InstructionRow& row) {
-  if (!row.documented) return false;
-  const bool plainMode = row.mode == Mode::kImmediate || row.mode == Mode::kZeroPage ||
-                         row.mode == Mode::kAbsolute || row.mode == Mode::kImplied;
-  if (!plainMode) return false;
-  for (const WaitingStep& step : kWaitingSteps) {
-    if (step.operation == row.operation) return !step.immediateOnly || row.mode == Mode::kImmediate;
-  }
-  return false;
-}
 
 // The cycles of one turn of the loop from `target` to the branch at `at`,
-// or 0 when it is not a loop that waits: every instruction of it one of
-// the above, reading RAM only (no chip, whose registers change by
+// or 0 when it is not a loop that waits: every instruction of it a waiting
+// step of the instruction table, reading RAM only (no chip, whose registers change by
 // themselves), in RAM itself.
 uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
   uint64_t period = 0;
@@ -100,7 +66,7 @@ uint64_t waitingLoopPeriod(C64Bus& bus, uint16_t target, uint16_t at) {
   while (p < at) {
     if (!C64Bus::isRam(bus.readKind[p >> 8], p)) return 0;
     const InstructionRow& row = instructionOf(bus.fetch(p));
-    if (!waitingStep(row)) return 0;
+    if (!row.waitingStep) return 0;
     if (row.mode == Mode::kZeroPage || row.mode == Mode::kAbsolute) {
       const uint16_t low = bus.fetch(static_cast<uint16_t>(p + 1));
       const uint16_t operand =
@@ -128,7 +94,7 @@ void connectBus(C64Machine& m) {
 void setUpAsKernal(C64Machine& m) {
   uint8_t* ram = m.ram;
   for (const StartBytes& s : kStartRam) std::copy(s.bytes.begin(), s.bytes.end(), ram + s.address);
-  for (unsigned k = 0; k < 16; ++k) setWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
+  for (unsigned k = 0; k < 16; ++k) setRamWord(ram, static_cast<uint16_t>(0x0314 + 2 * k), kKernalVectors[k]);
   for (unsigned row = 0; row < kScreenRows; ++row) ram[kLineLinks + row] = static_cast<uint8_t>(0x80 | ((kScreen + row * 40) >> 8));
   std::fill(ram + kScreen, ram + kScreen + kScreenColumns * kScreenRows, 0x20);
   m.bus.colour.fill(0x0E);
@@ -161,7 +127,7 @@ void switchOnWithCartridge(C64Machine& m, const Cartridge& cart, uint16_t entry)
   bankMemory(m.bus);
   m.cpu.s = 0xFF;
   m.cpu.pc = entry;
-  m.callCounts.assign(romCalls().size(), 0);
+  m.rom.callCounts.assign(romCalls().size(), 0);
 }
 
 }  // namespace
@@ -178,17 +144,17 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   const std::string digits = std::to_string(entry);
   ram[kInputBuffer] = kSysToken;
   std::copy(digits.begin(), digits.end(), ram + kInputBuffer + 1);
-  setWord(ram, kTextPointer, static_cast<uint16_t>(kInputBuffer + 1 + digits.size()));
+  setRamWord(ram, kTextPointer, static_cast<uint16_t>(kInputBuffer + 1 + digits.size()));
 
   // The program, and BASIC's pointers to its end.
   for (int32_t a = program.start; a <= program.end; ++a) ram[a & 0xFFFF] = program.memory[a & 0xFFFF];
   const auto end = static_cast<uint16_t>(program.end + 1);
-  setWord(ram, 0x2B, 0x0801);
-  for (const uint16_t pointer : {0x2D, 0x2F, 0x31, 0xAE}) setWord(ram, pointer, end);
-  setWord(ram, 0xC1, static_cast<uint16_t>(program.start));
+  setRamWord(ram, kProgramStart, 0x0801);
+  for (const uint16_t pointer : {kVariables, kArrays, kArraysEnd, kLoadEnd}) setRamWord(ram, pointer, end);
+  setRamWord(ram, 0xC1, static_cast<uint16_t>(program.start));
   bankMemory(m.bus);
-  m.diskImage = program.diskImage;
-  m.tapePosition = static_cast<size_t>(program.imageEntry + 1);
+  m.rom.diskImage = program.diskImage;
+  m.rom.tapePosition = static_cast<size_t>(program.imageEntry + 1);
 
   // SYS leaves its return address on the stack and A, X, Y and the status
   // from $030C-$030F: all zero, so interrupts are on.
@@ -198,7 +164,7 @@ void startC64(C64Machine& m, const RunProgram& program, uint16_t entry) {
   ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn >> 8);
   ram[0x100 | m.cpu.s--] = static_cast<uint8_t>(kSysReturn);
   m.cpu.pc = entry;
-  m.callCounts.assign(romCalls().size(), 0);
+  m.rom.callCounts.assign(romCalls().size(), 0);
 }
 
 bool C64Machine::event() {
@@ -213,9 +179,9 @@ bool C64Machine::event() {
   }
   // Idle means BASIC waiting with the KERNAL's vectors in place: while the
   // program's handlers are in, or its code runs, the second starts anew.
-  if (idling && (cpu.pc != basicAddress || ownInterruptHandlers(*this))) idleEnd = std::max(idleEnd, now + kCyclesPerSecond);
-  if (idling && now >= idleEnd) {
-    stop(StopReason::kReturnedToBasic, basicAddress);
+  if (rom.idling && (cpu.pc != rom.basicAddress || ownInterruptHandlers(*this))) rom.idleEnd = std::max(rom.idleEnd, now + kCyclesPerSecond);
+  if (rom.idling && now >= rom.idleEnd) {
+    stop(StopReason::kReturnedToBasic, rom.basicAddress);
     return true;
   }
   catchUpVic(bus.vic, now);
@@ -234,34 +200,56 @@ bool C64Machine::event() {
   // that stays in its page a cycle earlier): a line pulled after the poll
   // is seen only after the next instruction.  The fall of NMI is latched,
   // and taken even when the line is let go meanwhile.
-  if (bus.cia2.pulls != nmiPulls) {  // pulled since the last look, perhaps let go again
-    nmiPulls = bus.cia2.pulls;
-    nmiFell = true;
-    nmiFellAt = bus.cia2.lineSince;
-  }
+  noteNmiFall();
   const uint64_t pollEnd = cpu.shortBranchEnd == now ? now - 1 : now;
   const auto polled = [&](uint64_t since) { return since + 1 < pollEnd; };
   bool late = false;
-  constexpr uint64_t kBrkCycles = 7;
-  constexpr uint64_t kVectorCycles = 2;  // BRK's last two cycles read its vector
-  if (nmiFell && cpu.brkEnd == now && nmiFellAt + kBrkCycles >= now && nmiFellAt + kVectorCycles < now) {
+  if (nmiSequence(cpu.brkEnd == now)) {
     // An NMI during BRK's pushes: BRK goes on through the NMI vector.
-    nmiFell = false;
     cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+  } else if (cpu.brkEnd == now && nmiFell) {
+    late = true;  // fell too late in BRK: after the handler's first instruction
   } else if (nmiFell && polled(nmiFellAt)) {
     nmiFell = false;
     interrupt(cpu, bus, kNmiVector);
-  } else if (nmiFell) {
-    late = true;
   } else if (polledMask == 0 && (vicIrq(bus.vic) || (ciaInterrupt(bus.cia1) && polled(bus.cia1.lineSince)))) {
     interrupt(cpu, bus, kIrqVector);
-  } else if (polledMask == 0 && ciaInterrupt(bus.cia1)) {
+    // CIA 2 through the sequence's cycles: an NMI that falls while it
+    // pushes takes over its vector (the IRQ, still pulled, comes after the
+    // NMI handler's RTI); one that falls later waits for the IRQ handler's
+    // first instruction.
+    catchUpCia(bus.cia2, bus.clock - 1);
+    noteNmiFall();
+    if (nmiSequence(true)) {
+      cpu.pc = cpu_detail::readVector(bus, kNmiVector);
+    } else if (nmiFell) {
+      late = true;
+    }
+  } else if (nmiFell || (polledMask == 0 && ciaInterrupt(bus.cia1))) {
     late = true;
   }
-  nextEvent = std::min({budget, check.next, idling ? idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
+  nextEvent = std::min({budget, check.next, rom.idling ? rom.idleEnd : kNoEvent, vicNextEvent(bus.vic), ciaNextEvent(bus.cia1),
                         ciaNextEvent(bus.cia2), nextInputEvent(input, now)});
   if (lookAgain || late) nextEvent = std::min(nextEvent, bus.clock + 1);  // after the next instruction
   return false;
+}
+
+bool C64Machine::nmiSequence(bool sequenceEnded) {
+  // The sequence's seven cycles end at the clock.  A fall not yet taken
+  // (one after the last instruction's poll, or in the sequence) before its
+  // fourth cycle turns it into the NMI's; a later one is seen after the
+  // handler's first instruction.
+  constexpr uint64_t kTooLateCycles = 3;
+  if (!sequenceEnded || !nmiFell || nmiFellAt + kTooLateCycles >= bus.clock) return false;
+  nmiFell = false;
+  return true;
+}
+
+void C64Machine::noteNmiFall() {
+  if (bus.cia2.pulls == nmiPulls) return;  // pulled since the last look, perhaps let go again
+  nmiPulls = bus.cia2.pulls;
+  nmiFell = true;
+  nmiFellAt = bus.cia2.lineSince;
 }
 
 bool C64Machine::romCall() { return carryOutRomCall(*this); }

@@ -1,5 +1,35 @@
 // The emulated C64 as the run loop drives it: the processor, the memory map
 // with its chips, the input, the ROM routines' own state, and the stops.
+//
+// Not built: the cycles the VIC takes from the processor.  A plan, in the
+// order it would be built:
+// - Bad lines.  On a raster line from $30 to $F7 whose low three bits
+//   equal YSCROLL ($D011 bits 0-2) while DEN was set on line $30, the VIC
+//   reads 40 character pointers in cycles 15-54 and pulls BA from cycle
+//   12: the processor stops at its first read cycle from cycle 12 on (its
+//   writes go on, up to three in a row) and goes on at cycle 55, so an
+//   instruction in flight loses 40 to 43 cycles.  The VIC's catch-up knows
+//   the raster cycle of any clock; the bus needs the cycle of each access,
+//   which cpu.h's step has only per instruction (b.clock moves by the
+//   table's cycles first).  The step would keep a per-access clock (the
+//   I/O accesses already know theirs, c64_bus.cpp) and ask the VIC, at
+//   each read, for the first cycle it may read in ("vicReadyAt(vic,
+//   clock)"), adding the stall to the clock.  A write of $D011 that makes
+//   or ends a bad line in the line itself is looked at in the write.
+// - Sprite DMA.  Each sprite on in $D015 whose Y matches the line takes
+//   two cycles (its three data bytes) at fixed cycles from 55 on (sprite 0
+//   at 58-59 of the line before, on a PAL chip), BA falling three cycles
+//   ahead; the same stall ask covers it, with a table of each sprite's
+//   cycles.
+// - The raster interrupt at its exact cycle: the compare already matches
+//   at a line's first cycle (vicNextEvent), but event() takes vicIrq at
+//   the next instruction's end whenever it fell; it would keep the cycle
+//   the VIC's line fell (as Cia::lineSince) and take it by the same poll
+//   as CIA 1's (polled(), one instruction later when it fell after the
+//   poll), line 0's compare a cycle late as on the chip.
+// The speed goals stay by catching the VIC up lazily: a run of accesses
+// outside the bad lines' and the sprites' windows asks nothing, so the
+// check is one compare of the clock with the next stolen window's start.
 #pragma once
 
 #include <array>
@@ -11,6 +41,7 @@
 #include "machine/c64_bus.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
+#include "machine/rom_calls.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
 
@@ -27,37 +58,13 @@ struct C64Machine {
   RunRecord* record = nullptr;
 
   InputSchedule input;
-  uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
   uint32_t nmiPulls = 0;   // NMI is taken on the line's fall, once: the falls seen
   bool nmiFell = false;    // a fall not yet taken, at nmiFellAt
   uint64_t nmiFellAt = 0;
   bool oldMaskPolled = false;  // the last instruction was CLI, SEI or PLP: cpu.maskBefore counts
 
-  // After a return to BASIC with the program's handlers left in the vectors:
-  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
-  // second after the last event that found the handlers in place or the
-  // program running.
-  bool idling = false;
-  uint64_t idleEnd = 0;
-  uint16_t basicAddress = 0;
-  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
-
-  // The keyboard line CHRIN gives, character by character, once RETURN ends it.
-  std::string line;
-  size_t lineRead = 0;
-  bool lineDone = false;
-
-  // The disk or tape image the program came from, for LOAD (empty: none),
-  // and on a tape the entry it is wound to: the one after the last file read.
-  std::string diskImage;
-  DiskImage disk;
-  bool diskRead = false;
-  size_t tapePosition = 0;
-
+  RomState rom;  // what the ROM routines keep between calls
   CartridgeSlot cartridge;  // the bus's cartridge when one is plugged in
-
-  std::vector<uint64_t> callCounts;  // by entry of the ROM call table
-  std::vector<uint16_t> callOrder;   // entries in the order first called
 
   // The short loop whose closing branch was taken last, and the last one
   // found not to be a waiting loop (loopBack).
@@ -66,6 +73,11 @@ struct C64Machine {
 
   // The run loop's board interface (run_loop.h).
   bool event();
+  // Notes a fall of NMI since the last look.
+  void noteNmiFall();
+  // An NMI fell in an interrupt sequence (BRK's, or an IRQ's) that just
+  // ended, before it read its vector: the sequence is the NMI's.
+  bool nmiSequence(bool sequenceEnded);
   bool romAt(uint16_t pc) const { return romVisible(bus, pc); }
   bool codeInRam(uint16_t pc) const { return C64Bus::isRam(bus.readKind[pc >> 8], pc); }
   bool romCall();

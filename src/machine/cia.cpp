@@ -35,6 +35,7 @@ enum : uint32_t {
   kStateControl = kStateStart | kStateOneShot | kStateForceLoad | kStatePhi2,
   kCount2 = 0x100,
   kCount3 = 0x200,
+  kStepCounted = 0x400,  // a step from outside came a cycle ago
   kOneShot1 = kStateOneShot << 8,
   kOneShot2 = kStateOneShot << 16,
   kLoad1 = kStateForceLoad << 8,
@@ -60,7 +61,7 @@ uint32_t controlState(uint8_t control, bool isB) {
 // A timer counting cycles with no delay in flight, or one at rest; the
 // chip can be counted forward in one step over such cycles.
 constexpr uint32_t kSteadyCounting = kStateStart | kStatePhi2 | kCount2 | kCount3;
-constexpr uint32_t kInFlight = kStateStep | kStateForceLoad | kLoad1 | kLoad2 | kUnderflowed | kLoaded;
+constexpr uint32_t kInFlight = kStateStep | kStepCounted | kStateForceLoad | kLoad1 | kLoad2 | kUnderflowed | kLoaded;
 
 bool oneShotSettled(uint32_t state) {
   const bool set = (state & kStateOneShot) != 0;
@@ -79,14 +80,16 @@ bool steady(const CiaTimer& t) {
 // One cycle of a timer; true at its underflow.
 bool clockTimer(CiaTimer& t) {
   const uint32_t old = t.state;
+  const bool stepAtZero = (old & kStepCounted) != 0 && t.counter == 0;
   if ((old & kCount3) != 0 && t.counter != 0) --t.counter;
   uint32_t next = old & (kStateStart | kStateOneShot | kStatePhi2);
   if ((old & (kStateStart | kStatePhi2)) == (kStateStart | kStatePhi2)) next |= kCount2;
-  if ((old & kCount2) != 0 || (old & (kStateStep | kStateStart)) == (kStateStep | kStateStart)) next |= kCount3;
+  if ((old & kCount2) != 0 || ((old & kStepCounted) != 0 && !stepAtZero)) next |= kCount3;
+  if ((old & (kStateStep | kStateStart)) == (kStateStep | kStateStart)) next |= kStepCounted;
   next |= (old & (kStateForceLoad | kStateOneShot | kLoad1 | kOneShot1)) << 8;
   t.state = next;
   bool underflow = false;
-  if (t.counter == 0 && (t.state & kCount3) != 0) {
+  if ((t.counter == 0 && (t.state & kCount3) != 0) || stepAtZero) {
     underflow = true;
     t.state |= kLoad2 | kUnderflowed;
     if ((t.state & (kOneShot1 | kOneShot2)) != 0) {
@@ -257,11 +260,11 @@ void catchUpCia(Cia& cia, uint64_t now) {
   }
 }
 
-uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, uint8_t pinsA, uint8_t pinsB) {
+uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, CiaPins pins) {
   catchUpCia(cia, now);
   switch (reg & 0x0F) {
-    case 0x0: return ciaPortA(cia) & pinsA;
-    case 0x1: return timerOutputs(cia, ciaPortB(cia)) & pinsB;
+    case 0x0: return ciaPortA(cia) & pins.a;
+    case 0x1: return timerOutputs(cia, ciaPortB(cia)) & pins.b;
     case 0x2: return cia.directionA;
     case 0x3: return cia.directionB;
     case 0x4: return low(cia.timerA.counter);

@@ -4,7 +4,9 @@
 // counting timer A's underflows), continuous or one-shot, with force load,
 // each with the chip's delays: a timer counts from the third cycle after
 // the write that starts it, a load takes two cycles, and the cycle after a
-// load does not count.  Port B's bits 6 and 7 show the timers' underflows
+// load does not count; timer B counting timer A's underflows shows the
+// count two cycles after A's underflow, and underflows (flag, port B,
+// reload) a cycle after the one of A that finds it at zero.  Port B's bits 6 and 7 show the timers' underflows
 // (a pulse of one cycle, or a level that toggles) when CRA or CRB bit 1
 // asks for it.  The interrupt control register takes its flags at the
 // underflow; the interrupt line follows one cycle later, and reading the
@@ -67,14 +69,20 @@ struct Cia {
 // Clocks the chip through cycle now.
 void catchUpCia(Cia& cia, uint64_t now);
 
+// The levels the outside world puts on the two ports' pins: 0 bits where
+// the keyboard, a joystick or the serial bus pulls a line low.
+struct CiaPins {
+  uint8_t a = 0xFF;
+  uint8_t b = 0xFF;
+};
+
 // A register read at cycle now (reg taken modulo 16).  The ports read what
 // the port drives (its register where the direction is output, 1 where it
 // is input; port B's bits 6 and 7 the timers' outputs where CRA or CRB
-// bit 1 puts them there) ANDed with the levels from outside: pinsA and
-// pinsB have 0 bits where the keyboard or a joystick pulls a line low.
-// Reading the interrupt register gives the flags, with bit 7 while the
-// line is pulled, and clears both.
-uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, uint8_t pinsA, uint8_t pinsB);
+// bit 1 puts them there) ANDed with the pins' levels.  Reading the
+// interrupt register gives the flags, with bit 7 while the line is pulled,
+// and clears both.
+uint8_t readCia(Cia& cia, unsigned reg, uint64_t now, CiaPins pins = {});
 
 // A register write at cycle now.  A timer's high byte sets the latch, and
 // loads the counter too when the timer is stopped; a control register's

@@ -54,7 +54,7 @@ void run(Cia& cia, const std::vector<Step>& steps) {
         writeCia(cia, step.reg, static_cast<uint8_t>(step.value), step.at);
         break;
       case Op::kRead:
-        EXPECT_EQ(readCia(cia, step.reg, step.at, step.pinsA, step.pinsB), step.value);
+        EXPECT_EQ(readCia(cia, step.reg, step.at, {step.pinsA, step.pinsB}), step.value);
         break;
       case Op::kInterrupt:
         catchUpCia(cia, step.at);
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         CiaCase{"timer B counts cycles like timer A",
                 {write(0, kTbLo, 5), write(0, kTbHi, 0), write(0, kCrb, 0x01), read(6, kTbLo, 1),
                  read(7, kTbLo, 5), read(7, kIcr, 0x02)}},
-        CiaCase{"timer B counts timer A's underflows, and underflows at A's",
+        CiaCase{"timer B shows a count of timer A's underflow two cycles on, and its own underflow one cycle on",
                 {write(0, kTaLo, 2), write(0, kTaHi, 0), write(0, kTbLo, 1), write(0, kTbHi, 0), write(0, kCrb, 0x41),
-                 write(0, kCra, 0x01), read(4, kTbLo, 1), read(4, kIcr, 0x01), read(5, kTbLo, 0), read(6, kTbLo, 0),
-                 read(7, kTbLo, 1), read(7, kIcr, 0x03)}},
+                 write(0, kCra, 0x01), read(4, kTbLo, 1), read(4, kIcr, 0x01), read(5, kTbLo, 1), read(6, kTbLo, 0),
+                 read(7, kTbLo, 0), read(7, kIcr, 0x01), read(8, kTbLo, 1), read(8, kIcr, 0x02)}},
         CiaCase{"timer B on CNT never counts", {write(0, kCrb, 0x21), read(100000, kTbLo, 0xFF),
                                                 read(100000, kIcr, 0x00)}},
         CiaCase{"port B bit 6 shows timer A's underflow for a cycle",
@@ -179,7 +179,7 @@ TEST(CiaCatchUp, OneStepEndsAsCycleByCycle) {
       EXPECT_EQ(jumped.timerA.control, stepped.timerA.control);
       EXPECT_EQ(jumped.flags, stepped.flags);
       EXPECT_EQ(jumped.line, stepped.line);
-      EXPECT_EQ(readCia(jumped, kPrb, at, 0xFF, 0xFF), readCia(stepped, kPrb, at, 0xFF, 0xFF));
+      EXPECT_EQ(readCia(jumped, kPrb, at), readCia(stepped, kPrb, at));
     }
   }
 }
@@ -246,14 +246,14 @@ TEST(CiaKernalTest, Cia1RunsTheSixtiethOfASecondInterrupt) {
 
 TEST(CiaKernalTest, Cia2SelectsVicBankZeroWithTheClockLineHeld) {
   Cia cia = kernalCia2();
-  EXPECT_EQ(readCia(cia, kPra, 0, serialBusPins(cia), 0xFF), 0x97);
-  EXPECT_EQ(readCia(cia, kDdra, 0, 0xFF, 0xFF), 0x3F);
+  EXPECT_EQ(readCia(cia, kPra, 0, {serialBusPins(cia), 0xFF}), 0x97);
+  EXPECT_EQ(readCia(cia, kDdra, 0), 0x3F);
   EXPECT_EQ(ciaPortA(cia) & 0x03, 0x03);  // bank bits inverted: 3 is bank 0
   EXPECT_EQ(ciaNextEvent(cia), kNoEvent);
   writeCia(cia, kPra, 0x07, 1);
-  EXPECT_EQ(readCia(cia, kPra, 1, serialBusPins(cia), 0xFF), 0xC7);
+  EXPECT_EQ(readCia(cia, kPra, 1, {serialBusPins(cia), 0xFF}), 0xC7);
   writeCia(cia, kPra, 0x27, 2);
-  EXPECT_EQ(readCia(cia, kPra, 2, serialBusPins(cia), 0xFF), 0x67);
+  EXPECT_EQ(readCia(cia, kPra, 2, {serialBusPins(cia), 0xFF}), 0x67);
 }
 
 }  // namespace

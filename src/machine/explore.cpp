@@ -60,7 +60,7 @@ ExploredPath runCopy(const C64Machine& at, const Departure& departure, uint64_t 
   copy.own(begin + cycles, pathOptions(options));
   copy.m->cpu.pc = departure.pc;
   copy.m->cpu.s = static_cast<uint8_t>(copy.m->cpu.s + departure.pop);
-  copy.m->idling = false;
+  copy.m->rom.idling = false;
   runLoop(*copy.m, NoWatcher{});
   return {departure.from, departure.pc, copy.m->bus.clock - begin, std::move(copy.record.seen)};
 }

@@ -46,9 +46,7 @@ const std::set<std::string> kNeedRoms = {"MMU"};
 
 // What the machine does not yet do as a C64 does: these are run and their
 // result shown, but not required to pass.
-const std::set<std::string> kNotYetExact = {
-    "NMI", "CIA1TAB",
-};
+const std::set<std::string> kNotYetExact = {};
 
 std::string readImage(const std::string& name) {
   std::ifstream in(kSuite + name, std::ios::binary);

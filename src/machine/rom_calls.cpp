@@ -6,6 +6,7 @@
 
 #include "machine/basic_interpreter.h"
 #include "machine/c64_machine.h"
+#include "machine/c64_ram.h"
 #include "machine/keyboard.h"
 #include "machine/pal.h"
 #include "machine/screen.h"
@@ -18,122 +19,6 @@ const uint16_t kKernalVectors[16] = {0xEA31, 0xFE66, 0xFE47, 0xF34A, 0xF291, 0xF
 namespace {
 
 using R = RomRoutine;
-
-// The jump table's entries go through a RAM vector or straight to the
-// routine; the routines' own addresses are here too, for programs that call
-// them directly and for hooks that chain to the routine they replaced.
-constexpr RomCall kRomCalls[] = {
-    {0xA474, "bREADY", R::kBasic},
-    {0xA480, "bMAIN", R::kBasic},
-    {0xA483, "bMAIN", R::kBasic},
-    {0xA533, "bLINKPRG", R::kBasicLinkprg},
-    {0xA659, "bRUNCLR", R::kBasicRunClear},
-    {0xA65E, "bCLEAR", R::kBasicClear},
-    {0xA660, "bCLEAR", R::kBasicClear},  // CLR past its test for an argument
-    {0xA68E, "bSTXPT", R::kBasicTextStart},
-    {0xA7AE, "bNEWSTT", R::kBasicNewstt},
-    {0xA871, "bRUN", R::kBasicRun},
-    {0xA8A0, "bGOTO", R::kBasicGoto},
-    {0xAB1E, "bSTROUT", R::kStrout},
-    {0xE147, "bSYSRETURN", R::kSysReturn},
-    {0xE37B, "bWARMSTART", R::kBasic},
-    {0xE394, "bCOLDSTART", R::kBasic},
-    {0xE500, "kIOBASE", R::kIobase},
-    {0xE505, "kSCREEN", R::kScreen},
-    {0xE50A, "kPLOT", R::kPlot},
-    {0xE544, "kCLRSCR", R::kClearScreen},
-    {0xE566, "kHOME", R::kHome},
-    {0xE5B4, "kTAKEKEY", R::kTakeKey},
-    {0xE716, "kPRTSCR", R::kPrintToScreen},
-    {0xEA24, "kCOLOURLINE", R::kColourLine},
-    {0xEA31, "kIRQHANDLER", R::kIrqHandler, 0, 100},
-    {0xEA7E, "kIRQACK", R::kIrqAcknowledge, 0, 10},
-    {0xEA81, "kIRQEXIT", R::kIrqExit, 0, 10},
-    {0xEA87, "kSCNKEY", R::kScnkey},
-    {0xED09, "kTALK", R::kSerial},
-    {0xED0C, "kLISTEN", R::kSerial},
-    {0xEDB9, "kSECOND", R::kSerial},
-    {0xEDC7, "kTKSA", R::kSerial},
-    {0xEDDD, "kCIOUT", R::kSerial},
-    {0xEDEF, "kUNTLK", R::kSerial},
-    {0xEDFE, "kUNLSN", R::kSerial},
-    {0xEE13, "kACPTR", R::kAcptr},
-    {0xF13E, "kGETIN", R::kGetin},
-    {0xF157, "kCHRIN", R::kChrin},
-    {0xF1CA, "kCHROUT", R::kChrout},
-    {0xF20E, "kCHKIN", R::kChkin},
-    {0xF250, "kCHKOUT", R::kChkout},
-    {0xF291, "kCLOSE", R::kClose},
-    {0xF32F, "kCLALL", R::kClall},
-    {0xF333, "kCLRCHN", R::kClrchn},
-    {0xF34A, "kOPEN", R::kOpen},
-    {0xF4A5, "kLOAD", R::kLoad},
-    {0xF5ED, "kSAVE", R::kSave},
-    {0xF69B, "kUDTIM", R::kUdtim},
-    {0xF6DD, "kRDTIM", R::kRdtim},
-    {0xF6E4, "kSETTIM", R::kSettim},
-    {0xF6ED, "kSTOP", R::kStop},
-    {0xFCE2, "kRESET", R::kBasic},
-    {0xFD15, "kRESTOR", R::kRestor},
-    {0xFD1A, "kVECTOR", R::kVector},
-    {0xFD50, "kRAMTAS", R::kRamtas},
-    {0xFDA3, "kIOINIT", R::kIoinit},
-    {0xFDF9, "kSETNAM", R::kSetnam},
-    {0xFE00, "kSETLFS", R::kSetlfs},
-    {0xFE07, "kREADST", R::kReadst},
-    {0xFE18, "kSETMSF", R::kSetmsg},
-    {0xFE21, "kSETTMO", R::kSettmo},
-    {0xFE25, "kMEMTOP", R::kMemtop},
-    {0xFE34, "kMEMBOT", R::kMembot},
-    {0xFE43, "kNMIENTRY", R::kNmiEntry, 0, 7},
-    {0xFE47, "kNMIHANDLER", R::kNmiHandler, 0, 40},
-    {0xFE66, "kBRKHANDLER", R::kBrkHandler},
-    {0xFEBC, "kNMIEXIT", R::kIrqExit, 0, 10},
-    {0xFF48, "kIRQENTRY", R::kIrqEntry, 0, 29},
-    {0xFF5B, "kCINT", R::kCint},
-    {0xFF81, "kCINT", R::kCint},
-    {0xFF84, "kIOINIT", R::kIoinit},
-    {0xFF87, "kRAMTAS", R::kRamtas},
-    {0xFF8A, "kRESTOR", R::kRestor},
-    {0xFF8D, "kVECTOR", R::kVector},
-    {0xFF90, "kSETMSF", R::kSetmsg},
-    {0xFF93, "kSECOND", R::kSerial},
-    {0xFF96, "kTKSA", R::kSerial},
-    {0xFF99, "kMEMTOP", R::kMemtop},
-    {0xFF9C, "kMEMBOT", R::kMembot},
-    {0xFF9F, "kSCNKEY", R::kScnkey},
-    {0xFFA2, "kSETTMO", R::kSettmo},
-    {0xFFA5, "kACPTR", R::kAcptr},
-    {0xFFA8, "kCIOUT", R::kSerial},
-    {0xFFAB, "kUNTLK", R::kSerial},
-    {0xFFAE, "kUNLSN", R::kSerial},
-    {0xFFB1, "kLISTEN", R::kSerial},
-    {0xFFB4, "kTALK", R::kSerial},
-    {0xFFB7, "kREADST", R::kReadst},
-    {0xFFBA, "kSETLFS", R::kSetlfs},
-    {0xFFBD, "kSETNAM", R::kSetnam},
-    {0xFFC0, "kOPEN", R::kThroughVector, 0x031A, 5},
-    {0xFFC3, "kCLOSE", R::kThroughVector, 0x031C, 5},
-    {0xFFC6, "kCHKIN", R::kThroughVector, 0x031E, 5},
-    {0xFFC9, "kCHKOUT", R::kThroughVector, 0x0320, 5},
-    {0xFFCC, "kCLRCHN", R::kThroughVector, 0x0322, 5},
-    {0xFFCF, "kCHRIN", R::kThroughVector, 0x0324, 5},
-    {0xFFD2, "kCHROUT", R::kThroughVector, 0x0326, 5},
-    {0xFFD5, "kLOAD", R::kLoadEntry, 0x0330, 11},
-    {0xFFD8, "kSAVE", R::kThroughVector, 0x0332, 5},
-    {0xFFDB, "kSETTIM", R::kSettim},
-    {0xFFDE, "kRDTIM", R::kRdtim},
-    {0xFFE1, "kSTOP", R::kThroughVector, 0x0328, 5},
-    {0xFFE4, "kGETIN", R::kThroughVector, 0x032A, 5},
-    {0xFFE7, "kCLALL", R::kThroughVector, 0x032C, 5},
-    {0xFFEA, "kUDTIM", R::kUdtim},
-    {0xFFED, "kSCREEN", R::kScreen},
-    {0xFFF0, "kPLOT", R::kPlot},
-    {0xFFF3, "kIOBASE", R::kIobase},
-};
-
-static_assert(std::is_sorted(std::begin(kRomCalls), std::end(kRomCalls),
-                             [](const RomCall& a, const RomCall& b) { return a.address < b.address; }));
 
 // Where the KERNAL keeps what the routines here read and write.
 constexpr uint16_t kStatus = 0x90;
@@ -148,7 +33,6 @@ constexpr uint16_t kSecondary = 0xB9;
 constexpr uint16_t kDevice = 0xBA;
 constexpr uint16_t kNamePointer = 0xBB;
 constexpr uint16_t kLoadAddress = 0xC3;
-constexpr uint16_t kLoadEnd = 0xAE;
 constexpr uint16_t kKeyCount = 0xC6;
 constexpr uint16_t kLinePointer = 0xD1;
 constexpr uint16_t kColourPointer = 0xF3;
@@ -174,22 +58,7 @@ constexpr uint8_t kFileOpen = 2;
 constexpr uint8_t kFileNotOpen = 3;
 constexpr uint8_t kFileNotFound = 4;
 
-uint16_t word(const C64Machine& m, uint16_t at) {
-  return static_cast<uint16_t>(m.ram[at] | (m.ram[static_cast<uint16_t>(at + 1)] << 8));
-}
-
-void setWord(C64Machine& m, uint16_t at, uint16_t value) {
-  m.ram[at] = static_cast<uint8_t>(value);
-  m.ram[static_cast<uint16_t>(at + 1)] = static_cast<uint8_t>(value >> 8);
-}
-
-void setCarry(C64Machine& m, bool on) {
-  m.cpu.p = static_cast<uint8_t>(on ? (m.cpu.p | kFlagC) : (m.cpu.p & ~kFlagC));
-}
-
-void setNZ(C64Machine& m, uint8_t v) {
-  m.cpu.p = static_cast<uint8_t>((m.cpu.p & ~(kFlagN | kFlagZ)) | (v & kFlagN) | (v == 0 ? kFlagZ : 0));
-}
+void setCarry(C64Machine& m, bool on) { cpu_detail::setFlag(m.cpu, kFlagC, on); }
 
 void fail(C64Machine& m, uint8_t error) {
   m.cpu.a = error;
@@ -231,7 +100,7 @@ void pullRegistersAndReturn(C64Machine& m) {
 // A read of a CIA's interrupt register, which acknowledges it.
 void acknowledge(C64Machine& m, uint16_t icr) {
   Cia& cia = icr == kCia1Icr ? m.bus.cia1 : m.bus.cia2;
-  readCia(cia, icr, m.bus.clock, 0xFF, 0xFF);
+  readCia(cia, icr, m.bus.clock);
   m.nextEvent = 0;
 }
 
@@ -258,7 +127,7 @@ void tickJiffyClock(C64Machine& m) {
   m.ram[kJiffies + 2] = static_cast<uint8_t>(jiffies);
 }
 
-void scanKeys(C64Machine& m) { scanKeyboard(m.ram, m.input, m.keysTaken, m.bus.clock); }
+void scanKeys(C64Machine& m) { scanKeyboard(m.ram, m.input, m.rom.keysTaken, m.bus.clock); }
 
 // The first key of the keyboard buffer, or none.
 bool takeKey(C64Machine& m, uint8_t& key) {
@@ -277,7 +146,7 @@ void getKey(C64Machine& m) {
   m.cpu.a = takeKey(m, key) ? key : 0;
   if (m.cpu.a != 0) m.cpu.p &= static_cast<uint8_t>(~kFlagI);
   m.maskChanged();
-  setNZ(m, m.cpu.a);
+  cpu_detail::setNZ(m.cpu, m.cpu.a);
   setCarry(m, false);
 }
 
@@ -287,22 +156,22 @@ void getKey(C64Machine& m) {
 bool readLine(C64Machine& m) {
   scanKeys(m);
   uint8_t key = 0;
-  while (!m.lineDone && takeKey(m, key)) {
+  while (!m.rom.lineDone && takeKey(m, key)) {
     if (key == 0x14) {  // DEL
-      if (m.line.empty()) continue;
-      m.line.pop_back();
+      if (m.rom.line.empty()) continue;
+      m.rom.line.pop_back();
     } else {
-      m.line += static_cast<char>(key);
+      m.rom.line += static_cast<char>(key);
     }
     printToScreen(m, key);
-    m.lineDone = key == 0x0D;
+    m.rom.lineDone = key == 0x0D;
   }
-  if (!m.lineDone) return false;
-  m.cpu.a = static_cast<uint8_t>(m.line[m.lineRead++]);
-  if (m.lineRead == m.line.size()) {
-    m.line.clear();
-    m.lineRead = 0;
-    m.lineDone = false;
+  if (!m.rom.lineDone) return false;
+  m.cpu.a = static_cast<uint8_t>(m.rom.line[m.rom.lineRead++]);
+  if (m.rom.lineRead == m.rom.line.size()) {
+    m.rom.line.clear();
+    m.rom.lineRead = 0;
+    m.rom.lineDone = false;
   }
   return true;
 }
@@ -354,7 +223,7 @@ void clearChannels(C64Machine& m) {
 // The name SETNAM gave, in PETSCII.
 std::string fileName(const C64Machine& m) {
   std::string name;
-  const uint16_t at = word(m, kNamePointer);
+  const uint16_t at = ramWord(m.ram, kNamePointer);
   for (unsigned k = 0; k < m.ram[kNameLength]; ++k) name += static_cast<char>(m.ram[static_cast<uint16_t>(at + k)]);
   return name;
 }
@@ -372,9 +241,9 @@ bool readsImage(ImageFormat format, uint8_t device) {
 // a tape the first from where it is wound to (an empty name: the next
 // file), rewound to its start when the name lies behind.  -1 for none.
 int entryToLoad(const C64Machine& m, const std::string& pattern) {
-  const std::vector<DiskEntry>& entries = m.disk.entries;
-  const bool tape = m.disk.format == ImageFormat::kT64;
-  const size_t from = tape ? std::min(m.tapePosition, entries.size()) : 0;
+  const std::vector<DiskEntry>& entries = m.rom.disk.entries;
+  const bool tape = m.rom.disk.format == ImageFormat::kT64;
+  const size_t from = tape ? std::min(m.rom.tapePosition, entries.size()) : 0;
   for (size_t k = 0; k < entries.size(); ++k) {
     const size_t i = (from + k) % entries.size();
     const bool named = (tape && pattern.empty()) || diskNameMatches(pattern, entries[i].name);
@@ -396,14 +265,14 @@ void load(C64Machine& m) {
 
   std::string bytes;
   bool found = false;
-  if (!m.diskImage.empty() && !m.diskRead) m.diskRead = readDiskDirectory(m.diskImage, m.disk);
-  if (m.diskRead && readsImage(m.disk.format, device) && pattern != "$") {
+  if (!m.rom.diskImage.empty() && !m.rom.diskRead) m.rom.diskRead = readDiskDirectory(m.rom.diskImage, m.rom.disk);
+  if (m.rom.diskRead && readsImage(m.rom.disk.format, device) && pattern != "$") {
     const int index = entryToLoad(m, pattern);
     std::string reason;
     if (index >= 0) {
-      found = readDiskFile(m.diskImage, m.disk, m.disk.entries[static_cast<size_t>(index)], bytes, reason) &&
+      found = readDiskFile(m.rom.diskImage, m.rom.disk, m.rom.disk.entries[static_cast<size_t>(index)], bytes, reason) &&
               bytes.size() >= 2;
-      m.tapePosition = static_cast<size_t>(index + 1);
+      m.rom.tapePosition = static_cast<size_t>(index + 1);
     }
   }
   if (!found) {
@@ -411,7 +280,7 @@ void load(C64Machine& m) {
     return fail(m, kFileNotFound);
   }
   const uint16_t header = static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8));
-  const uint16_t start = m.ram[kSecondary] == 0 ? word(m, kLoadAddress) : header;
+  const uint16_t start = m.ram[kSecondary] == 0 ? ramWord(m.ram, kLoadAddress) : header;
   uint16_t at = start;
   if (m.cpu.a == 0) {  // LOAD; VERIFY compares nothing here and succeeds
     for (size_t k = 2; k < bytes.size(); ++k, ++at) {
@@ -421,7 +290,7 @@ void load(C64Machine& m) {
   } else {
     at = static_cast<uint16_t>(start + bytes.size() - 2);
   }
-  setWord(m, kLoadEnd, at);
+  setRamWord(m.ram, kLoadEnd, at);
   m.cpu.x = static_cast<uint8_t>(at);
   m.cpu.y = static_cast<uint8_t>(at >> 8);
   m.ram[kStatus] = 0x40;  // end of file
@@ -430,7 +299,7 @@ void load(C64Machine& m) {
 }
 
 void restoreVectors(C64Machine& m) {
-  for (unsigned k = 0; k < 16; ++k) setWord(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k), kKernalVectors[k]);
+  for (unsigned k = 0; k < 16; ++k) setRamWord(m.ram, static_cast<uint16_t>(kIrqVectorRam + 2 * k), kKernalVectors[k]);
 }
 
 // VECTOR: carry set copies the vectors to X/Y, clear takes them from there.
@@ -487,14 +356,14 @@ void initialiseIo(C64Machine& m) {
 void initialiseRam(C64Machine& m) {
   std::fill(m.ram + 0x0002, m.ram + 0x0102, 0);
   std::fill(m.ram + 0x0200, m.ram + 0x0400, 0);
-  setWord(m, kMemoryBottom, 0x0800);
-  setWord(m, kMemoryTop, 0xA000);
+  setRamWord(m.ram, kMemoryBottom, 0x0800);
+  setRamWord(m.ram, kMemoryTop, 0xA000);
   m.ram[0x0288] = 0x04;
-  setWord(m, 0xB2, 0x033C);
+  setRamWord(m.ram, 0xB2, 0x033C);
 }
 
 void count(C64Machine& m, int entry) {
-  if (m.callCounts[static_cast<size_t>(entry)]++ == 0) m.callOrder.push_back(static_cast<uint16_t>(entry));
+  if (m.rom.callCounts[static_cast<size_t>(entry)]++ == 0) m.rom.callOrder.push_back(static_cast<uint16_t>(entry));
 }
 
 // Returns into BASIC.  With the program's own interrupt handlers left in
@@ -502,14 +371,14 @@ void count(C64Machine& m, int entry) {
 // run: they are the program now.  The run ends a second after the vectors
 // are the KERNAL's again with BASIC waiting (C64Machine::event).
 bool backInBasic(C64Machine& m, uint16_t pc) {
-  if (!m.idling || m.basicAddress != pc) {
+  if (!m.rom.idling || m.rom.basicAddress != pc) {
     if (!ownInterruptHandlers(m)) {
       m.stop(StopReason::kReturnedToBasic, pc);
       return true;
     }
-    m.idling = true;
-    m.idleEnd = m.bus.clock + kCyclesPerSecond;
-    m.basicAddress = pc;
+    m.rom.idling = true;
+    m.rom.idleEnd = m.bus.clock + kCyclesPerSecond;
+    m.rom.basicAddress = pc;
     m.nextEvent = 0;
   }
   m.cpu.p &= static_cast<uint8_t>(~kFlagI);
@@ -522,8 +391,8 @@ constexpr uint16_t kNewstt = 0xA7AE;
 
 // The program has ended: BASIC waits in READY, in direct mode.
 bool readyAgain(C64Machine& m) {
-  if (!m.idling || m.basicAddress != kReady) count(m, findRomCall(kReady));
-  m.basicTurn = false;
+  if (!m.rom.idling || m.rom.basicAddress != kReady) count(m, findRomCall(kReady));
+  m.rom.basicTurn = false;
   m.ram[0x3A] = 0xFF;
   m.cpu.pc = kReady;
   return backInBasic(m, kReady);
@@ -534,10 +403,10 @@ bool readyAgain(C64Machine& m) {
 bool carryOnInBasic(C64Machine& m) {
   switch (runBasicStatements(m)) {
     case BasicOutcome::kSys:
-      m.basicTurn = false;
+      m.rom.basicTurn = false;
       return false;
     case BasicOutcome::kGoesOn:
-      m.basicTurn = true;
+      m.rom.basicTurn = true;
       m.cpu.pc = kNewstt;
       return false;
     case BasicOutcome::kReady:
@@ -562,19 +431,11 @@ void keepSysRegisters(C64Machine& m) {
 
 }  // namespace
 
-std::span<const RomCall> romCalls() { return kRomCalls; }
-
 bool ownInterruptHandlers(C64Machine& m) {
   for (unsigned k = 0; k < 3; ++k) {
-    if (word(m, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
+    if (ramWord(m.ram, static_cast<uint16_t>(kIrqVectorRam + 2 * k)) != kKernalVectors[k]) return true;
   }
   return peekWord(m.bus, 0xFFFE) != 0xFF48 || peekWord(m.bus, 0xFFFA) != 0xFE43;
-}
-
-int findRomCall(uint16_t address) {
-  const auto it = std::lower_bound(std::begin(kRomCalls), std::end(kRomCalls), address,
-                                   [](const RomCall& call, uint16_t a) { return call.address < a; });
-  return it != std::end(kRomCalls) && it->address == address ? static_cast<int>(it - std::begin(kRomCalls)) : -1;
 }
 
 // Like the KERNAL's, LOAD's pointer goes on from $FFFF to $0000, so the
@@ -622,19 +483,19 @@ bool carryOutRomCall(C64Machine& m) {
   m.bus.clock += call.cycles;
   switch (call.routine) {
     case R::kThroughVector:
-      c.pc = word(m, call.vector);
+      c.pc = ramWord(m.ram, call.vector);
       return false;  // counted where the vector leads, if it is a routine
     case R::kLoadEntry:
       m.ram[kLoadAddress] = c.x;
       m.ram[kLoadAddress + 1] = c.y;
-      c.pc = word(m, call.vector);
+      c.pc = ramWord(m.ram, call.vector);
       return false;
     case R::kBasic:
-      if (!m.idling || m.basicAddress != pc) count(m, entry);
+      if (!m.rom.idling || m.rom.basicAddress != pc) count(m, entry);
       return backInBasic(m, pc);
     case R::kSysReturn:
       if (directMode(m)) {  // SYS typed: back in direct mode
-        if (!m.idling || m.basicAddress != pc) count(m, entry);
+        if (!m.rom.idling || m.rom.basicAddress != pc) count(m, entry);
         return backInBasic(m, pc);
       }
       count(m, entry);
@@ -644,10 +505,10 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kBasicRun:
     case R::kBasicGoto:
       // NEWSTT after a turn of statements is the same call going on.
-      if (call.routine != R::kBasicNewstt || !m.basicTurn) count(m, entry);
+      if (call.routine != R::kBasicNewstt || !m.rom.basicTurn) count(m, entry);
       if (call.routine == R::kBasicRun) {
         clearVariables(m);
-        if (const uint16_t at = word(m, 0x7A); m.ram[at] >= '0' && m.ram[at] <= '9') {
+        if (const uint16_t at = ramWord(m.ram, kTextPointer); m.ram[at] >= '0' && m.ram[at] <= '9') {
           if (!gotoLine(m)) return readyAgain(m);
         } else {
           resetTextPointer(m);
@@ -684,7 +545,7 @@ bool carryOutRomCall(C64Machine& m) {
         c.a = 0;
         m.ram[kStatus] |= 0x40;
       }
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       setCarry(m, false);
       break;
     case R::kScnkey: scanKeys(m); break;
@@ -722,7 +583,7 @@ bool carryOutRomCall(C64Machine& m) {
       break;
     case R::kReadst:
       c.a = m.ram[kStatus];
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       break;
     case R::kLoad: load(m); break;
     case R::kSave:
@@ -743,7 +604,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kUdtim: tickJiffyClock(m); break;
     case R::kStop:
       c.a = 0xFF;  // the STOP key is never down
-      setNZ(m, c.a);
+      cpu_detail::setNZ(m.cpu, c.a);
       break;
     case R::kCint: initialiseScreen(m); break;
     case R::kIoinit: initialiseIo(m); break;
@@ -786,7 +647,7 @@ bool carryOutRomCall(C64Machine& m) {
       push(m, c.x);
       push(m, c.y);
       const bool brk = (m.ram[0x100 | static_cast<uint8_t>(c.s + 4)] & kFlagB) != 0;
-      c.pc = word(m, brk ? kBrkVectorRam : kIrqVectorRam);
+      c.pc = ramWord(m.ram, brk ? kBrkVectorRam : kIrqVectorRam);
       return false;
     }
     case R::kIrqHandler:
@@ -802,7 +663,7 @@ bool carryOutRomCall(C64Machine& m) {
     case R::kIrqExit: pullRegistersAndReturn(m); return false;
     case R::kNmiEntry:
       c.p |= kFlagI;
-      c.pc = word(m, kNmiVectorRam);
+      c.pc = ramWord(m.ram, kNmiVectorRam);
       return false;
     case R::kNmiHandler:
       acknowledge(m, kCia2Icr);

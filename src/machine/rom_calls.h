@@ -9,52 +9,44 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/d64.h"
+#include "trace/rom_routines.h"
 
 namespace morva {
 
 struct C64Machine;
 
-enum class RomRoutine : uint8_t {
-  kThroughVector,  // a jump-table entry that goes on through its RAM vector
-  kChrout, kChrin, kGetin, kScnkey, kPlot, kScreen, kSetlfs, kSetnam, kOpen, kClose, kChkin,
-  kChkout, kClrchn, kClall, kReadst, kLoadEntry, kLoad, kSave, kRdtim, kSettim, kUdtim, kStop,
-  kCint, kIoinit, kRamtas, kRestor, kVector, kSetmsg, kMemtop, kMembot, kIobase, kSettmo,
-  kSerial,  // the serial bus calls: no drive answers
-  kAcptr,
-  kClearScreen, kHome, kPrintToScreen, kStrout,
-  kTakeKey,      // $E5B4: the first key of the buffer, as GETIN takes it
-  kColourLine,   // $EA24: $F3/$F4 to the colour RAM of the cursor's line
-  kIrqEntry,        // $FF48: push A, X, Y; on through $0316 (BRK) or $0314
-  kIrqHandler,      // $EA31: the jiffy clock, the keyboard scan, CIA 1 acknowledged
-  kIrqAcknowledge,  // $EA7E: CIA 1 acknowledged, then as $EA81
-  kIrqExit,         // $EA81, $FEBC: pull Y, X, A; RTI
-  kNmiEntry,        // $FE43: SEI; on through $0318
-  kNmiHandler,      // $FE47: CIA 2 acknowledged; RTI
-  kBrkHandler,      // $FE66: BRK through the default vector ends the run
-  kBasic,           // back in BASIC: the run ends, or waits while the program's handlers run (rom_calls.cpp)
-  kSysReturn,       // $E147: SYS's return; a running BASIC program goes on after it
-  kBasicRun,        // RUN: CLR, then the program from its start (or the line that follows)
-  kBasicNewstt,     // NEWSTT: the statement after the text pointer
-  kBasicGoto,       // GOTO the line whose number follows the text pointer
-  kBasicRunClear,   // $A659: the text pointer to the start, then CLR
-  kBasicClear,      // CLR
-  kBasicTextStart,  // $A68E: the text pointer to the start
-  kBasicLinkprg,    // LINKPRG: the lines' links set anew
+// What the ROM routines keep between calls, beside the RAM the KERNAL and
+// BASIC keep theirs in.
+struct RomState {
+  uint64_t keysTaken = 0;  // keys of the schedule the keyboard scan has put into the buffer
+
+  // After a return to BASIC with the program's handlers left in the vectors:
+  // BASIC waits for input at basicAddress, interrupts on, until idleEnd, a
+  // second after the last event that found the handlers in place or the
+  // program running.
+  bool idling = false;
+  uint64_t idleEnd = 0;
+  uint16_t basicAddress = 0;
+  bool basicTurn = false;  // BASIC's statements go on at NEWSTT after a turn of them
+
+  // The keyboard line CHRIN gives, character by character, once RETURN ends it.
+  std::string line;
+  size_t lineRead = 0;
+  bool lineDone = false;
+
+  // The disk or tape image the program came from, for LOAD (empty: none),
+  // and on a tape the entry it is wound to: the one after the last file read.
+  std::string diskImage;
+  DiskImage disk;
+  bool diskRead = false;
+  size_t tapePosition = 0;
+
+  std::vector<uint64_t> callCounts;  // by entry of the ROM call table
+  std::vector<uint16_t> callOrder;   // entries in the order first called
 };
-
-struct RomCall {
-  uint16_t address;
-  std::string_view name;  // MORVA's built-in label of the routine, or its own name for it
-  RomRoutine routine;
-  uint16_t vector = 0;  // kThroughVector: the RAM vector
-  uint8_t cycles = 20;  // what the call costs the clock, its return not counted
-};
-
-// The table, in address order.
-std::span<const RomCall> romCalls();
-
-// The table's entry for an address, or -1.
-int findRomCall(uint16_t address);
 
 // The KERNAL's RAM vectors at $0314-$0333 as RESTOR sets them.
 extern const uint16_t kKernalVectors[16];

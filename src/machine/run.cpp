@@ -57,7 +57,11 @@ struct RamBoard {
 };
 
 template <class Board>
-void runWatched(Board& board, RegionWatcher* watcher) {
+void runWatched(Board& board, RegionWatcher* watcher, ByteOrigins* origins) {
+  if (origins != nullptr) {
+    if (watcher == nullptr) return runLoop(board, TrackingWatcher<NoWatcher>{{}, *origins});
+    return runLoop(board, TrackingWatcher<GivenWatcher>{{*watcher}, *origins});
+  }
   if (watcher == nullptr) return runLoop(board, NoWatcher{});
   runLoop(board, GivenWatcher{*watcher});
 }
@@ -71,7 +75,7 @@ void runRam(const RunProgram& program, uint16_t entry, const RunOptions& options
   // As after a reset: the stack pointer three below the top, I set.
   board.cpu.pc = entry;
   board.cpu.s = 0xFD;
-  runWatched(board, watcher);
+  runWatched(board, watcher, options.origins);
   record.cycles = board.bus.clock;
   record.memory = std::move(ram);
 }
@@ -87,17 +91,17 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
   m->check = RunCheck(options);
   m->input = options.input;
   startC64(*m, program, entry);
-  runWatched(*m, watcher);
+  runWatched(*m, watcher, options.origins);
   record.cycles = m->bus.clock;
-  for (const uint16_t entryIndex : m->callOrder) {
+  for (const uint16_t entryIndex : m->rom.callOrder) {
     // A routine named at two addresses (the jump table's and its own) counts once.
     const RomCall& call = romCalls()[entryIndex];
     const auto same = std::find_if(record.romCalls.begin(), record.romCalls.end(),
                                    [&](const RomCallCount& c) { return c.name == call.name; });
     if (same != record.romCalls.end()) {
-      same->count += m->callCounts[entryIndex];
+      same->count += m->rom.callCounts[entryIndex];
     } else {
-      record.romCalls.push_back({call.address, call.name, m->callCounts[entryIndex]});
+      record.romCalls.push_back({call.address, call.name, m->rom.callCounts[entryIndex]});
     }
   }
   const ShownScreen shown = shownScreen(m->bus);

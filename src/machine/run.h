@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/crt.h"
+#include "machine/byte_origins.h"
 #include "machine/cpu.h"
 #include "machine/input.h"
 #include "machine/run_record.h"
@@ -49,6 +50,7 @@ struct RunOptions {
   int64_t timeLimitMs = 0;            // the longest the run may take on the wall clock (StopReason::kTimeLimit); 0: no limit
   RunClock clock;                     // tells the time for the limit and the observer; empty: the steady clock
   RunObserver* observer = nullptr;    // hears of the progress, may stop the run
+  ByteOrigins* origins = nullptr;     // follows where the bytes came from; none: no cost
 };
 
 // What the machine loads: the 64 KiB image with the program at start to

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "machine/byte_origins.h"
 #include "machine/cpu.h"
 #include "machine/run.h"
 
@@ -12,12 +13,21 @@ namespace morva {
 // A loop that watches nothing: no cost at any instruction.
 struct NoWatcher {
   static constexpr bool kActive = false;
+  static constexpr bool kTracks = false;
 };
 
 // The watcher the run was given, behind the loop's interface.
 struct GivenWatcher {
   static constexpr bool kActive = true;
+  static constexpr bool kTracks = false;
   RegionWatcher& watcher;
+};
+
+// Either of them, and the origins of the bytes followed at every instruction.
+template <class Inner>
+struct TrackingWatcher : Inner {
+  static constexpr bool kTracks = true;
+  ByteOrigins& origins;
 };
 
 // A board is the machine around the processor:
@@ -42,6 +52,7 @@ void runLoop(Board& board, Watcher watcher) {
     if (board.bus.clock >= board.nextEvent && board.event()) return;
     const uint16_t pc = c.pc;
     if (board.romAt(pc)) {
+      if constexpr (Watcher::kTracks) watcher.origins.romCall(c);
       if (board.romCall()) return;
       continue;
     }
@@ -52,6 +63,7 @@ void runLoop(Board& board, Watcher watcher) {
         if (w.enter(pc, view)) return board.stop(StopReason::kWatched, pc);
       }
     }
+    if constexpr (Watcher::kTracks) watcher.origins.before(c, board.ram);
     // A write below a cartridge's ROM reaches the RAM, not the code fetched.
     uint8_t& seen = board.seen[pc];
     const uint8_t written = (seen & kSeenWritten) != 0 && board.codeInRam(pc) ? kSeenWrittenBeforeExecuted : 0;

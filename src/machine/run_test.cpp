@@ -152,21 +152,31 @@ TEST(C64Machine, AnIrqWaitsOneInstructionAfterTheMaskClears) {
 
 // An NMI that falls while BRK pushes takes over BRK's vector: the NMI
 // handler runs with BRK's frame (B set on the stack) and the BRK handler
-// never does.  One that falls later comes as an NMI of its own.  CIA 2's
+// never does.  One that falls from BRK's fourth cycle on is too late for
+// that, and comes after the BRK
+// handler's first step (the KERNAL's IRQ entry, which MORVA runs as one,
+// up to $0964); one that falls later comes as an NMI of its own.  CIA 2's
 // timer A, one-shot with a force load, is started by the STA before BRK.
 TEST(C64Machine, AnNmiDuringBrkTakesOverItsVector) {
   struct Case {
     const char* name;
     uint8_t latch;
-    uint8_t pushedB;   // B in the status the NMI handler finds
-    uint8_t brkRuns;   // the BRK handler ran
-  } cases[] = {{"the line falls in BRK's fourth cycle", 0, kFlagB, 0}, {"it falls well after BRK", 40, 0, 1}};
+    uint8_t pushedB;    // B in the status the NMI handler finds
+    uint8_t brkRuns;    // the BRK handler ran
+    uint8_t pushedLow;  // the low byte of the address the NMI pushed (0: not looked at)
+  } cases[] = {
+      {"the line falls in BRK's second cycle", 0, kFlagB, 0, 0x3E},
+      {"in its fourth", 1, 0, 1, 0x64},
+      {"in its fifth, as the status is pushed", 2, 0, 1, 0x64},
+      {"in its sixth, as the vector is read", 3, 0, 1, 0x64},
+      {"it falls well after BRK", 40, 0, 1, 0},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> code = {
         0x78,                                                        // $0900 sei
         0xA9, 0x53, 0x8D, 0x18, 0x03, 0xA9, 0x09, 0x8D, 0x19, 0x03,  // the NMI vector to nmi
-        0xA9, 0x5F, 0x8D, 0x16, 0x03, 0xA9, 0x09, 0x8D, 0x17, 0x03,  // the BRK vector to brkh
+        0xA9, 0x64, 0x8D, 0x16, 0x03, 0xA9, 0x09, 0x8D, 0x17, 0x03,  // the BRK vector to brkh
         0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x85, 0xFD,              // $FB-$FD cleared
         0x8D, 0x0E, 0xDD,                                            // timer A stopped
         0xA9, 0x7F, 0x8D, 0x0D, 0xDD, 0xAD, 0x0D, 0xDD,              // interrupts off and acknowledged
@@ -177,12 +187,13 @@ TEST(C64Machine, AnNmiDuringBrkTakesOverItsVector) {
         0xA9, 0x47, 0x8D, 0x18, 0x03, 0xA9, 0xFE, 0x8D, 0x19, 0x03,  // the KERNAL's vectors back
         0xA9, 0x66, 0x8D, 0x16, 0x03, 0xA9, 0xFE, 0x8D, 0x17, 0x03,
         0x60,                                                        // rts
-        0xAD, 0x0D, 0xDD, 0xBA, 0xBD, 0x01, 0x01, 0x85, 0xFC,        // $0953 nmi: the pushed status to $FC
+        0xAD, 0x0D, 0xDD, 0xBA, 0xBD, 0x01, 0x01, 0x85, 0xFC,        // $0953 nmi: the pushed status to $FC,
+        0xBD, 0x02, 0x01, 0x85, 0xFE,                                //   the pushed address's low byte to $FE
         0xE6, 0xFB, 0x40,                                            //   inc $fb, rti
-        0xE6, 0xFD, 0x4C, 0x81, 0xEA,                                // $095F brkh: inc $fd, jmp $ea81
+        0xE6, 0xFD, 0x4C, 0x81, 0xEA,                                // $0964 brkh: inc $fd, jmp $ea81
     };
     ASSERT_EQ(code[0x53], 0xAD);
-    ASSERT_EQ(code[0x5F], 0xE6);
+    ASSERT_EQ(code[0x64], 0xE6);
     std::vector<uint8_t> memory(0x10000, 0);
     std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
     const RunRecord record =
@@ -191,6 +202,66 @@ TEST(C64Machine, AnNmiDuringBrkTakesOverItsVector) {
     EXPECT_EQ(record.memory[0xFB], 1);  // one NMI
     EXPECT_EQ(record.memory[0xFC] & kFlagB, c.pushedB);
     EXPECT_EQ(record.memory[0xFD], c.brkRuns);
+    if (c.pushedLow != 0) {
+      EXPECT_EQ(record.memory[0xFE], c.pushedLow);
+    }
+  }
+}
+
+// An NMI that falls while an IRQ's sequence pushes takes over its vector:
+// the NMI handler runs first, on the IRQ's frame, and the IRQ, still
+// pulled, comes after its RTI.  One that falls later comes after the IRQ
+// handler's first instruction.  The KERNAL is banked out, so that the
+// hardware vectors are the program's own; CIA 1's timer A pulls IRQ and
+// CIA 2's, started four cycles later, NMI.  The IRQ handler counts its
+// runs in $FB; the NMI handler notes that count in $FC and the low byte
+// of the address it pushed in $FD.
+TEST(C64Machine, AnNmiDuringAnIrqSequenceTakesOverItsVector) {
+  struct Case {
+    const char* name;
+    uint8_t nmiLatch;
+    uint8_t irqsBefore;  // IRQ handler runs the NMI handler found
+    uint8_t pushedLow;   // the address the NMI pushed: the NOP the IRQ came at, or after irqh's INC
+  } cases[] = {
+      {"the line falls before the IRQ is polled", 8, 0, 0x5D},
+      {"as the last NOP ends", 10, 0, 0x5D},
+      {"while the IRQ's sequence pushes", 12, 0, 0x5D},
+      {"in its third cycle", 14, 0, 0x5D},
+      {"from its fourth cycle on", 15, 1, 0x77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> code = {
+        0x78, 0xA9, 0x35, 0x85, 0x01,              // $0900 sei; the KERNAL and BASIC banked out
+        0xA9, 0x75, 0x8D, 0xFE, 0xFF, 0xA9, 0x09, 0x8D, 0xFF, 0xFF,  // the IRQ vector to irqh
+        0xA9, 0x7B, 0x8D, 0xFA, 0xFF, 0xA9, 0x09, 0x8D, 0xFB, 0xFF,  // the NMI vector to nmih
+        0xA9, 0x00, 0x85, 0xFB, 0x85, 0xFC, 0x85, 0xFD,              // $FB-$FD cleared
+        0x8D, 0x0E, 0xDC, 0x8D, 0x0E, 0xDD,                          // both timers A stopped
+        0xA9, 0x7F, 0x8D, 0x0D, 0xDD, 0xAD, 0x0D, 0xDC, 0xAD, 0x0D, 0xDD,  // flags acknowledged
+        0xA9, 0x81, 0x8D, 0x0D, 0xDC, 0x8D, 0x0D, 0xDD,              // both timers' interrupts on
+        0xA9, 0x0C, 0x8D, 0x04, 0xDC, 0xA9, 0x00, 0x8D, 0x05, 0xDC,  // CIA 1's latch 12
+        0xA9, c.nmiLatch, 0x8D, 0x04, 0xDD, 0xA9, 0x00, 0x8D, 0x05, 0xDD,  // CIA 2's
+        0xA9, 0x19, 0x8D, 0x0E, 0xDC, 0x8D, 0x0E, 0xDD,              // loaded, one-shot, started
+        0x58,                                                        // $0956 cli
+        0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA,  // $0957 24 NOPs
+        0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA,
+        0x78, 0xA9, 0x37, 0x85, 0x01, 0x60,                          // sei; the ROMs back; rts
+        0xE6, 0xFB, 0xAD, 0x0D, 0xDC, 0x40,                          // $0975 irqh: inc $fb, lda $dc0d, rti
+        0xA5, 0xFB, 0x85, 0xFC,                                      // $097B nmih: lda $fb, sta $fc
+        0xBA, 0xBD, 0x02, 0x01, 0x85, 0xFD,                          //   the pushed address's low byte to $FD
+        0xAD, 0x0D, 0xDD, 0x40,                                      //   lda $dd0d, rti
+    };
+    ASSERT_EQ(code[0x56], 0x58);
+    ASSERT_EQ(code[0x75], 0xE6);
+    ASSERT_EQ(code[0x7B], 0xA5);
+    std::vector<uint8_t> memory(0x10000, 0);
+    std::copy(code.begin(), code.end(), memory.begin() + 0x0900);
+    const RunRecord record =
+        runMachine({memory.data(), 0x0900, static_cast<int32_t>(0x0900 + code.size() - 1), {}}, 0x0900, RunOptions{});
+    EXPECT_EQ(record.stop, StopReason::kReturnedToBasic) << runStopLine(record);
+    EXPECT_EQ(record.memory[0xFB], 1);  // the IRQ handler ran once
+    EXPECT_EQ(record.memory[0xFC], c.irqsBefore);
+    EXPECT_EQ(record.memory[0xFD], c.pushedLow);
   }
 }
 

@@ -64,7 +64,7 @@ void quotedChar(SpanText& text, int b) {
 
 int32_t asmRowEnd(const Program& program, int32_t address, bool& flowBreak) {
   const InstructionRow& row = instructionOf(readByte(program, address));
-  flowBreak = row.flow == Flow::kReturn || row.flow == Flow::kJump || row.flow == Flow::kIndirectJump;
+  flowBreak = endsFlow(row.flow);
   return address + row.length;
 }
 

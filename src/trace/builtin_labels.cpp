@@ -3,27 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "trace/labels.h"
+#include "trace/rom_routines.h"
 
 namespace morva {
 
-// Names of the C64's KERNAL entries, I/O registers, BASIC ROM routines and
-// system variables, in the order they are loaded.  Three addresses appear
-// twice ($0007, $0041, $A8A0); the first name of each stays.
-constexpr BuiltinLabel kBuiltinLabels[528] = {
-    // KERNAL jump table
-    {"kACPTR", "FFA5"}, {"kCHKIN", "FFC6"}, {"kCHKOUT", "FFC9"}, {"kCHRIN", "FFCF"},
-    {"kCHROUT", "FFD2"}, {"kCIOUT", "FFA8"}, {"kCINT", "FF81"}, {"kCLALL", "FFE7"},
-    {"kCLOSE", "FFC3"}, {"kCLRCHN", "FFCC"}, {"kGETIN", "FFE4"}, {"kIOBASE", "FFF3"},
-    {"kIOINIT", "FF84"}, {"kLISTEN", "FFB1"}, {"kLOAD", "FFD5"}, {"kMEMBOT", "FF9C"},
-    {"kMEMTOP", "FF99"}, {"kOPEN", "FFC0"}, {"kPLOT", "FFF0"}, {"kRAMTAS", "FF87"},
-    {"kRDTIM", "FFDE"}, {"kREADST", "FFB7"}, {"kRESTOR", "FF8A"}, {"kSAVE", "FFD8"},
-    {"kSCNKEY", "FF9F"}, {"kSCREEN", "FFED"}, {"kSECOND", "FF93"}, {"kSETLFS", "FFBA"},
-    {"kSETMSF", "FF90"}, {"kSETNAM", "FFBD"}, {"kSETTIM", "FFDB"}, {"kSETTMO", "FFA2"},
-    {"kSTOP", "FFE1"}, {"kTALK", "FFB4"}, {"kTKSA", "FF96"}, {"kUDTIM", "FFEA"}, {"kUNLSN", "FFAE"},
-    {"kUNTLK", "FFAB"}, {"kVECTOR", "FF8D"},
+// Names of the C64's I/O registers, BASIC ROM routines and system
+// variables beside those of the ROM routines' table (the KERNAL's jump
+// table and the BASIC routines the machine carries out), which come first.
+constexpr BuiltinLabel kOtherLabels[480] = {
     // VIC-II registers
     {"vSprite0X", "D000"}, {"vSprite0Y", "D001"}, {"vSprite1X", "D002"}, {"vSprite1Y", "D003"},
     {"vSprite2X", "D004"}, {"vSprite2Y", "D005"}, {"vSprite3X", "D006"}, {"vSprite3Y", "D007"},
@@ -53,18 +44,18 @@ constexpr BuiltinLabel kBuiltinLabels[528] = {
     {"bRESLST", "A09E"}, {"bMSCLST", "A129"}, {"bOPLIST", "A140"}, {"bFUNLST", "A14D"},
     {"bERRTAB", "A19E"}, {"bERRPTR", "A328"}, {"bOKK", "A364"}, {"bFNDFOR", "A38A"},
     {"bBLTU", "A3B8"}, {"bGETSTK", "A3FB"}, {"bREASON", "A408"}, {"bOMERR", "A435"},
-    {"bERROR", "A437"}, {"bERRFIN", "A469"}, {"bREADY", "A474"}, {"bMAIN", "A480"},
-    {"bMAIN1", "A49C"}, {"bINSLIN", "A4A2"}, {"bLINKPRG", "A533"}, {"bINLIN", "A560"},
-    {"bCRUNCH", "A579"}, {"bFNDLIN", "A613"}, {"bSCRTCH", "A642"}, {"bCLEAR", "A65E"},
-    {"bSTXPT", "A68E"}, {"bLIST", "A69C"}, {"bQPLOP", "A717"}, {"bFOR", "A742"},
-    {"bNEWSTT", "A7AE"}, {"bCKEOL", "A7C4"}, {"bGONE", "A7E1"}, {"bGONE3", "A7ED"},
-    {"bRESTOR", "A81D"}, {"bSTOP", "A82C"}, {"bCONT", "A857"}, {"bRUN", "A871"}, {"bGOSUB", "A883"},
-    {"bGOTO", "A8A0"}, {"bRETURN", "A8D2"}, {"bDATA", "A8F8"}, {"bDATAN", "A906"}, {"bIF", "A928"},
+    {"bERROR", "A437"}, {"bERRFIN", "A469"},
+    {"bMAIN1", "A49C"}, {"bINSLIN", "A4A2"}, {"bINLIN", "A560"},
+    {"bCRUNCH", "A579"}, {"bFNDLIN", "A613"}, {"bSCRTCH", "A642"},
+    {"bLIST", "A69C"}, {"bQPLOP", "A717"}, {"bFOR", "A742"},
+    {"bCKEOL", "A7C4"}, {"bGONE", "A7E1"}, {"bGONE3", "A7ED"},
+    {"bRESTOR", "A81D"}, {"bSTOP", "A82C"}, {"bCONT", "A857"}, {"bGOSUB", "A883"},
+    {"bRETURN", "A8D2"}, {"bDATA", "A8F8"}, {"bDATAN", "A906"}, {"bIF", "A928"},
     {"bREM", "A93B"}, {"bONGOTO", "A8A0"}, {"bLINGET", "A96B"}, {"bLET", "A9A5"},
     {"bPUTINT", "A9C4"}, {"bPTFLPT", "A9D6"}, {"bPUTSTR", "A9D9"}, {"bPUTTIM", "A9E3"},
     {"bGETSPT", "AA2C"}, {"bPRINTN", "AA80"}, {"bCMD", "AA86"}, {"bSTRDON", "AA9A"},
     {"bPRINT", "AAA0"}, {"bVAROP", "AAB8"}, {"bSTREND", "AACA"}, {"bCRDO", "AAD7"},
-    {"bCOMPRT", "AAE8"}, {"bSTROUT", "AB1E"}, {"bOUTSPC", "AB3B"}, {"bDOAGIN", "AB4D"},
+    {"bCOMPRT", "AAE8"}, {"bOUTSPC", "AB3B"}, {"bDOAGIN", "AB4D"},
     {"bGET", "AB7B"}, {"bINPUTN", "ABA5"}, {"bINPUT", "ABBF"}, {"bBUFFUL", "ABEA"},
     {"bQINLIN", "ABF9"}, {"bREAD", "AC06"}, {"bRGDET", "AC35"}, {"bEXINT", "ACFC"},
     {"bNEXT", "AD1E"}, {"bDONEXT", "AD61"}, {"bFRMNUM", "AD8A"}, {"bFRMEVL", "AD9E"},
@@ -152,6 +143,37 @@ constexpr BuiltinLabel kBuiltinLabels[528] = {
     {"lICLALL", "032C"}, {"lUSRCMD", "032E"}, {"lILOAD", "0330"}, {"lISAVE", "0332"},
     {"lTBUFFR", "033C"}, {"lVICSCN", "0400"}, {"lSPNTRN", "07F8"},
 };
+
+namespace {
+
+// The built-in label of a ROM routine's row.
+constexpr BuiltinLabel labelOf(const RomCall& call) {
+  BuiltinLabel label{};
+  for (size_t k = 0; k < call.name.size(); ++k) label.name[k] = call.name[k];
+  for (int k = 0; k < 4; ++k) label.address[k] = "0123456789ABCDEF"[(call.address >> (12 - 4 * k)) & 0xF];
+  return label;
+}
+
+}  // namespace
+
+// In the order they are loaded, group by group (the first letter of the
+// name: the KERNAL, the VIC-II, the SID, BASIC, the zero page, low memory),
+// the ROM routines' names first in each.  $A8A0 keeps bGOTO (it appears
+// twice, as do $0007 and $0041; the first name of each stays).
+constexpr std::array<BuiltinLabel, 528> kBuiltinLabels = [] {
+  std::array<BuiltinLabel, 528> labels{};
+  size_t n = 0;
+  for (const char group : std::string_view("kvsbzl")) {
+    for (const RomCall& call : kRomCalls) {
+      if (call.builtinLabel && call.name[0] == group) labels[n++] = labelOf(call);
+    }
+    for (const BuiltinLabel& label : kOtherLabels) {
+      if (label.name[0] == group) labels[n++] = label;
+    }
+  }
+  if (n != labels.size()) throw "a built-in label outside the groups";  // stops the compiler
+  return labels;
+}();
 
 namespace {
 

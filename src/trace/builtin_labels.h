@@ -1,6 +1,7 @@
 // Names of the C64's ROM routines, I/O registers and system variables.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "core/workspace.h"
@@ -14,7 +15,8 @@ struct BuiltinLabel {
   char address[5];  // four hex digits
 };
 
-extern const BuiltinLabel kBuiltinLabels[528];
+// In the order they are loaded.
+extern const std::array<BuiltinLabel, 528> kBuiltinLabels;
 
 // Puts the built-in labels into the table; an address that has a label
 // keeps it, and the first name of an address listed twice stays.

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace morva {
@@ -39,6 +40,41 @@ enum class Flow : uint8_t {
   kUndefined,     // an opcode the listing does not decode: a lost trail
 };
 
+// What each flow means for the code around the instruction, indexed by
+// Flow: the one place the tracer, the trial trace, the code map, the code
+// patterns, the listing and the exports learn where code goes on.
+struct FlowFacts {
+  bool fallsThrough;  // the following instruction runs after this one
+  bool endsFlow;      // rts, rti, jmp: code does not run on past it, so a routine may begin after it
+  bool plausible;     // an instruction real code is made of (not brk, not an undecoded opcode)
+  char targetLabel;   // the label of the target its operand names: 'L' a branch, 'S' a jump or call, 0 none
+};
+
+inline constexpr FlowFacts kFlowFacts[] = {
+    {true, false, true, 0},     // kNext
+    {true, false, true, 'L'},   // kBranch
+    {false, true, true, 'S'},   // kJump
+    {false, true, true, 0},     // kIndirectJump
+    {true, false, true, 'S'},   // kCall
+    {false, true, true, 0},     // kReturn
+    {false, false, false, 0},   // kBreak
+    {false, false, false, 0},   // kUndefined
+};
+
+static_assert(std::size(kFlowFacts) == static_cast<size_t>(Flow::kUndefined) + 1, "one row a flow");
+
+constexpr const FlowFacts& flowFacts(Flow flow) { return kFlowFacts[static_cast<size_t>(flow)]; }
+
+// True for rts, rti and jmp: the flow stops there on purpose.
+constexpr bool endsFlow(Flow flow) { return flowFacts(flow).endsFlow; }
+
+// True when the following instruction runs after this one.
+constexpr bool fallsThrough(Flow flow) { return flowFacts(flow).fallsThrough; }
+
+// True for an instruction that real code is made of: not brk, not an
+// opcode the listing does not decode.
+constexpr bool plausibleCode(Flow flow) { return flowFacts(flow).plausible; }
+
 // What an instruction does with the memory its operand addresses.
 enum class Access : uint8_t { kNone, kRead, kWrite, kReadModifyWrite };
 
@@ -70,11 +106,28 @@ struct Opcode {
   bool documented;  // one of the 151 opcodes of the 6502 data sheet
 };
 
-// An operation's name and what it does with memory and the flow.
+// The registers an instruction writes, as bits (the flags are not counted).
+inline constexpr uint8_t kWritesA = 1;
+inline constexpr uint8_t kWritesX = 2;
+inline constexpr uint8_t kWritesY = 4;
+inline constexpr uint8_t kWritesS = 8;  // the stack pointer
+
+// Whether an instruction may be one of a loop that waits for an interrupt
+// to change a byte: it sets registers or flags only from the bytes it reads
+// and from registers the loop only loads, so that a second turn does what
+// the first did (AND and ORA only with a constant, which repeated gives the
+// same again).  Only in the plain modes: immediate, zero page, absolute,
+// implied.
+enum class Waiting : uint8_t { kNever, kPlainModes, kImmediateOnly };
+
+// An operation's name and what it does with memory, the flow and the
+// registers.
 struct OperationInfo {
   std::string_view mnemonic;  // three lower-case letters
   Access access;              // when its mode addresses memory
   Flow flow;                  // kBranch, kJump and kReturn hold for every mode
+  uint8_t writes;             // kWritesA...: the shifts and rotates add A in accumulator mode
+  Waiting waiting;
 };
 
 // What the operand of an addressing mode is.
@@ -111,50 +164,83 @@ inline constexpr OperandShape kOperandShapes[] = {
 
 // Indexed by Operation.
 inline constexpr OperationInfo kOperations[] = {
-    {"adc", Access::kRead, Flow::kNext},   {"and", Access::kRead, Flow::kNext},
-    {"asl", Access::kReadModifyWrite, Flow::kNext},
-    {"bcc", Access::kNone, Flow::kBranch}, {"bcs", Access::kNone, Flow::kBranch},
-    {"beq", Access::kNone, Flow::kBranch}, {"bit", Access::kRead, Flow::kNext},
-    {"bmi", Access::kNone, Flow::kBranch}, {"bne", Access::kNone, Flow::kBranch},
-    {"bpl", Access::kNone, Flow::kBranch}, {"brk", Access::kNone, Flow::kBreak},
-    {"bvc", Access::kNone, Flow::kBranch}, {"bvs", Access::kNone, Flow::kBranch},
-    {"clc", Access::kNone, Flow::kNext},   {"cld", Access::kNone, Flow::kNext},
-    {"cli", Access::kNone, Flow::kNext},   {"clv", Access::kNone, Flow::kNext},
-    {"cmp", Access::kRead, Flow::kNext},   {"cpx", Access::kRead, Flow::kNext},
-    {"cpy", Access::kRead, Flow::kNext},   {"dec", Access::kReadModifyWrite, Flow::kNext},
-    {"dex", Access::kNone, Flow::kNext},   {"dey", Access::kNone, Flow::kNext},
-    {"eor", Access::kRead, Flow::kNext},   {"inc", Access::kReadModifyWrite, Flow::kNext},
-    {"inx", Access::kNone, Flow::kNext},   {"iny", Access::kNone, Flow::kNext},
-    {"jmp", Access::kNone, Flow::kJump},   {"jsr", Access::kNone, Flow::kCall},
-    {"lda", Access::kRead, Flow::kNext},   {"ldx", Access::kRead, Flow::kNext},
-    {"ldy", Access::kRead, Flow::kNext},   {"lsr", Access::kReadModifyWrite, Flow::kNext},
-    {"nop", Access::kRead, Flow::kNext},   {"ora", Access::kRead, Flow::kNext},
-    {"pha", Access::kNone, Flow::kNext},   {"php", Access::kNone, Flow::kNext},
-    {"pla", Access::kNone, Flow::kNext},   {"plp", Access::kNone, Flow::kNext},
-    {"rol", Access::kReadModifyWrite, Flow::kNext},
-    {"ror", Access::kReadModifyWrite, Flow::kNext},
-    {"rti", Access::kNone, Flow::kReturn}, {"rts", Access::kNone, Flow::kReturn},
-    {"sbc", Access::kRead, Flow::kNext},   {"sec", Access::kNone, Flow::kNext},
-    {"sed", Access::kNone, Flow::kNext},   {"sei", Access::kNone, Flow::kNext},
-    {"sta", Access::kWrite, Flow::kNext},  {"stx", Access::kWrite, Flow::kNext},
-    {"sty", Access::kWrite, Flow::kNext},  {"tax", Access::kNone, Flow::kNext},
-    {"tay", Access::kNone, Flow::kNext},   {"tsx", Access::kNone, Flow::kNext},
-    {"txa", Access::kNone, Flow::kNext},   {"txs", Access::kNone, Flow::kNext},
-    {"tya", Access::kNone, Flow::kNext},
+    {"adc", Access::kRead, Flow::kNext, kWritesA, Waiting::kNever},
+    {"and", Access::kRead, Flow::kNext, kWritesA, Waiting::kImmediateOnly},
+    {"asl", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"bcc", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"bcs", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"beq", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"bit", Access::kRead, Flow::kNext, 0, Waiting::kPlainModes},
+    {"bmi", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"bne", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"bpl", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"brk", Access::kNone, Flow::kBreak, kWritesS, Waiting::kNever},
+    {"bvc", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"bvs", Access::kNone, Flow::kBranch, 0, Waiting::kNever},
+    {"clc", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"cld", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"cli", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"clv", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"cmp", Access::kRead, Flow::kNext, 0, Waiting::kPlainModes},
+    {"cpx", Access::kRead, Flow::kNext, 0, Waiting::kPlainModes},
+    {"cpy", Access::kRead, Flow::kNext, 0, Waiting::kPlainModes},
+    {"dec", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"dex", Access::kNone, Flow::kNext, kWritesX, Waiting::kNever},
+    {"dey", Access::kNone, Flow::kNext, kWritesY, Waiting::kNever},
+    {"eor", Access::kRead, Flow::kNext, kWritesA, Waiting::kNever},
+    {"inc", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"inx", Access::kNone, Flow::kNext, kWritesX, Waiting::kNever},
+    {"iny", Access::kNone, Flow::kNext, kWritesY, Waiting::kNever},
+    {"jmp", Access::kNone, Flow::kJump, 0, Waiting::kNever},
+    {"jsr", Access::kNone, Flow::kCall, kWritesS, Waiting::kNever},
+    {"lda", Access::kRead, Flow::kNext, kWritesA, Waiting::kPlainModes},
+    {"ldx", Access::kRead, Flow::kNext, kWritesX, Waiting::kPlainModes},
+    {"ldy", Access::kRead, Flow::kNext, kWritesY, Waiting::kPlainModes},
+    {"lsr", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"nop", Access::kRead, Flow::kNext, 0, Waiting::kPlainModes},
+    {"ora", Access::kRead, Flow::kNext, kWritesA, Waiting::kImmediateOnly},
+    {"pha", Access::kNone, Flow::kNext, kWritesS, Waiting::kNever},
+    {"php", Access::kNone, Flow::kNext, kWritesS, Waiting::kNever},
+    {"pla", Access::kNone, Flow::kNext, kWritesA | kWritesS, Waiting::kNever},
+    {"plp", Access::kNone, Flow::kNext, kWritesS, Waiting::kNever},
+    {"rol", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"ror", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"rti", Access::kNone, Flow::kReturn, kWritesS, Waiting::kNever},
+    {"rts", Access::kNone, Flow::kReturn, kWritesS, Waiting::kNever},
+    {"sbc", Access::kRead, Flow::kNext, kWritesA, Waiting::kNever},
+    {"sec", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"sed", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"sei", Access::kNone, Flow::kNext, 0, Waiting::kNever},
+    {"sta", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"stx", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"sty", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"tax", Access::kNone, Flow::kNext, kWritesX, Waiting::kNever},
+    {"tay", Access::kNone, Flow::kNext, kWritesY, Waiting::kNever},
+    {"tsx", Access::kNone, Flow::kNext, kWritesX, Waiting::kNever},
+    {"txa", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
+    {"txs", Access::kNone, Flow::kNext, kWritesS, Waiting::kNever},
+    {"tya", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
     // undocumented
-    {"alr", Access::kNone, Flow::kNext},   {"anc", Access::kNone, Flow::kNext},
-    {"ane", Access::kNone, Flow::kNext},   {"arr", Access::kNone, Flow::kNext},
-    {"dcp", Access::kReadModifyWrite, Flow::kNext},
-    {"isc", Access::kReadModifyWrite, Flow::kNext},
-    {"jam", Access::kNone, Flow::kUndefined},
-    {"las", Access::kRead, Flow::kNext},   {"lax", Access::kRead, Flow::kNext},
-    {"lxa", Access::kNone, Flow::kNext},   {"rla", Access::kReadModifyWrite, Flow::kNext},
-    {"rra", Access::kReadModifyWrite, Flow::kNext},
-    {"sax", Access::kWrite, Flow::kNext},  {"sbx", Access::kNone, Flow::kNext},
-    {"sha", Access::kWrite, Flow::kNext},  {"shx", Access::kWrite, Flow::kNext},
-    {"shy", Access::kWrite, Flow::kNext},  {"slo", Access::kReadModifyWrite, Flow::kNext},
-    {"sre", Access::kReadModifyWrite, Flow::kNext},
-    {"tas", Access::kWrite, Flow::kNext},
+    {"alr", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
+    {"anc", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
+    {"ane", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
+    {"arr", Access::kNone, Flow::kNext, kWritesA, Waiting::kNever},
+    {"dcp", Access::kReadModifyWrite, Flow::kNext, 0, Waiting::kNever},
+    {"isc", Access::kReadModifyWrite, Flow::kNext, kWritesA, Waiting::kNever},
+    {"jam", Access::kNone, Flow::kUndefined, 0, Waiting::kNever},
+    {"las", Access::kRead, Flow::kNext, kWritesA | kWritesX | kWritesS, Waiting::kNever},
+    {"lax", Access::kRead, Flow::kNext, kWritesA | kWritesX, Waiting::kNever},
+    {"lxa", Access::kNone, Flow::kNext, kWritesA | kWritesX, Waiting::kNever},
+    {"rla", Access::kReadModifyWrite, Flow::kNext, kWritesA, Waiting::kNever},
+    {"rra", Access::kReadModifyWrite, Flow::kNext, kWritesA, Waiting::kNever},
+    {"sax", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"sbx", Access::kNone, Flow::kNext, kWritesX, Waiting::kNever},
+    {"sha", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"shx", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"shy", Access::kWrite, Flow::kNext, 0, Waiting::kNever},
+    {"slo", Access::kReadModifyWrite, Flow::kNext, kWritesA, Waiting::kNever},
+    {"sre", Access::kReadModifyWrite, Flow::kNext, kWritesA, Waiting::kNever},
+    {"tas", Access::kWrite, Flow::kNext, kWritesS, Waiting::kNever},
 };
 
 // The opcodes in the processor's decoding, documented or not, as the NMOS
@@ -268,6 +354,8 @@ struct InstructionRow {
   uint8_t cycles;
   PageCrossing crossing;
   bool documented;
+  uint8_t writes;      // the registers it writes: kWritesA, kWritesX, kWritesY, kWritesS
+  bool waitingStep;    // may be one of a loop that waits (documented opcodes only)
 };
 
 using InstructionTable = std::array<InstructionRow, 256>;
@@ -279,8 +367,16 @@ constexpr bool addressesMemory(Mode mode) {
          mode != Mode::kRelative;
 }
 
+constexpr bool waitingStepOf(const Opcode& o, Waiting waiting) {
+  const bool plainMode =
+      o.mode == Mode::kImmediate || o.mode == Mode::kZeroPage || o.mode == Mode::kAbsolute || o.mode == Mode::kImplied;
+  if (!o.documented || !plainMode) return false;
+  return waiting == Waiting::kPlainModes || (waiting == Waiting::kImmediateOnly && o.mode == Mode::kImmediate);
+}
+
 constexpr InstructionRow instructionRow(const Opcode& o) {
   const OperationInfo& info = kOperations[static_cast<size_t>(o.operation)];
+  const bool shiftsA = info.access == Access::kReadModifyWrite && o.mode == Mode::kAccumulator;
   const Flow flow = info.flow == Flow::kJump && o.mode == Mode::kIndirect ? Flow::kIndirectJump : info.flow;
   const bool memory = addressesMemory(o.mode) && info.flow == Flow::kNext;
   const Mode listed = o.documented ? o.mode : Mode::kImplied;
@@ -293,7 +389,9 @@ constexpr InstructionRow instructionRow(const Opcode& o) {
           memory ? info.access : Access::kNone,
           o.cycles,
           o.crossing,
-          o.documented};
+          o.documented,
+          static_cast<uint8_t>(info.writes | (shiftsA ? kWritesA : 0)),
+          waitingStepOf(o, info.waiting)};
 }
 
 inline constexpr InstructionTable kInstructionTable = [] {
@@ -323,6 +421,27 @@ constexpr std::string_view operationName(Operation operation) {
 // 64 KiB address space wrap it; the listing shows a branch past an end).
 constexpr int32_t branchTarget(int32_t address, int offset) {
   return address + 2 + ((offset & 0x80) ? (offset & 0xFF) - 256 : (offset & 0xFF));
+}
+
+// Where the processor goes after an instruction, as far as its bytes tell.
+struct Successors {
+  int32_t next = -1;     // the following instruction (not wrapped), -1 when it does not run on
+  int32_t target = -1;   // the address its operand names, in 64 KiB; -1 when none
+  char targetLabel = 0;  // the target's label: 'L' a branch, 'S' a jump or call
+};
+
+// The successors of the instruction `row` at `address` whose operand bytes
+// read `operand` (the low byte alone for a branch).  A branch past either
+// end of the address space wraps, as the processor's does.
+constexpr Successors successorsOf(const InstructionRow& row, int32_t address, int32_t operand) {
+  const FlowFacts& facts = flowFacts(row.flow);
+  Successors s;
+  if (facts.fallsThrough) s.next = address + row.length;
+  if (facts.targetLabel != 0) {
+    s.target = (row.flow == Flow::kBranch ? branchTarget(address, operand) : operand) & 0xFFFF;
+    s.targetLabel = facts.targetLabel;
+  }
+  return s;
 }
 
 // The shape of an opcode's listing mode.

@@ -286,6 +286,91 @@ TEST(BranchTarget, CountsFromTheNextInstructionWithoutWrapping) {
   for (const auto& c : cases) EXPECT_EQ(branchTarget(c.address, c.offset), c.target) << c.address << " " << c.offset;
 }
 
+// Where code goes on after each kind of instruction, at the ends of the
+// address space too: a branch wraps, the next address does not.
+TEST(Successors, FollowTheFlowOfEachKindOfInstruction) {
+  struct Case {
+    int opcode;
+    int32_t address;
+    int32_t operand;
+    int32_t next;
+    int32_t target;
+    char label;
+  };
+  const Case cases[] = {
+      {0xA9, 0x1000, 0x0005, 0x1002, -1, 0},      // lda #: on to the next
+      {0xD0, 0x1000, 0x00FE, 0x1002, 0x1000, 'L'},  // bne back to itself
+      {0xD0, 0xFFF0, 0x0020, 0xFFF2, 0x0012, 'L'},  // a branch past $FFFF wraps
+      {0x10, 0x0002, 0x0080, 0x0004, 0xFF84, 'L'},  // and one before $0000
+      {0x20, 0x1000, 0xFFD2, 0x1003, 0xFFD2, 'S'},  // jsr: the target and the next
+      {0x4C, 0x1000, 0x2000, -1, 0x2000, 'S'},      // jmp: the target only
+      {0x6C, 0x1000, 0x0314, -1, -1, 0},            // jmp (): neither
+      {0x60, 0x1000, 0x0000, -1, -1, 0},            // rts
+      {0x40, 0x1000, 0x0000, -1, -1, 0},            // rti
+      {0x00, 0x1000, 0x0000, -1, -1, 0},            // brk
+      {0x02, 0x1000, 0x0000, -1, -1, 0},            // an undocumented opcode
+      {0xEA, 0xFFFF, 0x0000, 0x10000, -1, 0},       // nop at $FFFF: the next is past the end
+  };
+  for (const Case& c : cases) {
+    const Successors s = successorsOf(instructionOf(c.opcode), c.address, c.operand);
+    EXPECT_EQ(s.next, c.next) << std::hex << c.opcode;
+    EXPECT_EQ(s.target, c.target) << std::hex << c.opcode;
+    EXPECT_EQ(s.targetLabel, c.label) << std::hex << c.opcode;
+  }
+}
+
+// The three rules every reader of code shares, for every opcode.
+TEST(FlowFacts, EndsFallsThroughAndPlausibleCode) {
+  const std::set<int> ends = {0x40, 0x4C, 0x60, 0x6C};
+  for (int op = 0; op < 256; ++op) {
+    const InstructionRow& row = instructionOf(op);
+    const bool brk = op == 0x00;
+    EXPECT_EQ(endsFlow(row.flow), ends.count(op) == 1) << std::hex << op;
+    EXPECT_EQ(plausibleCode(row.flow), row.documented && !brk) << std::hex << op;
+    EXPECT_EQ(fallsThrough(row.flow), row.documented && !brk && ends.count(op) == 0) << std::hex << op;
+  }
+}
+
+// The registers an instruction writes, the mode deciding for the shifts.
+TEST(InstructionTable, RegistersWritten) {
+  const std::vector<std::pair<int, uint8_t>> cases = {
+      {0xA9, kWritesA},                        // lda #
+      {0xA2, kWritesX},                        // ldx #
+      {0xBC, kWritesY},                        // ldy abs,x: Y, not the index
+      {0x0A, kWritesA},                        // asl a
+      {0x0E, 0},                               // asl abs: memory only
+      {0x8D, 0},                               // sta abs
+      {0xC9, 0},                               // cmp #: flags only
+      {0xAA, kWritesX},                        // tax: not A
+      {0x8A, kWritesA},                        // txa
+      {0xBA, kWritesX},                        // tsx
+      {0x9A, kWritesS},                        // txs
+      {0x68, kWritesA | kWritesS},             // pla
+      {0x20, kWritesS},                        // jsr
+      {0xAF, kWritesA | kWritesX},             // lax abs, undocumented
+      {0xBB, kWritesA | kWritesX | kWritesS},  // las abs,y
+  };
+  for (const auto& [opcode, writes] : cases) EXPECT_EQ(instructionOf(opcode).writes, writes) << std::hex << opcode;
+}
+
+// A loop that waits is made of loads, compares and BIT in the plain modes,
+// and AND or ORA with a constant; nothing that writes memory, indexes or
+// is undocumented.
+TEST(InstructionTable, WaitingSteps) {
+  const std::set<int> waiting = {
+      0xA9, 0xA5, 0xAD,  // lda # zp abs
+      0xA2, 0xA6, 0xAE,  // ldx
+      0xA0, 0xA4, 0xAC,  // ldy
+      0xC9, 0xC5, 0xCD,  // cmp
+      0xE0, 0xE4, 0xEC,  // cpx
+      0xC0, 0xC4, 0xCC,  // cpy
+      0x24, 0x2C,        // bit
+      0x29, 0x09,        // and #, ora #
+      0xEA,              // nop
+  };
+  for (int op = 0; op < 256; ++op) EXPECT_EQ(instructionOf(op).waitingStep, waiting.count(op) == 1) << std::hex << op;
+}
+
 TEST(SignedByte, TestsOnlyBitSeven) {
   struct Case {
     int byte;

@@ -1,5 +1,7 @@
 #include "trace/tracer.h"
 
+#include <string>
+
 #include "trace/instructions.h"
 #include "trace/spawn_queue.h"
 
@@ -30,42 +32,18 @@ StepOutcome traceStep(Workspace& ws, TraceCounters& counters, int32_t& pc) {
   const int32_t length = row.length;
   counters.bytesDiscovered += length;
 
-  switch (row.flow) {
-    case Flow::kNext:
-      break;
-    case Flow::kBranch:
-      // The processor wraps a branch past either end of the address space.
-      pushSpawn(ws, wrapAddress(branchTarget(pc, readByte(ws, pc + 1))), "L");
-      markCode(ws, pc, length);
-      pc += length;
-      return StepOutcome::kContinued;
-    case Flow::kReturn:
-      markCode(ws, pc, length);
-      return StepOutcome::kEnded;
-    case Flow::kJump:
-      pushSpawn(ws, readWord(ws, pc + 1), "S");
-      markCode(ws, pc, length);
-      return StepOutcome::kEnded;
-    case Flow::kIndirectJump:
-      ++counters.indeterminants;  // JMP (pointer): the target is not known here
-      markCode(ws, pc, length);
-      return StepOutcome::kEnded;
-    case Flow::kCall:
-      pushSpawn(ws, readWord(ws, pc + 1), "S");
-      markCode(ws, pc, length);
-      pc += length;
-      return StepOutcome::kContinued;
-    case Flow::kBreak:
-      ++counters.brksEncountered;
-      markCode(ws, pc, length);
-      return StepOutcome::kEnded;
-    case Flow::kUndefined:
-      ++counters.lostTrails;
-      counters.bytesDiscovered -= length;  // an undocumented opcode is not counted as code
-      return StepOutcome::kEnded;
+  if (row.flow == Flow::kUndefined) {
+    ++counters.lostTrails;
+    counters.bytesDiscovered -= length;  // an undocumented opcode is not counted as code
+    return StepOutcome::kEnded;
   }
+  if (row.flow == Flow::kIndirectJump) ++counters.indeterminants;  // JMP (pointer): the target is not known here
+  if (row.flow == Flow::kBreak) ++counters.brksEncountered;
+  const Successors next = successorsOf(row, pc, readWord(ws, pc + 1));
+  if (next.target >= 0) pushSpawn(ws, next.target, std::string(1, next.targetLabel));
   markCode(ws, pc, length);
-  pc += length;
+  if (next.next < 0) return StepOutcome::kEnded;
+  pc = next.next;
   return StepOutcome::kContinued;
 }
 

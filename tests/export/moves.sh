@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Exports that move: the programs of tests/export/moves/ (one for each kind
-# of address a program holds) and cc65's hello and ascii are exported in
+# of address a program holds) and cc65's samples that move exactly are exported in
 # each dialect, with the trace alone and with the analysis (+a), their
 # origin line changed to an address 3, 256 and 4096 bytes higher, and
 # assembled: the result must be the same program built at that address
@@ -81,7 +81,7 @@ done
 # higher, its BASIC line made for that address.
 samples=${CC65_SAMPLES:-/usr/share/cc65/samples}
 if command -v cl65 >/dev/null 2>&1 && [ -d "$samples" ]; then
-  for name in hello ascii; do
+  for name in hello ascii enumdevdir fire plasma sieve tgidemo; do
     cp "$samples/$name.c" .
     for at in 0801 $MOVES; do
       cl65 -t c64 -O --start-addr 0x$at -o "$name-$at.prg" "$name.c" >log 2>&1 || fail "cl65 $name: $(cat log)"
