@@ -20,6 +20,7 @@
 #include "analyse/analysis.h"
 #include "analyse/run_analysis.h"
 #include "app/headless.h"
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
@@ -64,9 +65,8 @@ std::unique_ptr<morva::Workspace> chanceProgram() {
     ws->program.memory[0x8000 + k] = sub[k];
     ws->program.memory[0xF000 + k] = sub[k];
   }
-  morva::addLabel(ws->program.labels, 0x0801, "Entry00");
-  ws->lastEntryIndex = 0;
-  ws->entryPoints = {0x0801};
+  morva::addLabel(ws->program.labels, 0x0801, "");
+  morva::nameEntryPoint(ws->program, 0x0801);
   morva::pushSpawn(*ws, 0x0801, "S");
   morva::traceQuietly(*ws);
   return ws;
@@ -94,9 +94,8 @@ std::unique_ptr<morva::Workspace> branchProgram() {
   }
   const int32_t loop = pc;
   put({0xEE, 0x00, 0x20, 0x4C, loop & 0xFF, loop >> 8});
-  morva::addLabel(ws->program.labels, 0x0801, "Entry00");
-  ws->lastEntryIndex = 0;
-  ws->entryPoints = {0x0801};
+  morva::addLabel(ws->program.labels, 0x0801, "");
+  morva::nameEntryPoint(ws->program, 0x0801);
   morva::pushSpawn(*ws, 0x0801, "S");
   morva::traceQuietly(*ws);
   return ws;

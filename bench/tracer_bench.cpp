@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/scripted_backend.h"
+#include "render/tracer_display.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"

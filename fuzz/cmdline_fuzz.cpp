@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check(ws.startOption >= -1000000000 && ws.startOption <= 1000000000, "start held within 1e9");
   check(ws.launcherOption >= -1000000000 && ws.launcherOption <= 1000000000, "launcher held within 1e9");
   check(ws.entryOption == kEntryAtStart || ws.entryOption == kEntryAsk || ws.entryOption == kEntryGiven, "entry option marker");
-  check(ws.lastEntryIndex + 1 == waitingSpawns(ws), "one queued spawn per entry point");
-  if (ws.entryOption == kEntryGiven) check(ws.lastEntryIndex >= 0, "-e recorded only with an entry point");
+  check(static_cast<int32_t>(ws.program.entryPoints.size()) == waitingSpawns(ws), "one queued spawn per entry point");
+  if (ws.entryOption == kEntryGiven) check(!ws.program.entryPoints.empty(), "-e recorded only with an entry point");
   for (char ch : ws.fileName) check(!(ch >= 'a' && ch <= 'z'), "file name in upper case");
   check(ws.fileName.size() == ws.typedFileName.size(), "upper-cased name keeps its length");
   for (int32_t k = 0; k < waitingSpawns(ws); ++k) {

@@ -32,7 +32,7 @@
 
 #include "browse/file_menu.h"
 #include "browse/spawn_undo.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/file_store.h"
 #include "core/undo_lock.h"
 #include "fuzz_support.h"

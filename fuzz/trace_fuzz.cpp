@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/tracer_display.h"
 #include "trace/builtin_labels.h"
 #include "entry/entry_points.h"
 #include "entry/launcher.h"

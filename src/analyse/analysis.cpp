@@ -9,7 +9,7 @@
 #include "analyse/code_patterns.h"
 #include "analyse/text_runs.h"
 #include "analyse/trial_trace.h"
-#include "console/hex.h"
+#include "text/hex.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 

@@ -7,6 +7,7 @@
 #include "machine/explore.h"
 #include "machine/run.h"
 #include "machine/run_check.h"
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -43,15 +44,7 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen) {
   return lines;
 }
 
-std::vector<uint16_t> analysisEntries(const Workspace& ws) {
-  std::vector<int32_t> lastPlace(0x10000, -1);
-  for (size_t k = 0; k < ws.entryPoints.size(); ++k) lastPlace[ws.entryPoints[k]] = static_cast<int32_t>(k);
-  std::vector<uint16_t> entries;
-  for (size_t k = 0; k < ws.entryPoints.size(); ++k) {
-    if (lastPlace[ws.entryPoints[k]] == static_cast<int32_t>(k)) entries.push_back(ws.entryPoints[k]);
-  }
-  return entries;
-}
+std::vector<uint16_t> analysisEntries(const Workspace& ws) { return heldEntryPoints(ws.program); }
 
 namespace {
 
@@ -196,26 +189,6 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
 AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options) {
   AnalysisReport report = analyseRuns(ws, options);
   if (options.observer != nullptr) options.observer->analysisEnded();
-  return report;
-}
-
-AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options) {
-  Console& con = ws.console;
-  const AnalysisReport report = analyseWorkspace(ws, options);
-  con.writeLine();
-  for (const std::string& line : report.lines()) {
-    for (const std::string& row : screenLines(line)) con.writeLine(row);
-  }
-  for (const std::string& line : report.exploredLines()) {
-    for (const std::string& row : screenLines(line)) con.writeLine(row);
-  }
-  const std::vector<std::string> shown = screenReport(report.screen);
-  if (!shown.empty()) con.writeLine();
-  for (const std::string& line : shown) con.writeLine(line);
-  con.writeLine();
-  if (report.unpacked) return report;  // the caller asks what to do with it
-  con.writeLine("Press any key...");
-  con.waitKey();
   return report;
 }
 

@@ -26,7 +26,8 @@ std::vector<std::string> screenReport(const std::vector<std::string>& screen);
 // Where the runs start: every entry point in the order they came (the -e
 // switches, then the launcher's SYS lines or the start address of +e),
 // however many; an address given twice runs once, at its later place,
-// where its Entry label's name comes from.
+// where its Entry label's name comes from; one whose label the user
+// renamed is no longer an entry point.
 std::vector<uint16_t> analysisEntries(const Workspace& ws);
 
 // At most this many paths are explored beside the runs, of at most
@@ -46,10 +47,5 @@ struct AnalysisOptions {
 // Stopped by its observer, the run under way ends there, no further run
 // begins, and what the runs showed until then is analysed and kept.
 AnalysisReport analyseWorkspace(Workspace& ws, const AnalysisOptions& options = {});
-
-// The same, then the report from the cursor on, "Press any key..." and a
-// wait for a key, which is consumed.  When a run unpacked the program the
-// report ends without the wait: the caller asks what to do with it.
-AnalysisReport runAnalysis(Workspace& ws, const AnalysisOptions& options = {});
 
 }  // namespace morva

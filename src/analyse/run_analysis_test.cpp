@@ -7,10 +7,20 @@
 #include <vector>
 
 #include "machine/run_check.h"
+#include "trace/entry_labels.h"
+#include "trace/labels.h"
 #include "workspace_fixture.h"
 
 namespace morva {
 namespace {
+
+// Each address an entry point with its label, as the start-up makes them.
+void giveEntryPoints(Workspace& ws, const std::vector<uint16_t>& entries) {
+  for (const uint16_t entry : entries) {
+    addLabel(ws.program.labels, entry, "");
+    nameEntryPoint(ws.program, entry);
+  }
+}
 
 class AnalysisEntriesTest : public WorkspaceTest {};
 
@@ -34,7 +44,9 @@ TEST_F(AnalysisEntriesTest, EveryEntryPointRunsOnceAtItsLastPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ws.entryPoints = c.given;
+    clearLabels(ws.program.labels);
+    ws.program.entryPoints.clear();
+    giveEntryPoints(ws, c.given);
     EXPECT_EQ(analysisEntries(ws), c.entries);
   }
 }
@@ -49,7 +61,7 @@ class AnalysisRunsTest : public WorkspaceTest {
     load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
     place(0x1000, {0xE8, 0x4C, 0x00, 0x10}, kClassHexDump);
     place(0x1010, {0x60}, kClassHexDump);
-    ws.entryPoints = {0x1000, 0x1010};
+    giveEntryPoints(ws, {0x1000, 0x1010});
   }
 };
 
@@ -96,27 +108,6 @@ TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
   EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
 }
 
-// lda $d012 / bmi $1010 / rts at $1000; at $1010 a routine (lda #1 / sta
-// $d020 / rts) that only a start with the raster at line 128 or later
-// reaches, and that the trace does not know.
-TEST_F(WorkspaceTest, ThePathsThatFoundCodeAreListedAfterTheReport) {
-  load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
-  place(0x1000, {0xAD, 0x12, 0xD0, 0x30, 0x0B, 0x60}, kClassAsm);
-  place(0x1010, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60}, kClassHexDump);
-  ws.entryPoints = {0x1000};
-  backend.key(" ");
-  const AnalysisReport report = runAnalysis(ws);
-  for (int32_t a = 0x1010; a <= 0x1015; ++a) EXPECT_EQ(readClass(ws, a), kClassAsm) << hex4(a);
-  EXPECT_EQ(report.counts.exploredBytes, 6);
-  std::vector<std::string> rows;
-  for (int r = 1; r <= kRows; ++r) rows.push_back(ws.console.trimmedRow(ws.console.shownPage(), r));
-  const auto listed = std::find(rows.begin(), rows.end(), "paths that found code:");
-  ASSERT_NE(listed, rows.end());
-  EXPECT_EQ(*(listed + 1), "  the raster at line 200: 6 code bytes");
-  // The branch explored after the starts found it known: no line of its own.
-  EXPECT_EQ(*(listed + 2), "");
-}
-
 // A loader that fills the zero page and the stack with zeros and jumps
 // into them: the report says the unpacker went wild, and nothing is
 // offered as the unpacked program.
@@ -130,7 +121,7 @@ TEST_F(WorkspaceTest, AnUnpackerGoneWildIsSaidInTheReport) {
          0xE8, 0xD0, 0xF7,  // inx / bne
          0x4C, 0x00, 0x01},  // jmp $0100
         kClassHexDump);
-  ws.entryPoints = {0x1000};
+  giveEntryPoints(ws, {0x1000});
   AnalysisOptions options;
   const AnalysisReport report = analyseWorkspace(ws, options);
   EXPECT_FALSE(report.unpacked.has_value());

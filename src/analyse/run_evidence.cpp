@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analyse/code_patterns.h"
-#include "console/hex.h"
+#include "text/hex.h"
 #include "machine/run.h"
 #include "trace/instructions.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "trace/instructions.h"
 
 namespace morva {

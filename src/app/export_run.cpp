@@ -13,9 +13,10 @@
 #include "app/progress_line.h"
 #include "core/file_store.h"
 #include "core/input_files.h"
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 #include "core/loader.h"
 #include "core/version.h"
+#include "entry/command_line.h"
 #include "export/assemble.h"
 #include "export/export_format.h"
 #include "export/symbols.h"
@@ -176,34 +177,16 @@ bool isWholeNumber(const std::string& text, int most) {
   return value >= 1 && value <= most;
 }
 
-bool isDecimalAddress(const std::string& text) {
-  if (text.empty() || text.size() > 5) return false;
-  if (!std::all_of(text.begin(), text.end(), [](unsigned char ch) { return std::isdigit(ch) != 0; })) {
-    return false;
-  }
-  return std::stoi(text) < kAddressSpace;
-}
-
-// A MORVA switch: a sign and one of its letters.
-bool isSwitch(const std::string& word) {
-  if (word.size() < 2 || (word[0] != '+' && word[0] != '-')) return false;
-  const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
-  return letter == 'h' || letter == 'b' || letter == 'e' || letter == 'v' || letter == 'a';
-}
-
 // Why a switch's value is refused, or empty.  The values MORVA would take
 // as they are (and then use modulo 64 KiB, or warn about) are refused here.
-std::string switchProblem(const std::string& word) {
-  const std::string lower = lowerCase(word);
-  const std::string key = lower.substr(0, 2);
-  const bool takesValue = key == "-h" || key == "-e" || key == "+b";
-  if (!takesValue) return std::string();
-  const std::string value = word.substr(2);
-  if (value.empty()) {
-    return key == "+b" ? std::string() : word + " needs an address (" + key + "$NNNN or " + key + "NNNNN)";
+std::string switchProblem(const std::string& typed, const SwitchWord& word) {
+  if (!takesAddress(word.key)) return std::string();
+  if (word.form == ValueForm::kNone) {
+    return word.key == "+b" ? std::string()
+                            : typed + " needs an address (" + word.key + "$NNNN or " + word.key + "NNNNN)";
   }
-  if (value[0] == '$' ? isHex4(value.substr(1)) : isDecimalAddress(value)) return std::string();
-  return word + ": the address must be four hex digits after \"$\" or a decimal number from 0 to 65535";
+  if (word.exact) return std::string();
+  return typed + ": the address must be four hex digits after \"$\" or a decimal number from 0 to 65535";
 }
 
 std::string joined(const std::vector<std::string>& words) {
@@ -259,8 +242,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (arg != "--unpack" && !value("--unpack", options.unpackFile)) return false;
     } else if (const std::string_view name = runOptionName(arg); !name.empty()) {
       if (!value(std::string(name), text) || !setRunOption(options.run, name, text, reason)) return false;
-    } else if (isSwitch(arg)) {
-      reason = switchProblem(arg);
+    } else if (const SwitchWord word = readSwitch(arg); !word.key.empty()) {
+      reason = switchProblem(arg, word);
       if (!reason.empty()) return false;
       options.switches.push_back(arg);
     } else if (arg.size() > 1 && arg[0] == '-') {

@@ -8,6 +8,7 @@
 #include "core/loader.h"
 #include "core/regular_file.h"
 #include "machine/cartridge.h"
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -84,16 +85,17 @@ std::string runChoiceProblem(const RunChoice& choice) {
 std::vector<uint16_t> runEntries(const Workspace& ws, const HeadlessStart& start) {
   // The entry points are named Entry00, Entry01, ... in the order they came:
   // first those of -e, then the launcher's SYS lines or the start for +e.
+  // One that lost its name (a later entry point at the same address took
+  // it, or the project renamed it) is no longer an entry point.
   auto entry = [&](int32_t index, uint16_t& address) {
-    const int32_t label = findLabelByName(ws.program.labels, "Entry" + hex2(index));
-    if (label < 0) return false;  // a later entry point at the same address took the name
-    address = wrapAddress(ws.program.labels.records[static_cast<size_t>(label)].address);
+    if (!entryPointHolds(ws.program, static_cast<size_t>(index))) return false;
+    address = ws.program.entryPoints[static_cast<size_t>(index)];
     return true;
   };
   std::vector<uint16_t> entries;
   if (loadedLength(ws.program) == 0) return entries;  // no program byte: nothing to run, as for the analysis
   uint16_t address = 0;
-  const bool afterSwitches = ws.lastEntryIndex >= start.switchEntries;
+  const bool afterSwitches = static_cast<int32_t>(ws.program.entryPoints.size()) > start.switchEntries;
   if (start.launcherScanned && afterSwitches && entry(start.switchEntries, address)) {
     entries.push_back(address);  // BASIC runs the first SYS it meets
   }

@@ -8,7 +8,7 @@
 
 #include "terminal/curses_backend.h"
 #include "app/startup.h"
-#include "console/standard_output.h"
+#include "text/standard_output.h"
 
 int main(int argc, char** argv) {
   // A write past the file-size limit (ulimit -f) fails with EFBIG and is

@@ -5,6 +5,7 @@
 #include "browse/browser.h"
 #include "browse/help.h"
 #include "browse/unpack_offer.h"
+#include "render/tracer_display.h"
 #include "trace/builtin_labels.h"
 #include "entry/command_line.h"
 #include "core/loader.h"
@@ -71,13 +72,15 @@ std::string joinArguments(int argc, char** argv) {
   return withoutLeadingBlanks(line);
 }
 
-void prepareTablesAndSwitches(Workspace& ws) {
+namespace {
+
+// The run state, the fixed tables and the built-in labels.
+void prepareTables(Workspace& ws) {
   // The run state.
   ws.spawnQueue = SpawnQueue{};
   ws.undoAvailable = false;
   release(ws.undoFile);
-  ws.lastEntryIndex = -1;
-  ws.entryPoints.clear();
+  ws.program.entryPoints.clear();
   // Fixed tables; the instruction and token tables are constant data.
   ws.program.memory.clear();
   ws.program.classes.clear();  // kClassWrong
@@ -86,31 +89,36 @@ void prepareTablesAndSwitches(Workspace& ws) {
   loadBuiltinLabels(ws);
   ws.displayPage = kFirstPage;
   ws.console.writeLine();
-  stopOn(ws, parseCommandLine(ws));
 }
 
-void loadAndClassify(Workspace& ws, bool ask) {
-  stopOn(ws, openAndLoadProgram(ws, ask));
+}  // namespace
+
+std::optional<RunStop> prepareTablesAndSwitches(Workspace& ws) {
+  prepareTables(ws);
+  return parseCommandLine(ws);
+}
+
+std::optional<RunStop> loadAndClassify(Workspace& ws, bool ask) {
+  if (std::optional<RunStop> stop = openAndLoadProgram(ws, ask)) return stop;
   for (int64_t a = ws.program.startAddress; a <= ws.program.endAddress; ++a) {
     setClass(ws, static_cast<int32_t>(a & 0xFFFF), kClassHexDump);
   }
+  return std::nullopt;
 }
 
-bool findEntryPoints(Workspace& ws, bool ask) {
-  if (addCartridgeEntries(ws)) return true;
+EntryPointsFound findEntryPoints(Workspace& ws, bool ask) {
+  if (addCartridgeEntries(ws)) return {};
   const int32_t launcher = launcherQuestionAddress(ws.program);
   if (ws.launcherOption == kLauncherNotGiven && launcher != -1) {
     const bool yes = !ask || askYesNo(ws, "BASIC Launcher?");
     ws.launcherOption = !yes ? kLauncherNone : launcher == ws.program.startAddress ? kLauncherAtStart : launcher;
   }
   if (ws.launcherOption != kLauncherNone && ws.launcherOption != kLauncherNotGiven) {
-    stopOn(ws, scanLauncher(ws));
-  } else if (ask || ws.entryOption != kEntryAsk) {
-    selectEntries(ws);
-  } else {
-    return false;
+    return {true, scanLauncher(ws)};
   }
-  return true;
+  if (!ask && ws.entryOption == kEntryAsk) return {false, std::nullopt};
+  selectEntries(ws);
+  return {};
 }
 
 void startOnNextProgram(Workspace& ws) {
@@ -118,15 +126,19 @@ void startOnNextProgram(Workspace& ws) {
   ws.nextProgram.clear();
   // The program left stays a file this run read: nothing is saved over it.
   rememberInput(ws, FileRole::kProgram, programFilePath(typedProgramName(ws)));
-  std::string line = "-e$" + hex4(wrapAddress(ws.nextEntry)) + " +a";
-  if (ws.verbosity != 0) line += " -v" + std::to_string(ws.verbosity);
-  // The name goes on the command line where it reads back as one word
-  // that is no switch, and is shown with the flags then.
+  std::vector<SwitchWord> switches = {entrySwitch(wrapAddress(ws.nextEntry)), analysisSwitch()};
+  if (ws.verbosity != 0) switches.push_back(verbositySwitch(ws.verbosity));
+  // The name is shown with the flags where a command line could hold it:
+  // one word that is no switch.
   const bool asWord = program.find(' ') == std::string::npos && program[0] != '+' && program[0] != '-';
-  ws.commandLine = asWord ? line + " " + program : line;
+  if (asWord) switches.push_back(fileWord(program));
+  // The switches as a command line would give them, for the export's header.
+  ws.commandLine.clear();
+  for (const SwitchWord& word : switches) ws.commandLine += (ws.commandLine.empty() ? "" : " ") + word.typed;
   ws.program.comments.clear();
   ws.console.clearScreen();
-  prepareTablesAndSwitches(ws);
+  prepareTables(ws);
+  applySwitches(ws, switches);
   ws.typedFileName = program;
   ws.fileName = upperCase(program);
 }
@@ -139,14 +151,14 @@ int runMorva(Workspace& ws) {
   writeBanner(con);
   if (withoutLeadingBlanks(ws.commandLine) == kHelpSwitch) showHelpText(ws);
 
-  prepareTablesAndSwitches(ws);
+  stopOn(ws, prepareTablesAndSwitches(ws));
   if (ws.fileName.empty()) {
     ws.typedFileName = con.readTypedLine("Filename: ").text;
     ws.fileName = upperCase(ws.typedFileName);
   }
   for (;;) {
-    loadAndClassify(ws, true);
-    findEntryPoints(ws, true);
+    stopOn(ws, loadAndClassify(ws, true));
+    stopOn(ws, findEntryPoints(ws, true).stop);
     con.writeLine();
 
     if (ws.verbosity >= 2) {
@@ -158,10 +170,7 @@ int runMorva(Workspace& ws) {
     if (Backend* backend = con.backend()) backend->readCtrlCAsEsc();
     stopOn(ws, runTracer(ws).stop);
     if (ws.analyseOption) {
-      AnalysisProgressRow progress(con);
-      AnalysisOptions options;
-      options.observer = &progress;
-      const AnalysisReport report = runAnalysis(ws, options);
+      const AnalysisReport report = runAnalysis(ws);
       labelSymbols(ws.program);
       if (report.unpacked) offerUnpacked(ws, *report.unpacked);
     }

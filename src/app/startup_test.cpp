@@ -139,17 +139,50 @@ TEST_F(StartupTest, BannerTablesSwitchesAndLoadComeBeforeTheLauncherQuestion) {
   EXPECT_GE(findLabelByName(ws->program.labels, "kCHROUT"), 0);
 }
 
+// Going on with an unpacked program starts on it as "-e$XXXX +a" (and the
+// verbosity kept) would: the same options, the same rows of flags, the
+// same switches for the export's header; a name a command line could not
+// hold as one word is not among the flags, and is the program all the same.
+TEST_F(StartupTest, StartingOnAnUnpackedProgramTakesItsEntryAndTheAnalysis) {
+  struct Case {
+    const char* program;
+    int verbosity;
+    const char* switches;
+    std::vector<std::string> flags;
+  } cases[] = {
+      {"unpacked.prg", 0, "-e$C0DE +a unpacked.prg",
+       {"Command line flags:", "  ML Entry point at $c0de", "  Analysis after the trace", "  File: UNPACKED.PRG", "",
+        ""}},
+      {"my game.prg", 2, "-e$C0DE +a -v2",
+       {"Command line flags:", "  ML Entry point at $c0de", "  Analysis after the trace", "  Verbose setting: 2", "",
+        ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    ws->nextProgram = c.program;
+    ws->nextEntry = 0xC0DE;
+    ws->verbosity = c.verbosity;
+    startOnNextProgram(*ws);
+    EXPECT_EQ(ws->commandLine, c.switches);
+    EXPECT_EQ(ws->typedFileName, c.program);
+    EXPECT_EQ(ws->program.entryPoints, std::vector<uint16_t>{0xC0DE});
+    EXPECT_EQ(ws->entryOption, kEntryGiven);
+    EXPECT_TRUE(ws->analyseOption);
+    EXPECT_EQ(ws->verbosity, c.verbosity);
+    const std::vector<std::string> all = rows();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.begin() + 1 + static_cast<long>(c.flags.size())), c.flags);
+  }
+}
+
 TEST_F(StartupTest, RunStateIsResetFirst) {
   put("game.prg", kCodeAt1000);
-  ws->lastEntryIndex = 7;
-  ws->entryPoints = {0x2000, 0x3000};
+  ws->program.entryPoints = {0x2000, 0x3000};
   ws->undoAvailable = 1;
   pushSpawn(*ws, 0x2000, "S");
   ws->program.memory[0x3000] = 0x55;
   ws->program.classes[0x3000] = kClassAsm;
   run("+e game.prg");  // stops at the tracer's closing wait
-  EXPECT_EQ(ws->lastEntryIndex, 0);
-  EXPECT_EQ(ws->entryPoints, std::vector<uint16_t>{0x1000});
+  EXPECT_EQ(ws->program.entryPoints, std::vector<uint16_t>{0x1000});
   EXPECT_EQ(ws->undoAvailable, 0);
   EXPECT_EQ(ws->program.memory[0x3000], 0);
   EXPECT_EQ(ws->program.classes[0x3000], kClassWrong);

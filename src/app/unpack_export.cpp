@@ -7,7 +7,7 @@
 #include "app/export_run.h"
 #include "app/machine_run.h"
 #include "core/file_store.h"
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 #include "export/export_format.h"
 
 namespace morva {

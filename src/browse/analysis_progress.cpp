@@ -1,6 +1,7 @@
 #include "browse/analysis_progress.h"
 
 #include <string>
+#include <vector>
 
 #include "browse/prompt.h"
 #include "console/colours.h"
@@ -40,6 +41,29 @@ bool AnalysisProgressRow::stopAnalysis(const AnalysisProgress& progress) {
 void AnalysisProgressRow::analysisEnded() {
   if (shown_) writeRow48(con_, std::string());
   shown_ = false;
+}
+
+AnalysisReport runAnalysis(Workspace& ws) {
+  Console& con = ws.console;
+  AnalysisProgressRow progress(con);
+  AnalysisOptions options;
+  options.observer = &progress;
+  AnalysisReport report = analyseWorkspace(ws, options);
+  con.writeLine();
+  for (const std::string& line : report.lines()) {
+    for (const std::string& row : screenLines(line)) con.writeLine(row);
+  }
+  for (const std::string& line : report.exploredLines()) {
+    for (const std::string& row : screenLines(line)) con.writeLine(row);
+  }
+  const std::vector<std::string> shown = screenReport(report.screen);
+  if (!shown.empty()) con.writeLine();
+  for (const std::string& line : shown) con.writeLine(line);
+  con.writeLine();
+  if (report.unpacked) return report;  // the caller asks what to do with it
+  con.writeLine("Press any key...");
+  con.waitKey();
+  return report;
 }
 
 }  // namespace morva

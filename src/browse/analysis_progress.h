@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analyse/analysis.h"
+#include "analyse/run_analysis.h"
 #include "console/console.h"
 
 namespace morva {
@@ -22,5 +23,11 @@ class AnalysisProgressRow final : public AnalysisObserver {
   Console& con_;
   bool shown_ = false;
 };
+
+// The analysis with its progress on row 48, then its report from the
+// cursor on, "Press any key..." and a wait for a key, which is consumed.
+// When a run unpacked the program the report ends without the wait: the
+// caller asks what to do with it.
+AnalysisReport runAnalysis(Workspace& ws);
 
 }  // namespace morva

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "browse/prompt.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/file_store.h"
 #include "core/loader.h"
 #include "entry/command_line.h"

@@ -5,7 +5,7 @@
 #include "browse/export_menu.h"
 #include "browse/prompt.h"
 #include "browse/unsaved_work.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/file_store.h"
 #include "project/region_file.h"
 

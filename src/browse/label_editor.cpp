@@ -1,8 +1,10 @@
 #include "browse/label_editor.h"
 
 #include <string>
+#include <vector>
 
 #include "browse/prompt.h"
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -19,6 +21,28 @@ void clearMenu(Console& con) {
 
 void refuseAddress(Workspace& ws, const std::string& answer) {
   showMessage(ws, "Address '" + answer + "' is not four hex digits");
+}
+
+// An entry point is one while its label stands at it under its name
+// (Entry00, Entry01, ...), as the project file keeps it: an edit or a
+// delete that takes the name away ends it, and row 48 says so.
+void sayLostEntryPoint(Workspace& ws, const std::vector<bool>& heldBefore) {
+  for (size_t k = 0; k < heldBefore.size(); ++k) {
+    if (heldBefore[k] && !entryPointHolds(ws.program, k)) {
+      std::string message = "$";
+      message += hex4(ws.program.entryPoints[k]);
+      message += " is no longer an entry point: its label is no longer ";
+      message += entryPointName(k);
+      showMessage(ws, message);
+      return;
+    }
+  }
+}
+
+std::vector<bool> heldNow(const Program& program) {
+  std::vector<bool> held(program.entryPoints.size());
+  for (size_t k = 0; k < held.size(); ++k) held[k] = entryPointHolds(program, k);
+  return held;
 }
 
 void createLabel(Workspace& ws) {
@@ -65,8 +89,10 @@ void editLabel(Workspace& ws) {
       return;
     }
   }
+  const std::vector<bool> heldBefore = heldNow(ws.program);
   if (!name.empty()) ws.program.labels.records[static_cast<size_t>(index)].name = makeLabelName(name);
   if (address != p) moveLabel(ws.program.labels, index, address);
+  sayLostEntryPoint(ws, heldBefore);
 }
 
 void deleteLabelAt(Workspace& ws) {
@@ -75,7 +101,10 @@ void deleteLabelAt(Workspace& ws) {
   con.writeLine(kFortyBlanks);
   con.locate(kPromptRow, 1);
   const int32_t p = promptAddress(ws, "Address/Label to delete: ");
-  if (p != -1) deleteLabel(ws.program.labels, findLabelByAddress(ws.program.labels, p));
+  if (p == -1) return;
+  const std::vector<bool> heldBefore = heldNow(ws.program);
+  deleteLabel(ws.program.labels, findLabelByAddress(ws.program.labels, p));
+  sayLostEntryPoint(ws, heldBefore);
 }
 
 }  // namespace

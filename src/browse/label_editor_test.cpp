@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "browse_fixture.h"
+#include "trace/entry_labels.h"
 
 namespace morva {
 namespace {
@@ -100,6 +101,40 @@ TEST_F(LabelEditorTest, CreateEditDeleteAndRefusals) {
     }
     expectSortedAndFound();
   }
+}
+
+// An entry point lasts while its label keeps its name, as the project
+// file keeps it: renaming, moving or deleting Entry00 ends it with a
+// message, and the analysis no longer starts there.
+TEST_F(LabelEditorTest, AnEntryPointEndsWhenItsLabelLosesItsName) {
+  const char* const lost = "$080D is no longer an entry point: its label is no longer Entry00";
+  const EditCase cases[] = {
+      {"rename", {"e", "=Entry00", "=main", "="}, {}, lost},
+      {"move", {"e", "=Entry00", "=", "=0900"}, {}, lost},
+      {"delete", {"d", "=Entry00"}, {}, lost},
+      {"move the other one", {"e", "=Entry01", "=", "=0B00"}, {},
+       "$0A00 is no longer an entry point: its label is no longer Entry01"},
+  };
+  auto twoEntryPoints = [&] {
+    ws.program.entryPoints.clear();
+    clearLabels(ws.program.labels);
+    label(0x080D, "S080D");
+    label(0x0A00, "S0A00");
+    nameEntryPoint(ws.program, 0x080D);
+    nameEntryPoint(ws.program, 0x0A00);
+  };
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    twoEntryPoints();
+    edit(c.keys);
+    EXPECT_EQ(row(48), c.row48);
+    EXPECT_EQ(heldEntryPoints(ws.program).size(), 1u);
+  }
+  // Renamed to its own name: it stays, and nothing is said.
+  twoEntryPoints();
+  edit({"e", "=Entry01", "=Entry01", "="});
+  EXPECT_EQ(heldEntryPoints(ws.program), (std::vector<uint16_t>{0x080D, 0x0A00}));
+  EXPECT_NE(row(48), "$0A00 is no longer an entry point: its label is no longer Entry01");
 }
 
 // $0900-$091F runs at $C000: a run address the rows show names the row.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "browse/prompt.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/input_files.h"
 #include "trace/label_import.h"
 

@@ -1,7 +1,7 @@
 #include "browse/line_editor.h"
 
 #include "browse/prompt.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace morva {
 

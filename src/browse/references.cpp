@@ -8,7 +8,7 @@
 #include "browse/follow.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "render/asm_row.h"
 #include "render/page.h"
 #include "trace/labels.h"

@@ -7,7 +7,7 @@
 #include "browse/follow.h"
 #include "browse/line_editor.h"
 #include "browse/prompt.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "render/page.h"
 
 namespace morva {

@@ -15,6 +15,8 @@
 #include "export/symbols.h"
 #include "project/undo_file.h"
 #include "render/page.h"
+#include "render/tracer_display.h"
+#include "trace/entry_labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
@@ -83,6 +85,8 @@ bool readUndoFile(Workspace& ws, std::string& reason) {
   ws.program.regions = ws.undoRegions;
   ws.program.addressEvidence = std::move(ws.undoEvidence);
   ws.undoEvidence = AddressEvidence{};
+  // The labels before may have been a project's: the entry points are theirs.
+  ws.program.entryPoints = entryPointsFromLabels(ws.program.labels);
   std::remove(kUndoFileName);
   release(ws.undoFile);
   ws.undoAvailable = false;
@@ -130,10 +134,7 @@ std::string undoneMessage(const UndoNote& note) {
 
 void analyseInteractive(Workspace& ws, BrowserState& state) {
   if (!saveUndoFirst(ws, "; nothing analysed")) return;
-  AnalysisProgressRow progress(ws.console);
-  AnalysisOptions options;
-  options.observer = &progress;
-  const AnalysisReport report = runAnalysis(ws, options);
+  const AnalysisReport report = runAnalysis(ws);
   labelSymbols(ws.program);
   ws.undoAvailable = true;
   state.undo = UndoNote{-1, 0};

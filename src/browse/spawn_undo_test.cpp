@@ -10,6 +10,8 @@
 #include "browse_fixture.h"
 #include "hang_guard.h"
 #include "project/undo_file.h"
+#include "trace/entry_labels.h"
+#include "trace/labels.h"
 #include "trace/spawn_queue.h"
 #include "trace/tracer.h"
 
@@ -96,6 +98,19 @@ struct UndoMessageCase {
   bool unsaved = false;  // work is left that Esc asks about: the comment, the first trace
 };
 
+// A project loaded after the trace brought its own entry points; undo
+// takes its labels back, and with them the entry points they name.
+TEST_F(SpawnTest, UndoGivesBackTheEntryPointsOfTheLabelsBefore) {
+  nameEntryPoint(ws.program, 0x1000);  // "start" becomes Entry00
+  spawnAt("$1100");
+  clearLabels(ws.program.labels);  // the project's labels, as loading it leaves them
+  label(0x1110, "Entry00");
+  ws.program.entryPoints = {0x1110};
+  undoSpawn(ws, state);
+  EXPECT_EQ(labelName(0x1000), "Entry00");
+  EXPECT_EQ(heldEntryPoints(ws.program), std::vector<uint16_t>{0x1000});
+}
+
 TEST_F(SpawnTest, UndoSaysWhatItTookBack) {
   // "a" "a" types the spawn address; the space closes the tracer's summary.
   const std::vector<std::string> spawn1100 = {"a", "a", "=$1100", " "};
@@ -178,7 +193,7 @@ TEST_F(SpawnTest, AnalysisFindsCodeThatRunsElsewhereAndUndoTakesItBack) {
   place(0x1000, {0xA2, 0x07, 0xBD, 0x20, 0x10, 0x9D, 0x00, 0xC0, 0xCA, 0x10, 0xF7, 0x20, 0x00, 0xC0, 0x60},
         kClassHexDump);
   place(0x1020, {0xA9, 0x01, 0x8D, 0x20, 0xD0, 0x60, 0xEA, 0xEA}, kClassHexDump);
-  ws.entryPoints = {0x1000};
+  nameEntryPoint(ws.program, 0x1000);  // "start" becomes Entry00
   const std::vector<Region> before = {{0x1100, 0x1107, 0x2000}};
   ws.program.regions = before;
   script({" "});
@@ -195,7 +210,10 @@ TEST_F(SpawnTest, EscStopsTheAnalysisWhichKeepsWhatItFoundUntilThen) {
   // the whole budget, $1160 an rts; neither traced.
   place(0x1150, {0xE8, 0x4C, 0x50, 0x11}, kClassHexDump);
   place(0x1160, {0x60}, kClassHexDump);
-  ws.entryPoints = {0x1150, 0x1160};
+  for (const uint16_t entry : {0x1150, 0x1160}) {
+    addLabel(ws.program.labels, entry, "");
+    nameEntryPoint(ws.program, entry);
+  }
   const Snapshot before = snapshot();
   backend.keepFrames = true;
   backend.clockMs = 1000;     // a frame is due

@@ -2,7 +2,7 @@
 
 #include "browse/export_menu.h"
 #include "core/file_store.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/loader.h"
 #include "export/export_format.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/keys.h"
 
 namespace morva {

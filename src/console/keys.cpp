@@ -1,8 +1,8 @@
 #include "console/keys.h"
 
-#include "console/cp437.h"
-#include "console/hex.h"
-#include "console/visible_text.h"
+#include "text/cp437.h"
+#include "text/hex.h"
+#include "text/visible_text.h"
 
 namespace morva {
 

@@ -1,6 +1,6 @@
 #include "console/scripted_backend.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/keys.h"
 
 namespace morva {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "core/disk_pick.h"
 
 namespace morva {

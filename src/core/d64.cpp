@@ -7,7 +7,7 @@
 #include <iterator>
 #include <span>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/t64.h"
 #include "core/workspace.h"
 

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/regular_file.h"
 
 namespace morva {

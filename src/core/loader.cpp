@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "core/crt.h"
 #include "core/d64.h"
 #include "core/disk_pick.h"

@@ -136,6 +136,11 @@ struct Program {
   bool loadedWithoutHeader = false;
 
   LabelTable labels;
+  // The address of every entry point, in the order they came: index k is
+  // named "Entry" + hex2(k) in labels (the names repeat after 256).  An
+  // entry point whose label no longer has that name (a later one at the
+  // same address took it, or the user renamed it) is no longer one.
+  std::vector<uint16_t> entryPoints;
   // The user's notes, one per address (0 to 65535), UTF-8 text without line breaks.
   std::map<uint16_t, std::string> comments;
   // The regions that run elsewhere, by first address, none overlapping.

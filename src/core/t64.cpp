@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/hex.h"
+#include "text/hex.h"
 
 namespace morva {
 

@@ -8,8 +8,8 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/exit_status.h"
-#include "console/hex.h"
+#include "text/exit_status.h"
+#include "text/hex.h"
 #include "console/keys.h"
 #include "core/crt.h"
 #include "core/held_file.h"
@@ -59,10 +59,6 @@ struct Workspace {
   // The project, comment and label files read since the start: no save or
   // export is written over one of them (core/input_files).
   std::vector<InputFile> inputFiles;
-  int32_t lastEntryIndex = -1;
-  // The address of every entry point, in the order they came (index k is
-  // the one first named "Entry" + hex2(k); the names repeat after 256).
-  std::vector<uint16_t> entryPoints;
   SpawnQueue spawnQueue;
   // Set when the user goes on with the program that the analysis's run
   // unpacked: MORVA starts again on that file, with its entry as -e gives one.

@@ -67,7 +67,7 @@ TEST(Workspace, StartsEmpty) {
   EXPECT_EQ(ws->startOption, -1);
   EXPECT_EQ(ws->launcherOption, -3);
   EXPECT_EQ(ws->entryOption, -2);
-  EXPECT_EQ(ws->lastEntryIndex, -1);
+  EXPECT_TRUE(ws->program.entryPoints.empty());
   EXPECT_EQ(ws->selectionStart, -1);
   EXPECT_EQ(ws->selectionEnd, -1);
   EXPECT_EQ(ws->program.labels.count, 0);

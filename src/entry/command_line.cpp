@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "entry/entry_points.h"
 
@@ -47,29 +48,20 @@ const char* const kUsage[] = {
 
 bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-// How the value of a switch is written after its two letters.
-enum class ValueForm { kNone, kHex, kDecimal };
-
-ValueForm valueForm(const std::string& word) {
-  if (word.size() <= 2) return ValueForm::kNone;
-  return word[2] == '$' ? ValueForm::kHex : ValueForm::kDecimal;
+// Digits alone, from 0 to 65535.
+bool isDecimalAddress(const std::string& text) {
+  if (text.empty() || text.size() > 5) return false;
+  if (!std::all_of(text.begin(), text.end(), isDigit)) return false;
+  return std::stoi(text) < kAddressSpace;
 }
 
-// The (up to) four characters after the "$" of a hex switch value.
-std::string hexDigits(const std::string& word) { return word.substr(3, 4); }
-
-// The address of a switch with a value: "$" and hex digits, or decimal.
-int32_t switchAddress(const std::string& word, ValueForm form) {
-  return form == ValueForm::kHex ? parseHex4(hexDigits(word)) : switchDecimalValue(word.substr(2));
-}
-
-void handleWord(Workspace& ws, const std::string& word, const std::string& typed) {
+void handleWord(Workspace& ws, const SwitchWord& word) {
   Console& con = ws.console;
-  const std::string key = word.substr(0, 2);
-  const ValueForm form = valueForm(word);
+  const std::string& key = word.key;
+  const ValueForm form = word.form;
 
   if (key == "-v" || key == "+v") {
-    ws.verbosity = std::clamp(switchDecimalValue(word.substr(2)), 0, 4);
+    ws.verbosity = std::clamp(word.number, 0, 4);
     con.write("  Verbose setting:");
     con.writeNumber(ws.verbosity);
     con.writeLine();
@@ -81,7 +73,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("WARNING:  -h switch requires address");
       return;
     }
-    ws.startOption = switchAddress(word, form);
+    ws.startOption = word.address;
     con.writeLine("  Starting Address at $" + hex4(ws.startOption));
   } else if (key == "+b") {
     if (form == ValueForm::kNone) {
@@ -89,7 +81,7 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
       con.writeLine("  BASIC header at SA");
       return;
     }
-    ws.launcherOption = switchAddress(word, form);
+    ws.launcherOption = word.address;
     con.writeLine("  BASIC header at $" + hex4(ws.launcherOption));
   } else if (key == "-b") {
     ws.launcherOption = kLauncherNone;
@@ -107,23 +99,81 @@ void handleWord(Workspace& ws, const std::string& word, const std::string& typed
     }
     bool made;
     if (form == ValueForm::kHex) {
-      const std::string digits = hexDigits(word);
-      con.writeLine("  ML Entry point at $" + digits);
-      made = addEntryPoint(ws, parseHex4(digits), digits);
+      con.writeLine("  ML Entry point at $" + word.hexDigits);
+      made = addEntryPoint(ws, word.address, word.hexDigits);
     } else {
-      const int32_t value = switchDecimalValue(word.substr(2));
-      con.writeLine("  ML Entry point at $" + hex4(value));
-      made = addEntryPoint(ws, value, word.substr(2));
+      con.writeLine("  ML Entry point at $" + hex4(word.address));
+      made = addEntryPoint(ws, word.address, word.value);
     }
     if (made && ws.entryOption != kEntryAtStart) ws.entryOption = kEntryGiven;
   } else {
-    ws.typedFileName = typed;
-    ws.fileName = upperCase(typed);
+    ws.typedFileName = word.typed;
+    ws.fileName = upperCase(word.typed);
     con.writeLine("  File: " + ws.fileName);
   }
 }
 
 }  // namespace
+
+SwitchWord readSwitch(const std::string& typed) {
+  SwitchWord word;
+  word.typed = typed;
+  const std::string lower = lowerCase(typed);
+  if (lower.size() < 2 || (lower[0] != '+' && lower[0] != '-')) return word;
+  if (std::string_view("hbeva").find(lower[1]) == std::string_view::npos) return word;
+  word.key = lower.substr(0, 2);
+  if (lower.size() == 2) return word;
+  word.value = lower.substr(2);
+  word.number = switchDecimalValue(word.value);
+  if (lower[2] == '$') {
+    word.form = ValueForm::kHex;
+    word.hexDigits = lower.substr(3, 4);
+    word.address = parseHex4(word.hexDigits);
+    word.exact = isHex4(typed.substr(3));
+  } else {
+    word.form = ValueForm::kDecimal;
+    word.address = word.number;
+    word.exact = isDecimalAddress(word.value);
+  }
+  return word;
+}
+
+bool takesAddress(const std::string& key) { return key == "-h" || key == "-e" || key == "+b"; }
+
+SwitchWord entrySwitch(uint16_t address) {
+  SwitchWord word;
+  word.typed = "-e$" + hex4(address);
+  word.key = "-e";
+  word.form = ValueForm::kHex;
+  word.hexDigits = lowerCase(hex4(address));  // as readSwitch reads them
+  word.value = "$" + word.hexDigits;
+  word.address = address;
+  word.exact = true;
+  return word;
+}
+
+SwitchWord analysisSwitch() {
+  SwitchWord word;
+  word.typed = word.key = "+a";
+  return word;
+}
+
+SwitchWord verbositySwitch(int verbosity) {
+  SwitchWord word;
+  word.value = std::to_string(verbosity);
+  word.typed = "-v" + word.value;
+  word.key = "-v";
+  word.form = ValueForm::kDecimal;
+  word.address = word.number = verbosity;
+  word.exact = true;
+  return word;
+}
+
+SwitchWord fileWord(const std::string& name) {
+  SwitchWord word;
+  word.typed = name;
+  return word;
+}
 
 int32_t switchDecimalValue(const std::string& text) {
   size_t i = 0;
@@ -163,8 +213,9 @@ std::vector<std::string> splitWords(const std::string& line) {
   return words;
 }
 
-std::optional<RunStop> parseCommandLine(Workspace& ws) {
-  Console& con = ws.console;
+namespace {
+
+void resetOptions(Workspace& ws) {
   ws.fileName.clear();
   ws.typedFileName.clear();
   ws.verbosity = 0;
@@ -172,20 +223,33 @@ std::optional<RunStop> parseCommandLine(Workspace& ws) {
   ws.launcherOption = kLauncherNotGiven;
   ws.entryOption = kEntryAsk;
   ws.analyseOption = false;
+}
 
+}  // namespace
+
+void applySwitches(Workspace& ws, const std::vector<SwitchWord>& words) {
+  Console& con = ws.console;
+  resetOptions(ws);
+  if (!words.empty()) con.writeLine("Command line flags:");
+  for (const SwitchWord& word : words) handleWord(ws, word);
+  con.writeLine();
+  con.writeLine();
+}
+
+std::optional<RunStop> parseCommandLine(Workspace& ws) {
   const size_t first = ws.commandLine.find_first_not_of(' ');
   const std::string line = first == std::string::npos ? std::string() : ws.commandLine.substr(first);
 
   if (line == "-?") {
-    writeUsage(con);
+    resetOptions(ws);
+    writeUsage(ws.console);
     return RunStop{"", kExitOk};
   }
 
   // Switches are read lower-cased; a file name keeps the case it was typed in.
-  if (!line.empty()) con.writeLine("Command line flags:");
-  for (const std::string& word : splitWords(line)) handleWord(ws, lowerCase(word), word);
-  con.writeLine();
-  con.writeLine();
+  std::vector<SwitchWord> words;
+  for (const std::string& word : splitWords(line)) words.push_back(readSwitch(word));
+  applySwitches(ws, words);
   return std::nullopt;
 }
 

@@ -101,7 +101,7 @@ TEST_P(SwitchTableTest, SetsOptionsAndEchoes) {
   EXPECT_EQ(ws->entryOption, c.entryOption);
   EXPECT_EQ(ws->fileName, c.fileName);
   EXPECT_EQ(waitingAddresses(*ws), c.entries);
-  EXPECT_EQ(ws->lastEntryIndex, static_cast<int32_t>(c.entries.size()) - 1);
+  EXPECT_EQ(ws->program.entryPoints.size(), c.entries.size());
 
   std::vector<std::string> rows;
   const int echoed = ws->console.cursorRow() - 3;  // two empty rows close the report
@@ -245,6 +245,52 @@ TEST(SwitchDecimalValueTest, ReadsLikeVal) {
       {"-99999999999999999999", -1000000000},
   };
   for (const DecimalCase& c : cases) EXPECT_EQ(switchDecimalValue(c.text), c.value) << c.text;
+}
+
+// One reading of a word serves MORVA's options and morva-export's check:
+// which switch, how its value is written, the address it gives, and
+// whether it is written exactly (what morva-export insists on).
+TEST(ReadSwitchTest, KeyFormAddressAndExactness) {
+  struct Case {
+    const char* word;
+    const char* key;
+    ValueForm form;
+    int32_t address;
+    bool exact;
+  } cases[] = {
+      {"-e$C000", "-e", ValueForm::kHex, 0xC000, true},
+      {"-E$c000", "-e", ValueForm::kHex, 0xC000, true},
+      {"-e$C0", "-e", ValueForm::kHex, parseHex4("C0"), false},
+      {"-e$C0001", "-e", ValueForm::kHex, 0xC000, false},
+      {"-h2049", "-h", ValueForm::kDecimal, 2049, true},
+      {"-h65536", "-h", ValueForm::kDecimal, 65536, false},
+      {"-h2.5", "-h", ValueForm::kDecimal, 3, false},
+      {"+b", "+b", ValueForm::kNone, 0, false},
+      {"-V3", "-v", ValueForm::kDecimal, 3, true},
+      {"+a", "+a", ValueForm::kNone, 0, false},
+      {"-x", "", ValueForm::kNone, 0, false},
+      {"game.prg", "", ValueForm::kNone, 0, false},
+      {"-", "", ValueForm::kNone, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const SwitchWord word = readSwitch(c.word);
+    EXPECT_EQ(word.key, c.key);
+    EXPECT_EQ(word.form, c.form);
+    EXPECT_EQ(word.address, c.address);
+    EXPECT_EQ(word.exact, c.exact);
+  }
+}
+
+// The switches made as values are what reading the words a user would
+// type gives, field by field.
+TEST(ReadSwitchTest, SwitchesAsValuesReadAsTheirWords) {
+  const SwitchWord made[] = {entrySwitch(0xC0DE), entrySwitch(0x0000), analysisSwitch(), verbositySwitch(3),
+                             fileWord("Game.prg")};
+  for (const SwitchWord& word : made) {
+    SCOPED_TRACE(word.typed);
+    EXPECT_TRUE(word == readSwitch(word.typed));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "trace/entry_labels.h"
 #include "trace/labels.h"
 #include "trace/spawn_queue.h"
 
@@ -21,15 +22,7 @@ bool addEntryPoint(Workspace& ws, int32_t address, const std::string& typed) {
     return false;
   }
   pushSpawn(ws, address, "S");
-  ++ws.lastEntryIndex;
-  ws.entryPoints.push_back(static_cast<uint16_t>(address));
-  // Whatever label stands here (the one just queued, a built-in name, the
-  // launcher, an earlier entry point) takes the entry point's name.
-  const int32_t index = findLabelByAddress(ws.program.labels, address);
-  if (index >= 0) {
-    ws.program.labels.records[static_cast<size_t>(index)].name =
-        makeLabelName("Entry" + hex2(ws.lastEntryIndex));
-  }
+  nameEntryPoint(ws.program, static_cast<uint16_t>(address));
   return true;
 }
 

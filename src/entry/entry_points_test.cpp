@@ -37,7 +37,7 @@ class EntryPointTest : public ::testing::Test {
 TEST_F(EntryPointTest, QueuesTheAddressAndNamesItEntry) {
   EXPECT_TRUE(addEntryPoint(*ws, 0x1000));
   EXPECT_EQ(waitingAddresses(*ws), std::vector<int32_t>{0x1000});
-  EXPECT_EQ(ws->lastEntryIndex, 0);
+  EXPECT_EQ(ws->program.entryPoints.size(), 1u);
   EXPECT_EQ(labelAt(0x1000), "Entry00");
   EXPECT_EQ(findLabelByName(ws->program.labels, "S1000"), -1);  // the queue's name never survives
   EXPECT_EQ(ws->console.cursorRow(), 1);                // no output of its own
@@ -60,7 +60,7 @@ TEST_F(EntryPointTest, NamesCountInHexAndStartAgainAfter256) {
   EXPECT_EQ(labelAt(0x2000 + 10), "Entry0A");
   EXPECT_EQ(labelAt(0x2000 + 255), "EntryFF");
   EXPECT_EQ(labelAt(0x2000 + 256), "Entry00");
-  EXPECT_EQ(ws->lastEntryIndex, 256);
+  EXPECT_EQ(ws->program.entryPoints.size(), 257u);
 }
 
 TEST_F(EntryPointTest, AddressesOutsideTheC64AreRefusedWithWhatWasTyped) {
@@ -85,7 +85,7 @@ TEST_F(EntryPointTest, AddressesOutsideTheC64AreRefusedWithWhatWasTyped) {
     EXPECT_EQ(ws->program.labels.count, labels);
   }
   EXPECT_EQ(waitingSpawns(*ws), 0);
-  EXPECT_EQ(ws->lastEntryIndex, -1);
+  EXPECT_TRUE(ws->program.entryPoints.empty());
   EXPECT_TRUE(addEntryPoint(*ws, 0));
   EXPECT_TRUE(addEntryPoint(*ws, 0xFFFF));
   EXPECT_EQ(waitingAddresses(*ws), (std::vector<int32_t>{0x0000, 0xFFFF}));
@@ -109,7 +109,7 @@ TEST_P(SelectEntriesTest, AsksOrTakesTheStartAddress) {
   for (const std::string& k : c.keys) backend.key(k);
   selectEntries(*ws);
   EXPECT_EQ(waitingAddresses(*ws), c.queue);
-  EXPECT_EQ(ws->lastEntryIndex, static_cast<int32_t>(c.queue.size()) - 1);
+  EXPECT_EQ(ws->program.entryPoints.size(), c.queue.size());
   if (!c.queue.empty()) {
     EXPECT_EQ(labelAt(c.queue.front()), "Entry00");
   }

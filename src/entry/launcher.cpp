@@ -66,7 +66,7 @@ bool markToEndFlag(Workspace& ws, int32_t s) {
     // grows: for every frame the terminal shows, and for the last byte.
     if (found || q == last || con.frameDue()) {
       con.locate(row, 1);
-      showClassRanges(ws);
+      for (const std::string& classRow : classRangeRows(ws.program)) con.writeLine(classRow);
       con.flush();
     }
     if (found) return true;
@@ -80,7 +80,7 @@ void addSysEntries(Workspace& ws, int32_t s) {
   Console& con = ws.console;
   con.writeLine();
   con.writeLine("Scanning for SYS entry points...");
-  const int32_t entriesBefore = ws.lastEntryIndex;
+  const size_t entriesBefore = ws.program.entryPoints.size();
   announceLine(con, readWord(ws, s + 2));
   int64_t p = int64_t{s} + 4;
   const int64_t walkEnd = int64_t{s} + kWalkLimit;
@@ -143,7 +143,7 @@ void addSysEntries(Workspace& ws, int32_t s) {
       p += 5;
     }
   }
-  if (ws.lastEntryIndex == entriesBefore) {
+  if (ws.program.entryPoints.size() == entriesBefore) {
     con.writeLine("ERROR:  No SYS command found in BASIC segment.");
   }
 }

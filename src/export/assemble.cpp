@@ -16,7 +16,7 @@
 #include <iterator>
 #include <vector>
 
-#include "console/hex.h"
+#include "text/hex.h"
 
 namespace morva {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "export/symbols.h"
-#include "console/cp437.h"
-#include "console/hex.h"
+#include "text/cp437.h"
+#include "text/hex.h"
 #include "core/version.h"
 #include "core/workspace.h"
 #include "export/label_names.h"
 #include "export/listing_walk.h"
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 #include "render/data_rows.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"

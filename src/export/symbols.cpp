@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "render/asm_row.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"

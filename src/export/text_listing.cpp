@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "console/hex.h"
+#include "text/cp437.h"
+#include "text/hex.h"
 #include "export/listing_walk.h"
 
 namespace morva {

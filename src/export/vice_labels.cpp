@@ -1,6 +1,6 @@
 #include "export/vice_labels.h"
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "export/label_names.h"
 
 namespace morva {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "machine/run.h"
 
 namespace morva {

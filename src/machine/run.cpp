@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "machine/c64_machine.h"
 #include "machine/ram_bus.h"
 #include "machine/rom_calls.h"

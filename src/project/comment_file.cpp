@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "console/cp437.h"
-#include "console/visible_text.h"
+#include "text/cp437.h"
+#include "text/visible_text.h"
 #include "core/input_files.h"
 #include "core/regular_file.h"
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
 
 namespace morva {
 namespace {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/regular_file.h"
+#include "trace/entry_labels.h"
 
 namespace morva {
 
@@ -81,6 +82,8 @@ bool loadProject(Workspace& ws, const std::string& name, std::string& message) {
     return false;
   }
   applyState(ws.program, state);
+  // The project keeps its entry points as their labels Entry00, Entry01, ...
+  ws.program.entryPoints = entryPointsFromLabels(ws.program.labels);
   if (longer) message = "Warning: " + name + " is longer than expected; it may belong to another program";
   return true;
 }

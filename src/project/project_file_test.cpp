@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "little_endian.h"
+#include "temp_folder.h"
+#include "trace/entry_labels.h"
+#include "workspace_fixture.h"
 
 namespace morva {
 namespace {
@@ -60,6 +63,34 @@ TEST(ProjectCodecTest, EncodeAndDecodeGiveTheStateBack) {
   ASSERT_EQ(back.count(), 2);
   EXPECT_EQ(back.records[1].address, 0xC000);
   EXPECT_EQ(trimmedName(back.records[0]), "START");
+}
+
+// The project file keeps the entry points as their labels: loading it
+// gives them back in their order, in place of those of the start-up, and
+// a label renamed before the save is an entry point no more.
+class ProjectLoadTest : public WorkspaceTest {};
+
+TEST_F(ProjectLoadTest, EntryPointsComeBackFromTheirLabels) {
+  TempFolder folder("project-entries");
+  loadRange(0x1000, 4, kClassHexDump);
+  addLabel(ws.program.labels, 0x1003, "");
+  nameEntryPoint(ws.program, 0x1003);  // the start-up's entry point
+  SavedState state;
+  state.classes = std::string(4, static_cast<char>(kClassHexDump));
+  const std::pair<int32_t, const char*> labels[] = {{0x1000, "Entry01"}, {0x1001, "Start"}, {0x1002, "Entry00"}};
+  for (const auto& [address, name] : labels) {
+    LabelRecord record;
+    record.address = address;
+    record.name = makeLabelName(name);
+    state.records.push_back(record);
+  }
+  state.records.push_back(LabelRecord{});
+  const std::string name = (folder.path() / "game.prj").string();
+  putFile(name, encodeProject(state));
+  std::string message;
+  ASSERT_TRUE(loadProject(ws, name, message)) << message;
+  EXPECT_EQ(ws.program.entryPoints, (std::vector<uint16_t>{0x1002, 0x1000}));
+  EXPECT_EQ(heldEntryPoints(ws.program), (std::vector<uint16_t>{0x1002, 0x1000}));
 }
 
 }  // namespace

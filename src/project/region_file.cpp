@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "core/input_files.h"
 #include "core/regular_file.h"
 

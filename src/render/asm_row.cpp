@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "trace/instructions.h"
 #include "trace/labels.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "core/petscii_text.h"
 
 namespace morva {

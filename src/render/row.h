@@ -10,7 +10,7 @@
 
 #include "console/colours.h"
 #include "console/console.h"
-#include "console/hex.h"
+#include "text/hex.h"
 #include "core/program.h"
 #include "render/row_comment.h"
 

@@ -28,11 +28,11 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
-#include "console/exit_status.h"
+#include "text/cp437.h"
+#include "text/exit_status.h"
 #include "console/keys.h"
-#include "console/standard_output.h"
-#include "console/visible_text.h"
+#include "text/standard_output.h"
+#include "text/visible_text.h"
 #include "terminal/terminal_check.h"
 
 namespace morva {

@@ -57,8 +57,4 @@ std::vector<std::string> labelLookupRows(const LabelTable& table) {
   return rows;
 }
 
-void showClassRanges(Workspace& ws) {
-  for (const std::string& row : classRangeRows(ws.program)) ws.console.writeLine(row);
-}
-
 }  // namespace morva

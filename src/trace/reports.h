@@ -20,7 +20,5 @@ std::vector<std::string> labelRows(const LabelTable& table);
 // where it finds none).
 std::vector<std::string> labelLookupRows(const LabelTable& table);
 
-// Writes classRangeRows at the cursor, one line each.
-void showClassRanges(Workspace& ws);
 
 }  // namespace morva

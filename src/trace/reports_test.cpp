@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "trace/builtin_labels.h"
-#include "console/scripted_backend.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -17,24 +16,12 @@ class ReportsTest : public ::testing::Test {
  protected:
   std::unique_ptr<Workspace> workspace = std::make_unique<Workspace>();
   Workspace& ws = *workspace;
-  ScriptedBackend backend;
-  void SetUp() override {
-    ws.console.attach(&backend);
-    ws.console.setMode();
-    clearLabels(ws.program.labels);
-  }
+  void SetUp() override { clearLabels(ws.program.labels); }
   void loadRange(int32_t start, int32_t end) {
     ws.program.startAddress = start;
     ws.program.endAddress = end;
     for (int32_t a = start; a <= end; ++a) setClass(ws, a, kClassHexDump);
   }
-  // Rows 1 .. n of the drawn page, each padded to 80 columns.
-  std::vector<std::string> rows(int n) const {
-    std::vector<std::string> out;
-    for (int r = 1; r <= n; ++r) out.push_back(ws.console.rowText(ws.console.drawnPage(), r));
-    return out;
-  }
-  static std::string row(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 };
 
 TEST_F(ReportsTest, ClassRanges) {
@@ -77,17 +64,11 @@ TEST_F(ReportsTest, ClassRanges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ws.program.classes.fill(kClassWrong);
-    ws.console.clearScreen();
     loadRange(c.start, c.end);
     for (const Run& run : c.runs) {
       for (int32_t a = run.from; a <= run.to; ++a) setClass(ws, a, run.code);
     }
-    showClassRanges(ws);
-    std::vector<std::string> expected;
-    for (const std::string& line : c.lines) expected.push_back(row(line));
-    EXPECT_EQ(rows(static_cast<int>(expected.size())), expected);
-    EXPECT_EQ(ws.console.cursorRow(), static_cast<int>(c.lines.size()) + 1);
-    EXPECT_EQ(ws.console.cursorColumn(), 1);
+    EXPECT_EQ(classRangeRows(ws.program), c.lines);
   }
 }
 
@@ -95,17 +76,8 @@ TEST_F(ReportsTest, ClassRangesWrapAtTheTopOfMemory) {
   loadRange(0xFFFE, 0x10001);  // the last two bytes live at $0000 and $0001
   setClass(ws, 0x0000, kClassAsm);
   setClass(ws, 0x0001, kClassAsm);
-  showClassRanges(ws);
-  EXPECT_EQ(rows(2), (std::vector<std::string>{row("FFFE - FFFF: Hex Dump        "),
-                                                row("0000 - 0001: Asm             ")}));
-}
-
-TEST_F(ReportsTest, ClassRangesWriteAtTheCursor) {
-  loadRange(0x0801, 0x0802);
-  ws.console.locate(5, 1);
-  ws.console.write("ab");
-  showClassRanges(ws);
-  EXPECT_EQ(ws.console.rowText(0, 5), row("ab0801 - 0802: Hex Dump"));
+  EXPECT_EQ(classRangeRows(ws.program),
+            (std::vector<std::string>{"FFFE - FFFF: Hex Dump        ", "0000 - 0001: Asm             "}));
 }
 
 TEST_F(ReportsTest, LabelsInAddressOrder) {

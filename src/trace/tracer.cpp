@@ -3,7 +3,6 @@
 #include <string>
 
 #include "trace/instructions.h"
-#include "trace/tracer_display.h"
 #include "trace/spawn_queue.h"
 
 namespace morva {
@@ -59,35 +58,23 @@ TraceCounters traceQuietly(Workspace& ws) {
   return counters;
 }
 
-TraceCounters runTracer(Workspace& ws) {
-  Console& con = ws.console;
+TraceCounters runTrace(Workspace& ws, TraceObserver& observer) {
   TraceCounters counters;
-  StatusDisplay display(ws);
-
   while (waitingSpawns(ws) > 0) {
     int32_t pc = popSpawn(ws);
     bool trailEnded = false;
     while (!trailEnded) {
-      drawStatus(ws, display, counters, pc);
+      observer.beforeStep(ws, counters, pc);
       const StepOutcome outcome = traceStep(ws, counters, pc);
       trailEnded = outcome != StepOutcome::kContinued;
-      drawStepNote(ws, outcome);
-      if (con.frameDue()) {
-        showStatus(ws, display);
-        con.flush();
-      }
-      if (con.pollKey() == kKeyEsc) {
-        showStatus(ws, display);
-        con.writeLine("STOP");
-        con.flush();
+      if (observer.afterStep(ws, outcome)) {
         counters.stop = RunStop{"STOP", kExitTraceStopped};
         return counters;
       }
     }
   }
   emptySpawnQueue(ws);
-
-  drawSummary(ws, display, counters);
+  observer.finished(ws, counters);
   return counters;
 }
 

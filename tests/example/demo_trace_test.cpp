@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "render/tracer_display.h"
 #include "trace/builtin_labels.h"
 #include "core/loader.h"
 #include "console/scripted_backend.h"

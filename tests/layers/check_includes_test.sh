@@ -66,6 +66,35 @@ printf '#include "side/c.h"\n#include "top/d.h"\n' >"$dir/src/new/h.cpp"
 printf '#include "new/h.h"\n' >>"$dir/src/top/d.cpp"
 expect "a layer added to the list" 1 "src/new/h.cpp:2: new/ includes top/, a layer above it" "$dir"
 
+# The screen: only the layers that show things include it, and a layer
+# below them that starts to is named; without the lists nothing is refused.
+screen_tree() {
+  local dir
+  dir=$(make_tree "$1")
+  mkdir -p "$dir/src/screen"
+  cat >"$dir/CMakeLists.txt" <<'CMAKE'
+set(MORVA_LAYERS low screen mid side top)
+set(MORVA_SIDE_BY_SIDE "mid side")
+set(MORVA_SCREEN screen)
+set(MORVA_SCREEN_USERS side top)
+set(MORVA_SCREEN_THROUGH_WORKSPACE)
+CMAKE
+  printf '#include "low/a.h"\n' >"$dir/src/screen/s.h"
+  printf '#include "screen/s.h"\n' >>"$dir/src/side/c_test.cpp"
+  printf '#include "screen/s.h"\n' >>"$dir/src/top/d.cpp"
+  echo "$dir"
+}
+dir=$(screen_tree screen_good)
+expect "the screen used by the layers that show things" 0 "" "$dir"
+
+dir=$(screen_tree screen_below)
+printf '#include "low/a.h"\n#include "screen/s.h"\n' >"$dir/src/mid/k.cpp"
+expect "the screen included below them" 1 \
+  "src/mid/k.cpp:2: mid/ includes screen/, the screen, which only the layers that show things use" "$dir"
+
+sed -i 's/^set(MORVA_SCREEN_THROUGH_WORKSPACE)$/set(MORVA_SCREEN_THROUGH_WORKSPACE mid)/' "$dir/CMakeLists.txt"
+expect "a layer that still reaches it through the workspace" 0 "" "$dir"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures case(s) failed"
   exit 1

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/hex.h"
+#include "text/hex.h"
 #include "render/line_map.h"
 
 namespace morva {

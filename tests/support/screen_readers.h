@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/hex.h"
+#include "text/hex.h"
 
 namespace morva {
 

@@ -1,5 +1,6 @@
 // The status block the tracer draws before every trail step, the notes on
-// its instruction line, and the summary at the end of a trace.
+// its instruction line, and the summary at the end of a trace: the
+// screen's observer of a trace, and runTracer that traces with it.
 #pragma once
 
 #include <array>
@@ -99,5 +100,12 @@ void drawStepNote(Workspace& ws, StepOutcome outcome);
 // The block with the final counters (and the class runs from verbosity 1
 // on), then "Press any key..." and the wait for it.
 void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& counters);
+
+// Traces until the queue is empty with the status block on screen, shows
+// the summary and waits for a key.  Returns the counters.  Esc during the
+// run ends the trace at once with "STOP" on the screen, the rest of the
+// queue left as it is, and the counters' stop set; the caller then ends
+// the run with it.
+TraceCounters runTracer(Workspace& ws);
 
 }  // namespace morva

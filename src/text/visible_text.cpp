@@ -1,6 +1,6 @@
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace morva {
 

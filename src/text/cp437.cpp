@@ -1,8 +1,8 @@
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 #include <array>
 
-#include "console/visible_text.h"
+#include "text/visible_text.h"
 
 namespace morva {
 

@@ -1,4 +1,4 @@
-#include "trace/tracer.h"
+#include "render/tracer_display.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "console/standard_output.h"
+#include "text/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "console/exit_status.h"
+#include "text/exit_status.h"
 
 namespace morva {
 

@@ -1,4 +1,4 @@
-#include "trace/tracer_display.h"
+#include "render/tracer_display.h"
 
 #include <cstring>
 #include <utility>
@@ -71,6 +71,15 @@ void StatusRow::rebuild(uint8_t colour) {
     cells_[k] = Cell{static_cast<uint8_t>(text_[k]), colour};
   }
 }
+
+namespace {
+
+// The class runs at the cursor, one row each.
+void showClassRanges(Console& con, const Program& program) {
+  for (const std::string& row : classRangeRows(program)) con.writeLine(row);
+}
+
+}  // namespace
 
 namespace {
 
@@ -195,7 +204,7 @@ void drawStatus(Workspace& ws, StatusDisplay& display, const TraceCounters& coun
     paintCounters(con, display);
   }
   if (ws.verbosity >= 1) {
-    if (ws.verbosity >= 3) showClassRanges(ws);
+    if (ws.verbosity >= 3) showClassRanges(ws.console, ws.program);
     if (ws.verbosity >= 4) con.sleepOrKey(0);  // the key is read by the step's Esc test
     drawInstruction(ws, display, pc);
   }
@@ -244,10 +253,46 @@ void drawSummary(Workspace& ws, StatusDisplay& display, const TraceCounters& cou
   paint(con, display, display.spawns);
   con.writeLine();
   paintCounters(con, display);
-  if (ws.verbosity >= 1) showClassRanges(ws);
+  if (ws.verbosity >= 1) showClassRanges(ws.console, ws.program);
   paint(con, display, display.fortyBlanks);
   con.writeLine("Press any key...");
   con.waitKey();
+}
+
+namespace {
+
+// The status block as the trace's observer: it draws before every step,
+// shows a frame when one is due and stops at Esc.
+class ScreenTraceObserver final : public TraceObserver {
+ public:
+  explicit ScreenTraceObserver(Workspace& ws) : display_(ws) {}
+  void beforeStep(Workspace& ws, const TraceCounters& counters, int32_t pc) override {
+    drawStatus(ws, display_, counters, pc);
+  }
+  bool afterStep(Workspace& ws, StepOutcome outcome) override {
+    Console& con = ws.console;
+    drawStepNote(ws, outcome);
+    if (con.frameDue()) {
+      showStatus(ws, display_);
+      con.flush();
+    }
+    if (con.pollKey() != kKeyEsc) return false;
+    showStatus(ws, display_);
+    con.writeLine("STOP");
+    con.flush();
+    return true;
+  }
+  void finished(Workspace& ws, const TraceCounters& counters) override { drawSummary(ws, display_, counters); }
+
+ private:
+  StatusDisplay display_;
+};
+
+}  // namespace
+
+TraceCounters runTracer(Workspace& ws) {
+  ScreenTraceObserver observer(ws);
+  return runTrace(ws, observer);
 }
 
 }  // namespace morva
