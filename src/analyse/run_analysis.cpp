@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyse/unpack.h"
+#include "core/loader.h"
 #include "machine/cartridge.h"
 #include "machine/explore.h"
 #include "machine/run.h"
@@ -145,6 +146,11 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
   RunEvidence evidence;
   RunProgram program{ws.program.memory.data(), ws.program.startAddress, ws.program.endAddress, std::string()};
   if (cartridge) program.cartridge = &ws.cartridge;
+  // LOAD reads the disk or tape image the program came from, by the name
+  // the loader opened (as typed, else in upper case).
+  if (!cartridge && !readImageOf(ws.typedFileName, program.diskImage, program.imageEntry)) {
+    readImageOf(ws.fileName, program.diskImage, program.imageEntry);
+  }
   RunOptions runOptions;
   runOptions.timeLimitMs = options.runTimeLimitMs;
   runOptions.clock = options.clock;

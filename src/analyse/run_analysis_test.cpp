@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "disk_images.h"
 #include "machine/run_check.h"
+#include "temp_folder.h"
 #include "trace/entry_labels.h"
 #include "trace/labels.h"
 #include "workspace_fixture.h"
@@ -106,6 +108,32 @@ TEST_F(AnalysisRunsTest, StoppedInARunNoFurtherRunBeginsAndWhatItRanIsKept) {
   EXPECT_EQ(lines[1], "stopped by the user after 1 of 2 runs and 0 rounds: what it found is kept");
   EXPECT_EQ(readClass(ws, 0x1000), kClassAsm);      // the run executed it
   EXPECT_EQ(readClass(ws, 0x1010), kClassHexDump);  // never run
+}
+
+// A program from a disk image that LOADs another file of the disk and
+// jumps into it: the analysis's run reads the image, as morva-export's
+// runs do, and the loaded code returns to BASIC (without the image the
+// LOAD finds no file and the jump lands on a BRK).
+TEST_F(WorkspaceTest, TheRunLoadsFromTheImageTheProgramCameFrom) {
+  if (!haveCc1541()) GTEST_SKIP() << "cc1541 is not installed";
+  TempFolder folder("analysis-load");
+  const std::filesystem::path image = folder.path() / "disk.d64";
+  ASSERT_TRUE(makeDisk(image, "disk", "01",
+                       {{"loader", "PRG", {0x00, 0x10}}, {"game", "PRG", {0x00, 0x30, 0xA9, 0x07, 0x60}}}));
+  load(0x1000, std::vector<int>(0x20, 0), kClassHexDump);
+  place(0x1000,
+        {0xA9, 0x01, 0xA2, 0x08, 0xA0, 0x01, 0x20, 0xBA, 0xFF,  // SETLFS 1,8,1
+         0xA9, 0x04, 0xA2, 0x1A, 0xA0, 0x10, 0x20, 0xBD, 0xFF,  // SETNAM "GAME"
+         0xA9, 0x00, 0x20, 0xD5, 0xFF,                          // LOAD
+         0x4C, 0x00, 0x30,                                      // jmp $3000
+         0x47, 0x41, 0x4D, 0x45},
+        kClassHexDump);
+  giveEntryPoints(ws, {0x1000});
+  ws.typedFileName = image.string() + ":loader";
+  ws.fileName = upperCase(ws.typedFileName);
+  const AnalysisReport report = analyseWorkspace(ws, AnalysisOptions{});
+  ASSERT_FALSE(report.runLines.empty());
+  EXPECT_TRUE(endsWith(report.runLines[0], ": returned to BASIC")) << report.runLines[0];
 }
 
 // A loader that fills the zero page and the stack with zeros and jumps
