@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "analyse/code_map.h"
 #include "analyse/code_patterns.h"
@@ -417,7 +418,7 @@ AnalysisReport analyseProgram(Program& program, const RunEvidence* run, Analysis
     program.regions = std::move(regions);
   }
   report.counts = analysis.counts;
-  report.explored = analysis.explored;
+  report.explored = std::move(analysis.explored);
   progress.paths = explored + analysis.paths();
   report.progress = progress;
   return report;

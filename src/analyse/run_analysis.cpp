@@ -1,6 +1,7 @@
 #include "analyse/run_analysis.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analyse/unpack.h"
 #include "core/loader.h"
@@ -173,9 +174,9 @@ AnalysisReport analyseRuns(Workspace& ws, const AnalysisOptions& options) {
     numbers.resize(kAddressSpace, false);
     for (size_t a = 0; a < numbers.size(); ++a) numbers[a] = numbers[a] || origins.numbers()[a];
     progress.cycles += run.record.cycles;
-    if (entry == entries.front()) screen = run.record.screen;
     addRun(evidence, run.record, map);
     explore(evidence, program, entry, run.record, map, runOptions, progress, entry == entries.front(), observer);
+    if (entry == entries.front()) screen = std::move(run.record.screen);
     if (run.unpacked && !unpacked) {
       evidence.report.push_back(unpackedLine(*run.unpacked));
       unpacked = std::move(run.unpacked);

@@ -234,10 +234,7 @@ std::string unpackedLine(const UnpackedProgram& program) {
 }
 
 std::string notUnpackedLine(const RunRecord& record) {
-  std::string line = "not unpacked: ";
-  line.append(std::to_string(record.cycles)).append(" cycles, stopped at ").append(hexAddress(record.stopAddress));
-  line.append(": ").append(stopReasonText(record.stop));
-  return line;
+  return std::string("not unpacked: ").append(runStopText(record));
 }
 
 std::string notUnpackedLine(const UnpackRun& run) {

@@ -8,13 +8,6 @@
 
 namespace morva {
 
-int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
-  // A page whose first row already runs past the end leaves secondRowAddress
-  // from an earlier page; the last row of the program stays on top then.
-  const bool onlyLastRow = entryCount(state.lineMap) <= 1 && ws.nextPageAddress == state.topAddress;
-  return onlyLastRow ? state.topAddress : ws.secondRowAddress;
-}
-
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
   const BrowserKey* row = findBrowserKey(key);
   if (row == nullptr || row->command == nullptr) return;

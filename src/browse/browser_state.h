@@ -36,4 +36,7 @@ struct BrowserState {
   std::optional<RunStop> stop;
 };
 
+// The top address one row down from the page on screen (key down).
+int32_t rowBelowTop(const Workspace& ws, const BrowserState& state);
+
 }  // namespace morva

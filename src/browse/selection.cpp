@@ -3,7 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "browse/browser.h"
 #include "browse/prompt.h"
 #include "render/line_map.h"
 #include "render/page.h"

@@ -113,12 +113,14 @@ void runC64(const RunProgram& program, uint16_t entry, const RunOptions& options
 
 std::string_view stopReasonText(StopReason reason) { return kStopReasonTexts[static_cast<size_t>(reason)]; }
 
-std::string runStopLine(const RunRecord& record) {
+std::string runStopText(const RunRecord& record) {
   // Built by appending: GCC 12 warns wrongly about "literal" + std::string.
-  std::string line = "run: ";
-  line.append(std::to_string(record.cycles)).append(" cycles, stopped at $").append(hex4(record.stopAddress));
-  return line.append(": ").append(stopReasonText(record.stop));
+  std::string text = std::to_string(record.cycles);
+  text.append(" cycles, stopped at $").append(hex4(record.stopAddress));
+  return text.append(": ").append(stopReasonText(record.stop));
 }
+
+std::string runStopLine(const RunRecord& record) { return std::string("run: ").append(runStopText(record)); }
 
 RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options, RegionWatcher* watcher) {
   RunRecord record;

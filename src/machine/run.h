@@ -94,7 +94,9 @@ struct RegionWatcher {
 RunRecord runMachine(const RunProgram& program, uint16_t entry, const RunOptions& options,
                      RegionWatcher* watcher = nullptr);
 
-// The first line of a run's report: "run: N cycles, stopped at $XXXX: REASON".
+// Where and why a run stopped: "N cycles, stopped at $XXXX: REASON".
+std::string runStopText(const RunRecord& record);
+// The first line of a run's report: "run: " and that text.
 std::string runStopLine(const RunRecord& record);
 
 }  // namespace morva
