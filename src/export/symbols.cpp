@@ -92,6 +92,14 @@ struct Collector {
   const CodeMap& map;
   Symbols& symbols;
   std::vector<bool> usedInRun;  // by address: a byte the run used as half of an address
+  // Per address of the program: the address that three equal words of
+  // plain data there hold (heapWords), -1 when they are not so.
+  std::vector<int32_t> heapAt;
+
+  int32_t heapWordsAt(int32_t at) const {
+    const int32_t offset = at - program.startAddress;
+    return offset < 0 || static_cast<size_t>(offset) >= heapAt.size() ? -1 : heapAt[static_cast<size_t>(offset)];
+  }
 
   // A value whose instruction ran, that the run worked on as a number and
   // never used as an address: a number, whatever it equals.
@@ -186,11 +194,13 @@ bool plainData(const Program& program, int32_t from, int32_t to);
 
 // The address that three equal words of plain data at `at` hold, -1 when
 // they are not so.
-int32_t heapWords(const Collector& c, int32_t at) {
-  const int32_t value = wordAt(c.map, at);
+int32_t heapWords(const Program& program, int32_t at) {
+  const int32_t value = readWord(program, at);
   // Not a fill of one byte ($6666).
-  if (wordAt(c.map, at + 2) != value || wordAt(c.map, at + 4) != value || (value & 0xFF) == value >> 8) return -1;
-  return plainData(c.program, at, at + 5) ? value : -1;
+  if (readWord(program, at + 2) != value || readWord(program, at + 4) != value || (value & 0xFF) == value >> 8) {
+    return -1;
+  }
+  return plainData(program, at, at + 5) ? value : -1;
 }
 
 // Absolute operands of known code; the moving memory past the end.
@@ -208,7 +218,7 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   // the memory the program uses, a little past the last address its code names.
   const int32_t used = highest;
   for (int32_t p = program.startAddress; p + 5 <= program.endAddress; ++p) {
-    const int32_t target = heapWords(c, p);
+    const int32_t target = c.heapWordsAt(p);
     if (target > program.endAddress && target < limit && target <= used + kHeapSlack) {
       highest = std::max(highest, target);
     }
@@ -678,7 +688,7 @@ void findDataPointers(Collector& c) {
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
     // The words of a heap past the program, or over its last bytes (cc65
     // gives the code that runs once at the start to the heap).
-    if (const int32_t heap = heapWords(c, p); heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
+    if (const int32_t heap = c.heapWordsAt(p); heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
                                               c.free(p, 6)) {
       for (int32_t k = 0; k < 3; ++k) {
         if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
@@ -739,7 +749,11 @@ Symbols findSymbols(const Program& program) {
   symbols.movesTo = program.endAddress;
   const CodeMap map = makeCodeMap(program);
   const std::vector<int32_t>& starts = map.starts;
-  Collector c{program, map, symbols, {}};
+  Collector c{program, map, symbols, {}, {}};
+  c.heapAt.assign(symbols.byteValue.size(), -1);
+  for (int32_t p = program.startAddress; p + 5 <= program.endAddress && p <= 0xFFFF; ++p) {
+    c.heapAt[static_cast<size_t>(p - program.startAddress)] = heapWords(program, p);
+  }
   if (program.addressEvidence.ran) {
     c.usedInRun.assign(kAddressSpace, false);
     for (const AddressUse& use : program.addressEvidence.uses) c.usedInRun[use.low] = c.usedInRun[use.high] = true;
