@@ -275,7 +275,7 @@ constexpr int32_t kRoutineSteps = 24;
 
 class PairScanner {
  public:
-  explicit PairScanner(Collector& c) : c_(c), labelAt_(labelIndexByAddress(c.program.labels)) {}
+  explicit PairScanner(Collector& c) : c_(c) {}
 
   void scan(const std::vector<int32_t>& starts) {
     int32_t expected = -1;
@@ -442,7 +442,7 @@ class PairScanner {
   bool known(const Immediate& low, const Immediate& high) const {
     if (low.at < 0 || high.at < 0) return false;
     const auto value = static_cast<size_t>(low.value | high.value << 8);
-    return labelAt_[value] >= 0 || c_.map.used[value];
+    return c_.map.used[value] || findLabelByAddress(c_.program.labels, static_cast<int32_t>(value)) >= 0;
   }
 
   void store(int32_t address, Immediate& value) {
@@ -567,7 +567,6 @@ class PairScanner {
   }
 
   Collector& c_;
-  const LabelIndex labelAt_;
   std::array<Immediate, 3> registers_{};
   std::vector<Immediate> stack_;
   std::vector<Store> stores_;
