@@ -1,5 +1,6 @@
 #include "export/assembler_source.h"
 
+#include <array>
 #include <map>
 #include <string_view>
 #include <unordered_set>
@@ -79,7 +80,7 @@ struct SourceBuilder {
   // The names the source gives besides the labels': of lines that a
   // reference needs (empty for none, by line), of addresses past the end,
   // the origin and the end of the program.
-  std::unordered_set<std::string> taken;  // every name, as the dialect compares them
+  std::unordered_set<std::string> taken;  // the names that may be the source's own, as the dialect compares them
   std::vector<std::string> lineNames;
   std::map<int32_t, std::string> pastEndNames;
   std::string originName;
@@ -516,8 +517,28 @@ std::string freeName(SourceBuilder& b, const std::string& base) {
   return name;
 }
 
+// How every name that freeName makes begins: a label's name that begins
+// otherwise can never be one of them, and is not kept in b.taken.
+constexpr std::array<std::string_view, 4> kOwnNameStarts = {"origin", "program_end", "l_", "r_"};
+
+bool mayBeOwnName(std::string_view name, bool ignoreCase) {
+  for (const std::string_view start : kOwnNameStarts) {
+    if (name.size() < start.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < start.size() && same; ++i) {
+      const char c = name[i];
+      same = (ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == start[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
 void takeNames(SourceBuilder& b) {
-  for (const ExportName& name : b.names) b.taken.insert(b.dialect.namesIgnoreCase ? lowerCase(name.name) : name.name);
+  for (const ExportName& name : b.names) {
+    if (!mayBeOwnName(name.name, b.dialect.namesIgnoreCase)) continue;
+    b.taken.insert(b.dialect.namesIgnoreCase ? lowerCase(name.name) : name.name);
+  }
   b.originName = freeName(b, "origin");
   b.endName = freeName(b, "program_end");
 }

@@ -257,6 +257,29 @@ TEST_F(AssemblerSourceTest, TheSourceMovesWithItsOriginLine) {
   }
 }
 
+// Labels in capitals: 64tass takes "ORIGIN" and "L_0820" for the source's
+// own "origin" and "l_0820", which give way; ACME tells them apart.
+TEST_F(AssemblerSourceTest, TheSourcesOwnNamesGiveWayAsTheAssemblerComparesNames) {
+  load(0x0801, {0x0B, 0x08, 0x0A, 0x00, 0x9E, 0x32, 0x30, 0x36, 0x31, 0x00, 0x00, 0x00}, kClassBasic);
+  place(0x080D, {0x8D, 0x20, 0x08, 0x60}, kClassAsm);  // sta $0820 / rts
+  ws.program.endAddress = 0x0810;
+  label(0x080D, "Entry00");
+  label(0x0900, "ORIGIN");
+  label(0x0901, "L_0820");
+  struct Case {
+    const Dialect* dialect;
+    const char* origin;
+    const char* past;
+  };
+  for (const Case& c : {Case{&dialect64tass(), "origin_2", "l_0820_2"}, Case{&dialectAcme(), "origin", "l_0820"}}) {
+    SCOPED_TRACE(std::string(c.dialect->name));
+    const std::string text = source(*c.dialect);
+    EXPECT_NE(text.find("\n" + std::string(c.origin) + " = $0801\n"), std::string::npos);
+    EXPECT_NE(text.find("\n" + std::string(c.past) + " = program_end + $0F\n"), std::string::npos);
+    EXPECT_NE(text.find("sta " + std::string(c.past)), std::string::npos);
+  }
+}
+
 TEST_F(AssemblerSourceTest, HeaderNamesTheProgramAndTheCommand) {
   load(0x0801, {0x60}, kClassAsm);
   const std::vector<std::string> head = lines(source(dialect64tass()));

@@ -32,16 +32,25 @@ constexpr int32_t kHeapSlack = 0x100;
 // Entries of a table found through the code that reads it, at most.
 constexpr int32_t kTableEntries = 256;
 
+// A bit per address, 8 KiB for the address space.
+struct BitMap {
+  std::vector<uint64_t> words;
+  BitMap() = default;
+  explicit BitMap(size_t size) : words((size + 63) / 64, 0) {}
+  bool operator[](size_t i) const { return (words[i >> 6] >> (i & 63) & 1) != 0; }
+  void set(size_t i) { words[i >> 6] |= uint64_t{1} << (i & 63); }
+};
+
 // The program's instructions as the listing decodes them.
 struct CodeMap {
   const Program& program;
   std::vector<int32_t> starts;  // in address order
-  std::vector<bool> isStart;    // by address
-  std::vector<bool> written;    // by address: an absolute operand of code writes it
-  std::vector<bool> pointer;    // by address: the low byte of a pointer that code goes through
-  std::vector<bool> used;       // by address: an absolute operand of code names it
-  std::vector<bool> called;     // by address: a jsr or jmp goes there
-  std::vector<bool> entered;    // by address: a jsr, jmp or branch goes there
+  BitMap isStart;    // by address
+  BitMap written;    // by address: an absolute operand of code writes it
+  BitMap pointer;    // by address: the low byte of a pointer that code goes through
+  BitMap used;       // by address: an absolute operand of code names it
+  BitMap called;     // by address: a jsr or jmp goes there
+  BitMap entered;    // by address: a jsr, jmp or branch goes there
 };
 
 // The RAM vectors of BASIC and the KERNAL, and the processor's at the top.
@@ -51,9 +60,8 @@ bool isVector(int32_t address) {
 }
 
 CodeMap makeCodeMap(const Program& program) {
-  CodeMap map{program, {}, std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
-              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false),
-              std::vector<bool>(kAddressSpace, false), std::vector<bool>(kAddressSpace, false)};
+  CodeMap map{program, {}, BitMap(kAddressSpace), BitMap(kAddressSpace), BitMap(kAddressSpace),
+              BitMap(kAddressSpace), BitMap(kAddressSpace), BitMap(kAddressSpace)};
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   for (int32_t a = program.startAddress; a <= end;) {
     if (readClass(program, a) != kClassAsm) {
@@ -61,20 +69,23 @@ CodeMap makeCodeMap(const Program& program) {
       continue;
     }
     map.starts.push_back(a);
-    map.isStart[static_cast<size_t>(a)] = true;
+    map.isStart.set(static_cast<size_t>(a));
     const InstructionRow& row = instructionOf(readByte(program, a));
     if (operandShapeOf(readByte(program, a)).field == OperandField::kWord) {
       const auto target = static_cast<size_t>(readWord(program, a + 1));
-      map.used[target] = true;
-      if (row.flow == Flow::kCall || row.flow == Flow::kJump) map.called[target] = map.entered[target] = true;
-      if (row.access == Access::kWrite || row.access == Access::kReadModifyWrite) map.written[target] = true;
+      map.used.set(target);
+      if (row.flow == Flow::kCall || row.flow == Flow::kJump) {
+        map.called.set(target);
+        map.entered.set(target);
+      }
+      if (row.access == Access::kWrite || row.access == Access::kReadModifyWrite) map.written.set(target);
     }
-    if (row.mode == Mode::kIndirectY || row.mode == Mode::kIndirectX) map.pointer[readByte(program, a + 1)] = true;
+    if (row.mode == Mode::kIndirectY || row.mode == Mode::kIndirectX) map.pointer.set(readByte(program, a + 1));
     if (row.mode == Mode::kRelative) {
       const int32_t target = branchTarget(a, readByte(program, a + 1));
-      if (target >= 0 && target < kAddressSpace) map.entered[static_cast<size_t>(target)] = true;
+      if (target >= 0 && target < kAddressSpace) map.entered.set(static_cast<size_t>(target));
     }
-    if (row.mode == Mode::kIndirect) map.pointer[static_cast<size_t>(readWord(program, a + 1))] = true;
+    if (row.mode == Mode::kIndirect) map.pointer.set(static_cast<size_t>(readWord(program, a + 1)));
     bool flowBreak = false;
     a = std::max(a + 1, asmRowEnd(program, a, flowBreak));
   }
@@ -91,7 +102,9 @@ struct Collector {
   const Program& program;
   const CodeMap& map;
   Symbols& symbols;
-  std::vector<bool> usedInRun;  // by address: a byte the run used as half of an address
+  BitMap usedInRun;  // by address: a byte the run used as half of an address
+  // Where three equal words of plain data lie (heapWords), in address order.
+  std::vector<int32_t> heapStarts;
 
   // A value whose instruction ran, that the run worked on as a number and
   // never used as an address: a number, whatever it equals.
@@ -186,11 +199,13 @@ bool plainData(const Program& program, int32_t from, int32_t to);
 
 // The address that three equal words of plain data at `at` hold, -1 when
 // they are not so.
-int32_t heapWords(const Collector& c, int32_t at) {
-  const int32_t value = wordAt(c.map, at);
+int32_t heapWords(const Program& program, int32_t at) {
+  const int32_t value = readWord(program, at);
   // Not a fill of one byte ($6666).
-  if (wordAt(c.map, at + 2) != value || wordAt(c.map, at + 4) != value || (value & 0xFF) == value >> 8) return -1;
-  return plainData(c.program, at, at + 5) ? value : -1;
+  if (readWord(program, at + 2) != value || readWord(program, at + 4) != value || (value & 0xFF) == value >> 8) {
+    return -1;
+  }
+  return plainData(program, at, at + 5) ? value : -1;
 }
 
 // Absolute operands of known code; the moving memory past the end.
@@ -207,8 +222,8 @@ void findOperands(Collector& c, const std::vector<int32_t>& starts) {
   // where it is used up to, where it ends) that all hold the address past
   // the memory the program uses, a little past the last address its code names.
   const int32_t used = highest;
-  for (int32_t p = program.startAddress; p + 5 <= program.endAddress; ++p) {
-    const int32_t target = heapWords(c, p);
+  for (const int32_t p : c.heapStarts) {
+    const int32_t target = heapWords(program, p);
     if (target > program.endAddress && target < limit && target <= used + kHeapSlack) {
       highest = std::max(highest, target);
     }
@@ -260,7 +275,7 @@ constexpr int32_t kRoutineSteps = 24;
 
 class PairScanner {
  public:
-  explicit PairScanner(Collector& c) : c_(c), labelAt_(labelIndexByAddress(c.program.labels)) {}
+  explicit PairScanner(Collector& c) : c_(c) {}
 
   void scan(const std::vector<int32_t>& starts) {
     int32_t expected = -1;
@@ -427,7 +442,7 @@ class PairScanner {
   bool known(const Immediate& low, const Immediate& high) const {
     if (low.at < 0 || high.at < 0) return false;
     const auto value = static_cast<size_t>(low.value | high.value << 8);
-    return labelAt_[value] >= 0 || c_.map.used[value];
+    return c_.map.used[value] || findLabelByAddress(c_.program.labels, static_cast<int32_t>(value)) >= 0;
   }
 
   void store(int32_t address, Immediate& value) {
@@ -552,7 +567,6 @@ class PairScanner {
   }
 
   Collector& c_;
-  const LabelIndex labelAt_;
   std::array<Immediate, 3> registers_{};
   std::vector<Immediate> stack_;
   std::vector<Store> stores_;
@@ -664,13 +678,15 @@ void findDataPointers(Collector& c) {
   const int32_t end = std::min(program.endAddress, 0xFFFF);
   // Per address: a word of plain data there points into the program (and
   // the run did not work on it as a number); worked out once.
-  std::vector<bool> pointsIn(static_cast<size_t>(end - program.startAddress + 2), false);
+  BitMap pointsIn(static_cast<size_t>(end - program.startAddress + 2));
   for (int32_t p = program.startAddress; p + 1 <= end; ++p) {
     const int32_t value = wordAt(c.map, p);
-    pointsIn[static_cast<size_t>(p - program.startAddress)] =
-        value <= program.endAddress && moves(program, c.symbols, value) && plainData(program, p, p + 1) &&
-        !(c.workedAsNumber(p) && c.workedAsNumber(p + 1));
+    if (value <= program.endAddress && moves(program, c.symbols, value) && plainData(program, p, p + 1) &&
+        !(c.workedAsNumber(p) && c.workedAsNumber(p + 1))) {
+      pointsIn.set(static_cast<size_t>(p - program.startAddress));
+    }
   }
+  size_t nextHeap = 0;  // the first of c.heapStarts at or after p
   auto intoProgram = [&](int32_t p) {
     return p >= program.startAddress && p + 1 <= end && pointsIn[static_cast<size_t>(p - program.startAddress)] &&
            c.free(p, 2);
@@ -678,7 +694,9 @@ void findDataPointers(Collector& c) {
   for (int32_t p = program.startAddress + 1; p + 2 <= end; ++p) {
     // The words of a heap past the program, or over its last bytes (cc65
     // gives the code that runs once at the start to the heap).
-    if (const int32_t heap = heapWords(c, p); heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
+    while (nextHeap < c.heapStarts.size() && c.heapStarts[nextHeap] < p) ++nextHeap;
+    const bool heapHere = nextHeap < c.heapStarts.size() && c.heapStarts[nextHeap] == p;
+    if (const int32_t heap = heapHere ? heapWords(program, p) : -1; heap > program.endAddress - kHeapSlack && moves(program, c.symbols, heap) &&
                                               c.free(p, 6)) {
       for (int32_t k = 0; k < 3; ++k) {
         if (c.word(p + 2 * k, false)) ++c.symbols.counts.words;
@@ -739,10 +757,16 @@ Symbols findSymbols(const Program& program) {
   symbols.movesTo = program.endAddress;
   const CodeMap map = makeCodeMap(program);
   const std::vector<int32_t>& starts = map.starts;
-  Collector c{program, map, symbols, {}};
+  Collector c{program, map, symbols, {}, {}};
+  for (int32_t p = program.startAddress; p + 5 <= program.endAddress; ++p) {
+    if (heapWords(program, p) >= 0) c.heapStarts.push_back(p);
+  }
   if (program.addressEvidence.ran) {
-    c.usedInRun.assign(kAddressSpace, false);
-    for (const AddressUse& use : program.addressEvidence.uses) c.usedInRun[use.low] = c.usedInRun[use.high] = true;
+    c.usedInRun = BitMap(kAddressSpace);
+    for (const AddressUse& use : program.addressEvidence.uses) {
+      c.usedInRun.set(static_cast<size_t>(use.low));
+      c.usedInRun.set(static_cast<size_t>(use.high));
+    }
   }
   findOperands(c, starts);
   PairScanner(c).scan(starts);
