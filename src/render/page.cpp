@@ -4,6 +4,7 @@
 #include <span>
 
 #include "render/line_map.h"
+#include "render/row_cursor.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -95,52 +96,46 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
   con.clearScreen();
   lineMap.entries.clear();
 
-  PageState state;
-  state.address = top;
-  state.rowAddress = top;
-  state.prevClass = readClass(ws, top);
+  const Program& program = ws.program;
+  RowCursor cursor = rowCursorAt(program, top);
+  int32_t rowAddress = top;  // where the last row began
+  int rowCount = 0;          // screen rows counted so far
   bool firstRow = true;
   Row row;
 
-  while (state.rowCount <= kPageRowCount - 1) {
+  while (rowCount <= kPageRowCount - 1) {
     // A BASIC line that wraps without being counted can fill the listing
     // rows early; the rest of the page then waits for the next page.
     if (con.cursorRow() > kListingLastRow) break;
-    state.rowAddress = state.address;
-    const int rowClass = readClass(ws, state.address);
-
-    if (rowClass != state.prevClass || state.flowBreak) {
+    rowAddress = cursor.address;
+    if (enterRow(program, cursor).separatorBefore) {
       if (con.cursorRow() >= kListingLastRow) break;
       con.writeLine();
-      ++state.rowCount;
-      state.prevClass = rowClass;
+      ++rowCount;
       appendSeparatorEntry(lineMap);
-      state.flowBreak = false;
     }
 
-    const int32_t a = state.address;
+    const int32_t a = cursor.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
-    makeRow(ws.program, state.strip, a, row);
-    row.label = findLabelByAddress(ws.program.labels, a);
+    takeRow(program, cursor, row);
+    row.label = findLabelByAddress(program.labels, a);
     appendRowEntry(lineMap, a);
     paintRow(ws, row, selected);
-    state.flowBreak = row.flowBreak;
-    state.rowCount += row.extraRows;
-    state.address = row.next;
+    rowCount += row.extraRows;
 
-    if (state.address > ws.program.endAddress) break;
+    if (cursor.address > program.endAddress) break;
     if (firstRow) {
-      ws.secondRowAddress = state.address;
+      ws.secondRowAddress = cursor.address;
       firstRow = false;
     }
-    ++state.rowCount;
+    ++rowCount;
   }
 
-  if (state.address > ws.program.endAddress) {
+  if (cursor.address > program.endAddress) {
     ws.nextPageAddress = top;
-    ws.lastRowLength = state.address - state.rowAddress;
+    ws.lastRowLength = cursor.address - rowAddress;
   } else {
-    ws.nextPageAddress = state.address;
+    ws.nextPageAddress = cursor.address;
   }
 
   // Show the finished page; later prompts write to the page on screen.

@@ -13,16 +13,6 @@ namespace morva {
 constexpr int kListingLastRow = 48;
 constexpr int kPageRowCount = 47;
 
-// What one drawPage call keeps from row to row.
-struct PageState {
-  int32_t address = 0;     // the current address
-  int32_t rowAddress = 0;  // where the current row began
-  int prevClass = 0;       // class of the previous row
-  bool flowBreak = false;  // set by a jump or return: an empty row follows
-  int rowCount = 0;        // screen rows counted so far
-  HiResStrip strip;        // the hi-res strip being listed
-};
-
 // Draws the page that starts at `top` out of sight, then shows it: each
 // row made by the format of its class (render/row.h) and painted.  lineMap
 // receives one entry per screen row used (see line_map.h).  Leaves
