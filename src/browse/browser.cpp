@@ -9,10 +9,10 @@
 namespace morva {
 
 int32_t rowBelowTop(const Workspace& ws, const BrowserState& state) {
-  // A page whose first row already runs past the end leaves secondRowAddress
-  // from an earlier page; the last row of the program stays on top then.
-  const bool onlyLastRow = entryCount(state.lineMap) <= 1 && ws.nextPageAddress == state.topAddress;
-  return onlyLastRow ? state.topAddress : ws.secondRowAddress;
+  // A page whose first row already runs past the end has no second row:
+  // the last row of the program stays on top then.
+  const bool onlyLastRow = entryCount(state.page.lineMap) <= 1 && state.page.nextPageAddress == state.topAddress;
+  return onlyLastRow ? state.topAddress : state.page.secondRowAddress;
 }
 
 void browserCommand(Workspace& ws, BrowserState& state, const std::string& key) {
@@ -39,7 +39,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
   } unhook{backend};
   if (backend) backend->unsavedWork = [&ws] { return workUnsaved(ws); };
   for (;;) {
-    drawPage(ws, state.topAddress, state.lineMap);
+    state.page = drawPage(ws, state.topAddress);
     const std::string key = ws.console.waitKey();
     if (key == kKeyEsc) {
       if (mayLeave(ws)) return;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "render/asm_row.h"
-#include "render/row_cursor.h"
+#include "render/row_walk.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -15,7 +15,7 @@ void walkListing(const Program& program, RowText text,
   // The label of every address, looked up once.
   const LabelIndex labelAt = whole ? labelIndexByAddress(program.labels) : LabelIndex();
 
-  RowCursor cursor = rowCursorAt(program, program.startAddress);
+  RowWalk cursor = rowWalkAt(program, program.startAddress);
   Row row;
   while (cursor.address <= program.endAddress) {
     const int32_t a = cursor.address;

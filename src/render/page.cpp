@@ -4,7 +4,7 @@
 #include <span>
 
 #include "render/line_map.h"
-#include "render/row_cursor.h"
+#include "render/row_walk.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -85,7 +85,7 @@ void paintRow(Workspace& ws, const Row& row, bool highlighted) {
   endRow(con, row, top + lines);
 }
 
-void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
+PageFound drawPage(Workspace& ws, int32_t top) {
   Console& con = ws.console;
   // Draw on the page that is not on screen.
   if (ws.displayPage == kFirstPage) {
@@ -94,10 +94,12 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
     con.setPages(0, 1);
   }
   con.clearScreen();
-  lineMap.entries.clear();
+  PageFound found;
+  found.secondRowAddress = top;
+  LineMap& lineMap = found.lineMap;
 
   const Program& program = ws.program;
-  RowCursor cursor = rowCursorAt(program, top);
+  RowWalk cursor = rowWalkAt(program, top);
   int32_t rowAddress = top;  // where the last row began
   int rowCount = 0;          // screen rows counted so far
   bool firstRow = true;
@@ -125,17 +127,17 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
 
     if (cursor.address > program.endAddress) break;
     if (firstRow) {
-      ws.secondRowAddress = cursor.address;
+      found.secondRowAddress = cursor.address;
       firstRow = false;
     }
     ++rowCount;
   }
 
   if (cursor.address > program.endAddress) {
-    ws.nextPageAddress = top;
-    ws.lastRowLength = cursor.address - rowAddress;
+    found.nextPageAddress = top;
+    found.lastRowLength = cursor.address - rowAddress;
   } else {
-    ws.nextPageAddress = cursor.address;
+    found.nextPageAddress = cursor.address;
   }
 
   // Show the finished page; later prompts write to the page on screen.
@@ -146,6 +148,7 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
     con.setPages(0, 0);
     ws.displayPage = kFirstPage;
   }
+  return found;
 }
 
 }  // namespace morva

@@ -1,15 +1,15 @@
-#include "render/row_cursor.h"
+#include "render/row_walk.h"
 
 namespace morva {
 
-RowCursor rowCursorAt(const Program& program, int32_t address) {
-  RowCursor cursor;
+RowWalk rowWalkAt(const Program& program, int32_t address) {
+  RowWalk cursor;
   cursor.address = address;
   cursor.prevClass = readClass(program, address);
   return cursor;
 }
 
-RowStep enterRow(const Program& program, RowCursor& cursor) {
+RowStep enterRow(const Program& program, RowWalk& cursor) {
   RowStep step;
   step.rowClass = readClass(program, cursor.address);
   step.separatorBefore = step.rowClass != cursor.prevClass || cursor.flowBreak;
@@ -17,7 +17,7 @@ RowStep enterRow(const Program& program, RowCursor& cursor) {
   return step;
 }
 
-void takeRow(const Program& program, RowCursor& cursor, Row& row) {
+void takeRow(const Program& program, RowWalk& cursor, Row& row) {
   makeRow(program, cursor.strip, cursor.address, row);
   leaveRow(cursor, row);
 }

@@ -1,4 +1,4 @@
-#include "render/row_cursor.h"
+#include "render/row_walk.h"
 
 #include <utility>
 #include <vector>
@@ -8,13 +8,13 @@
 namespace morva {
 namespace {
 
-using RowCursorTest = RenderTest;
+using RowWalkTest = RenderTest;
 
 // Every row from `from` to the end: its address and whether an empty row
 // stands before it.
 std::vector<std::pair<int32_t, bool>> walk(const Program& program, int32_t from) {
   std::vector<std::pair<int32_t, bool>> rows;
-  RowCursor cursor = rowCursorAt(program, from);
+  RowWalk cursor = rowWalkAt(program, from);
   Row row;
   while (cursor.address <= program.endAddress) {
     const bool separator = enterRow(program, cursor).separatorBefore;
@@ -27,7 +27,7 @@ std::vector<std::pair<int32_t, bool>> walk(const Program& program, int32_t from)
   return rows;
 }
 
-TEST_F(RowCursorTest, EmptyRowsAfterTheFlowEndsAndWhereTheClassChanges) {
+TEST_F(RowWalkTest, EmptyRowsAfterTheFlowEndsAndWhereTheClassChanges) {
   // code: jsr $1000 / bne * / rts / rti / jmp ($1000) / nop, then a hex row.
   load(0x1000, {0x20, 0x00, 0x10, 0xD0, 0xFE, 0x60, 0x40, 0x6C, 0x00, 0x10, 0xEA}, kClassAsm);
   place(0x100B, {0x11, 0x22}, kClassHexDump);
@@ -39,7 +39,7 @@ TEST_F(RowCursorTest, EmptyRowsAfterTheFlowEndsAndWhereTheClassChanges) {
   EXPECT_EQ(walk(ws.program, 0x1000), expected);
 }
 
-TEST_F(RowCursorTest, TheFirstRowHasNoEmptyRowBeforeIt) {
+TEST_F(RowWalkTest, TheFirstRowHasNoEmptyRowBeforeIt) {
   // Starting right after an rts and on a class of its own.
   load(0x1000, {0x60, 0xEA, 0x55}, kClassAsm);
   place(0x1002, {0x55}, kClassHexDump);
@@ -48,10 +48,10 @@ TEST_F(RowCursorTest, TheFirstRowHasNoEmptyRowBeforeIt) {
   EXPECT_EQ(walk(ws.program, 0x1002), (std::vector<std::pair<int32_t, bool>>{{0x1002, false}}));
 }
 
-TEST_F(RowCursorTest, ARowMadeElsewhereMovesTheCursorTheSameWay) {
+TEST_F(RowWalkTest, ARowMadeElsewhereMovesTheCursorTheSameWay) {
   // The export makes code rows without their text and leaves them with leaveRow.
   load(0x1000, {0x4C, 0x00, 0x10, 0xEA}, kClassAsm);
-  RowCursor cursor = rowCursorAt(ws.program, 0x1000);
+  RowWalk cursor = rowWalkAt(ws.program, 0x1000);
   enterRow(ws.program, cursor);
   Row row;
   row.next = 0x1003;

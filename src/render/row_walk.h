@@ -11,7 +11,7 @@ namespace morva {
 
 // Where a walk over the rows stands: the row it comes to next and what the
 // rows before it leave for that row.
-struct RowCursor {
+struct RowWalk {
   int32_t address = 0;     // the first byte of the next row
   int prevClass = 0;       // the class of the row before it
   bool flowBreak = false;  // the row before it ended with rts, rti or jmp
@@ -19,7 +19,7 @@ struct RowCursor {
 };
 
 // A walk whose first row starts at `address`: no empty row before it.
-RowCursor rowCursorAt(const Program& program, int32_t address);
+RowWalk rowWalkAt(const Program& program, int32_t address);
 
 // The next row's class and whether an empty row stands before it: where
 // the class changes and after rts, rti and jmp.
@@ -28,18 +28,18 @@ struct RowStep {
   bool separatorBefore = false;
 };
 
-// Comes to the row at cursor.address: its step, and the cursor takes its
+// Comes to the row at cursor.address: its step, and the walk takes its
 // class as the one the following row compares with.
-RowStep enterRow(const Program& program, RowCursor& cursor);
+RowStep enterRow(const Program& program, RowWalk& cursor);
 
-// Moves the cursor past a row the caller made at cursor.address.
-inline void leaveRow(RowCursor& cursor, const Row& row) {
+// Moves the walk past a row the caller made at cursor.address.
+inline void leaveRow(RowWalk& cursor, const Row& row) {
   cursor.flowBreak = row.flowBreak;
   cursor.address = row.next;
 }
 
 // The row at cursor.address made by the format of its class (row.label
-// left to the caller), and the cursor past it.
-void takeRow(const Program& program, RowCursor& cursor, Row& row);
+// left to the caller), and the walk past it.
+void takeRow(const Program& program, RowWalk& cursor, Row& row);
 
 }  // namespace morva
