@@ -19,7 +19,7 @@ void runBrowser(Workspace& ws);
 void runBrowser(Workspace& ws, BrowserState& state);
 
 // The top address one row down from the page on screen (key down).
-int32_t rowBelowTop(const Workspace& ws, const BrowserState& state);
+int32_t rowBelowTop(const BrowserState& state);
 
 // Carries out the command of one key of the browser (browse/browser_keys);
 // a key without one does nothing.  While an undo is pending, a command that

@@ -108,7 +108,7 @@ bool typedAddress(Workspace& ws, BrowserState& state, RowCursor& cursor) {
 }
 
 // The address after the item on the cursor's row.
-int32_t addressAfterCursorRow(const Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
+int32_t addressAfterCursorRow(const BrowserState& state, const RowCursor& cursor) {
   const LineMap& map = state.page.lineMap;
   const int32_t last = lastEntry(map);
   int32_t next = cursor.cursorEntry + 1;
@@ -141,7 +141,7 @@ void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margi
   do {
     ++cursor.cursorEntry;
     if ((cursor.cursorEntry + 1 + margin) > entryCount(state.page.lineMap)) {
-      state.topAddress = rowBelowTop(ws, state);
+      state.topAddress = rowBelowTop(state);
       if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
       cursor.cursorEntry = lastEntry(state.page.lineMap);
@@ -191,7 +191,7 @@ void selectRange(Workspace& ws, BrowserState& state) {
     return;
   }
   if (cursor.typed) return;  // a typed end is inclusive
-  ws.selectionEnd = addressAfterCursorRow(ws, state, cursor) - 1;
+  ws.selectionEnd = addressAfterCursorRow(state, cursor) - 1;
 }
 
 int classForKey(const std::string& key, ByteClass first) {
