@@ -97,6 +97,7 @@ PageFound drawPage(Workspace& ws, int32_t top) {
   PageFound found;
   found.secondRowAddress = top;
   LineMap& lineMap = found.lineMap;
+  lineMap.entries.reserve(kListingLastRow);  // at most one entry a screen row
 
   const Program& program = ws.program;
   RowWalk cursor = rowWalkAt(program, top);
