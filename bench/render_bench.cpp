@@ -24,7 +24,7 @@ constexpr int32_t kLength = 0x4000;
 struct Bench {
   std::unique_ptr<Workspace> ws = std::make_unique<Workspace>();
   ScriptedBackend backend;
-  LineMap lineMap;
+  PageFound page;
 
   Bench() {
     backend.keepFrames = false;
@@ -108,8 +108,8 @@ void BM_DrawPage(benchmark::State& state) {
   fillClass(b, cls);
   const int32_t top = kStart + 0x1000;
   for (auto _ : state) {
-    drawPage(*b.ws, top, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.entries.data());
+    b.page = drawPage(*b.ws, top);
+    benchmark::DoNotOptimize(b.page.lineMap.entries.data());
   }
   state.SetLabel("class " + std::to_string(cls));
 }
@@ -118,8 +118,8 @@ void BM_DrawPageMixed(benchmark::State& state) {
   Bench b;
   fillMixed(b);
   for (auto _ : state) {
-    drawPage(*b.ws, kStart, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.entries.data());
+    b.page = drawPage(*b.ws, kStart);
+    benchmark::DoNotOptimize(b.page.lineMap.entries.data());
   }
 }
 
@@ -133,8 +133,8 @@ void BM_DrawPageComments(benchmark::State& state) {
   const std::string comment(static_cast<size_t>(state.range(0)), 'x');
   for (int32_t a = top; a < top + 47 * 3; ++a) b.ws->program.comments[static_cast<uint16_t>(a)] = comment;
   for (auto _ : state) {
-    drawPage(*b.ws, top, b.lineMap);
-    benchmark::DoNotOptimize(b.lineMap.entries.data());
+    b.page = drawPage(*b.ws, top);
+    benchmark::DoNotOptimize(b.page.lineMap.entries.data());
   }
   state.SetLabel(std::to_string(state.range(0)) + " characters each");
 }
@@ -147,8 +147,8 @@ void BM_PageUp(benchmark::State& state) {
   // Start on a row start: the top of the page after a few pages down.
   int32_t top = kStart;
   for (int i = 0; i < 40; ++i) {
-    drawPage(*b.ws, top, b.lineMap);
-    top = b.ws->nextPageAddress;
+    b.page = drawPage(*b.ws, top);
+    top = b.page.nextPageAddress;
   }
   for (auto _ : state) {
     int32_t a = top;

@@ -109,18 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t top = ws.program.startAddress + static_cast<int32_t>(topOffset % length);
   const auto memoryBefore = ws.program.memory;
   const auto classesBefore = ws.program.classes;
-  LineMap lineMap;
+  LineMap lineMap;  // the map of the last page drawn
 
   // Paging down from the top: forward only, inside the program, and it ends.
   int32_t page = top;
   for (size_t turn = 0;; ++turn) {
     check(turn <= length + 1, "paging down ends");
     const int previousDisplay = ws.displayPage;
-    drawPage(ws, page, lineMap);
+    const PageFound found = drawPage(ws, page);
+    lineMap = found.lineMap;
     checkLineMap(lineMap, ws);
     check(ws.displayPage == 1 - previousDisplay, "each page is drawn on the other display page");
     check(entryAddress(lineMap, 0) == wrapAddress(page), "the first row is the top address");
-    const int32_t next = ws.nextPageAddress;
+    const int32_t next = found.nextPageAddress;
     check(next >= ws.program.startAddress && next <= ws.program.endAddress, "next page inside the program");
     if (next == page) break;
     check(next > page, "paging down moves forward");
@@ -157,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t up = ws.program.endAddress;
   for (int k = 0; k < 49; ++k) up = std::max(stepBack(ws.program, up), ws.program.startAddress);
   check(std::max(stepBackRows(ws.program, ws.program.endAddress, 49), ws.program.startAddress) == up, "a page up is 49 steps back");
-  drawPage(ws, up, lineMap);
+  lineMap = drawPage(ws, up).lineMap;
   checkLineMap(lineMap, ws);
 
   check(ws.program.memory == memoryBefore, "drawing changes no byte of the image");

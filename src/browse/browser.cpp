@@ -32,7 +32,7 @@ void runBrowser(Workspace& ws, BrowserState& state) {
   } unhook{backend};
   if (backend) backend->unsavedWork = [&ws] { return workUnsaved(ws); };
   for (;;) {
-    drawPage(ws, state.topAddress, state.lineMap);
+    state.page = drawPage(ws, state.topAddress);
     const std::string key = ws.console.waitKey();
     if (key == kKeyEsc) {
       if (mayLeave(ws)) return;

@@ -28,8 +28,8 @@ void moveUp(Workspace& ws, BrowserState& state, int rows) {
 
 void rowUp(Workspace& ws, BrowserState& state) { moveUp(ws, state, 1); }
 void pageUp(Workspace& ws, BrowserState& state) { moveUp(ws, state, kPageUpSteps); }
-void rowDown(Workspace& ws, BrowserState& state) { state.topAddress = rowBelowTop(ws, state); }
-void pageDown(Workspace& ws, BrowserState& state) { state.topAddress = ws.nextPageAddress; }
+void rowDown(Workspace&, BrowserState& state) { state.topAddress = rowBelowTop(state); }
+void pageDown(Workspace&, BrowserState& state) { state.topAddress = state.page.nextPageAddress; }
 
 void jump(Workspace& ws, BrowserState& state) {
   const int32_t p = promptAddress(ws, "Jump to: ");

@@ -11,6 +11,7 @@
 #include "browse/search.h"
 #include "core/workspace.h"
 #include "render/line_map.h"
+#include "render/page.h"
 #include "trace/xrefs.h"
 
 namespace morva {
@@ -27,7 +28,7 @@ struct UndoNote {
 // The page position the browser and its commands share during a run.
 struct BrowserState {
   int32_t topAddress = 0;
-  LineMap lineMap;
+  PageFound page;  // what the page on screen found
   BackList back;        // where the jumps came from
   SearchState search;   // the last search, for "n"
   XrefIndex xrefs;      // built when "x" first needs it after a change
@@ -37,6 +38,6 @@ struct BrowserState {
 };
 
 // The top address one row down from the page on screen (key down).
-int32_t rowBelowTop(const Workspace& ws, const BrowserState& state);
+int32_t rowBelowTop(const BrowserState& state);
 
 }  // namespace morva

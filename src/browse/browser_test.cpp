@@ -98,7 +98,7 @@ TEST_F(BrowserTest, JumpByAddressAndLabel) {
     backend.key("x");
     // Row 48 is read from the page before it is drawn again.
     state.topAddress = ws.program.startAddress;
-    drawPage(ws, state.topAddress, state.lineMap);
+    state.page = drawPage(ws, state.topAddress);
     ws.selectionStart = ws.selectionEnd = -1;
     browserCommand(ws, state, ws.console.waitKey());
     if (*c.message) {
@@ -127,7 +127,7 @@ TEST_F(BrowserTest, ClassReportShowsTheRanges) {
   classify(0x2010, 0x201F, kClassHexDump);
   script({"S", "q"});
   state.topAddress = ws.program.startAddress;
-  drawPage(ws, state.topAddress, state.lineMap);
+  state.page = drawPage(ws, state.topAddress);
   browserCommand(ws, state, ws.console.waitKey());
   const std::string text = ws.console.pageText(ws.console.shownPage());
   EXPECT_NE(text.find("2000 - 200F: Character"), std::string::npos);

@@ -97,7 +97,7 @@ void searchFromTop(Workspace& ws, BrowserState& state) {
   jumpTo(state, found.address);
   if (found.wrapped) {
     // The message goes under the page it belongs to.
-    drawPage(ws, state.topAddress, state.lineMap);
+    state.page = drawPage(ws, state.topAddress);
     showMessage(ws, "Wrapped to the start");
   }
 }

@@ -45,7 +45,7 @@ constexpr std::pair<ByteClass, ByteClass> kMultiColourTwins[] = {
 // only mean a page that ends in one, where the cursor then steps back.
 constexpr int kMaxSeparatorMoves = 100;
 
-void redraw(Workspace& ws, BrowserState& state) { drawPage(ws, state.topAddress, state.lineMap); }
+void redraw(Workspace& ws, BrowserState& state) { state.page = drawPage(ws, state.topAddress); }
 
 int32_t lastEntry(const LineMap& lineMap) { return entryCount(lineMap) - 1; }
 
@@ -58,7 +58,7 @@ void settleOnRow(const LineMap& lineMap, RowCursor& cursor) {
 
 // The entry's address into the highlight of the phase.
 void highlight(Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
-  const int32_t address = entryAddress(state.lineMap, cursor.cursorEntry);
+  const int32_t address = entryAddress(state.page.lineMap, cursor.cursorEntry);
   if (cursor.phase != CursorPhase::kEnd) ws.selectionStart = address;
   ws.selectionEnd = address;
 }
@@ -81,18 +81,18 @@ bool typedAddress(Workspace& ws, BrowserState& state, RowCursor& cursor) {
       const int32_t p = promptAddress(ws, "Start of selection: ");
       if (p == -1) return false;
       ws.selectionStart = ws.selectionEnd = p;
-      if (p > ws.nextPageAddress) {
+      if (p > state.page.nextPageAddress) {
         state.topAddress = p;
         redraw(ws, state);
       }
-      cursor.cursorEntry = entryAtOrAfter(state.lineMap, p);
+      cursor.cursorEntry = entryAtOrAfter(state.page.lineMap, p);
       return true;
     }
     case CursorPhase::kEnd: {
       const int32_t p = promptAddress(ws, "End of selection: ");
       if (p == -1) return false;
       ws.selectionEnd = p;
-      if (p > ws.nextPageAddress) state.topAddress = p;
+      if (p > state.page.nextPageAddress) state.topAddress = p;
       return true;
     }
     case CursorPhase::kSpawn: {
@@ -107,14 +107,14 @@ bool typedAddress(Workspace& ws, BrowserState& state, RowCursor& cursor) {
 }
 
 // The address after the item on the cursor's row.
-int32_t addressAfterCursorRow(const Workspace& ws, const BrowserState& state, const RowCursor& cursor) {
-  const LineMap& map = state.lineMap;
+int32_t addressAfterCursorRow(const BrowserState& state, const RowCursor& cursor) {
+  const LineMap& map = state.page.lineMap;
   const int32_t last = lastEntry(map);
   int32_t next = cursor.cursorEntry + 1;
   if (next <= last && isSeparatorEntry(map, next)) ++next;
   if (next <= last) return entryAddress(map, next);
-  if (ws.nextPageAddress != state.topAddress) return ws.nextPageAddress;
-  return entryAddress(map, cursor.cursorEntry) + ws.lastRowLength;
+  if (state.page.nextPageAddress != state.topAddress) return state.page.nextPageAddress;
+  return entryAddress(map, cursor.cursorEntry) + state.page.lastRowLength;
 }
 
 void clearSelection(Workspace& ws) { ws.selectionStart = ws.selectionEnd = -1; }
@@ -131,22 +131,22 @@ void cursorUp(Workspace& ws, BrowserState& state, RowCursor& cursor) {
       redraw(ws, state);
       cursor.cursorEntry = 0;
     }
-  } while (isSeparatorEntry(state.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
-  settleOnRow(state.lineMap, cursor);
+  } while (isSeparatorEntry(state.page.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
+  settleOnRow(state.page.lineMap, cursor);
 }
 
 void cursorDown(Workspace& ws, BrowserState& state, RowCursor& cursor, int margin) {
   int moves = 0;
   do {
     ++cursor.cursorEntry;
-    if ((cursor.cursorEntry + 1 + margin) > entryCount(state.lineMap)) {
-      state.topAddress = rowBelowTop(ws, state);
+    if ((cursor.cursorEntry + 1 + margin) > entryCount(state.page.lineMap)) {
+      state.topAddress = rowBelowTop(state);
       if (state.topAddress < ws.program.startAddress) state.topAddress = ws.program.startAddress;
       redraw(ws, state);
-      cursor.cursorEntry = lastEntry(state.lineMap);
+      cursor.cursorEntry = lastEntry(state.page.lineMap);
     }
-  } while (isSeparatorEntry(state.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
-  settleOnRow(state.lineMap, cursor);
+  } while (isSeparatorEntry(state.page.lineMap, cursor.cursorEntry) && ++moves < kMaxSeparatorMoves);
+  settleOnRow(state.page.lineMap, cursor);
 }
 
 bool runRowCursor(Workspace& ws, BrowserState& state, RowCursor& cursor) {
@@ -155,7 +155,7 @@ bool runRowCursor(Workspace& ws, BrowserState& state, RowCursor& cursor) {
   for (;;) {
     highlight(ws, state, cursor);
     redraw(ws, state);
-    settleOnRow(state.lineMap, cursor);
+    settleOnRow(state.page.lineMap, cursor);
     const std::string key = ws.console.waitKey();
     if (key == kKeyUp) {
       cursorUp(ws, state, cursor);
@@ -190,7 +190,7 @@ void selectRange(Workspace& ws, BrowserState& state) {
     return;
   }
   if (cursor.typed) return;  // a typed end is inclusive
-  ws.selectionEnd = addressAfterCursorRow(ws, state, cursor) - 1;
+  ws.selectionEnd = addressAfterCursorRow(state, cursor) - 1;
 }
 
 int classForKey(const std::string& key, ByteClass first) {

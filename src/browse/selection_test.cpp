@@ -126,7 +126,7 @@ TEST_F(SelectionTest, LastRowOfAPageEndsAtTheNextPage) {
   loadRange(0x4000, 0x1000, kClassHexDump);  // rows of 16 bytes
   select(0x4000, cat(downs(46), {kKeyEnter, kKeyEnter}));
   EXPECT_EQ(ws.selectionStart, 0x4000 + 46 * 16);
-  EXPECT_EQ(ws.selectionEnd, ws.nextPageAddress - 1);
+  EXPECT_EQ(ws.selectionEnd, state.page.nextPageAddress - 1);
   EXPECT_EQ(ws.selectionEnd, 0x4000 + 47 * 16 - 1);
 }
 

@@ -152,7 +152,7 @@ void undoSpawn(Workspace& ws, BrowserState& state) {
     return;
   }
   // The message goes under the page it belongs to.
-  drawPage(ws, state.topAddress, state.lineMap);
+  state.page = drawPage(ws, state.topAddress);
   showMessage(ws, undoneMessage(state.undo));
   state.undo = UndoNote{};
 }

@@ -456,7 +456,7 @@ struct OtherRun {
   }
   // "a" at a typed address; `traced` adds the key that closes the tracer's summary.
   void spawnAt(const std::string& address, bool traced) {
-    drawPage(ws, ws.program.startAddress, state.lineMap);
+    state.page = drawPage(ws, ws.program.startAddress);
     backend.key("a");
     backend.typeLine(address);
     if (traced) backend.key(" ");
@@ -464,7 +464,7 @@ struct OtherRun {
     EXPECT_EQ(backend.keysLeft(), 0u);
   }
   void undo() {
-    drawPage(ws, ws.program.startAddress, state.lineMap);
+    state.page = drawPage(ws, ws.program.startAddress);
     undoSpawn(ws, state);
   }
   std::string row(int r) const { return shownRow(ws.console, r); }

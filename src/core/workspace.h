@@ -82,11 +82,6 @@ struct Workspace {
   AddressEvidence undoEvidence;
   DisplayPage displayPage = kFirstPage;
 
-  // Left by drawPage for the browser.
-  int32_t secondRowAddress = 0;
-  int32_t nextPageAddress = 0;
-  int32_t lastRowLength = 0;
-
   Console console;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "render/asm_row.h"
+#include "render/row_walk.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -14,27 +15,24 @@ void walkListing(const Program& program, RowText text,
   // The label of every address, looked up once.
   const LabelIndex labelAt = whole ? labelIndexByAddress(program.labels) : LabelIndex();
 
-  int prevClass = readClass(program, program.startAddress);
-  bool flowBreak = false;
-  HiResStrip strip;
+  RowWalk cursor = rowWalkAt(program, program.startAddress);
   Row row;
-  for (int32_t a = program.startAddress; a <= program.endAddress; a = row.next) {
-    const int rowClass = readClass(program, a);
-    const bool separatorBefore = rowClass != prevClass || flowBreak;
-    prevClass = rowClass;
-    if (whole || rowClass != kClassAsm) {
-      makeRow(program, strip, a, row);
+  while (cursor.address <= program.endAddress) {
+    const int32_t a = cursor.address;
+    const RowStep step = enterRow(program, cursor);
+    if (whole || step.rowClass != kClassAsm) {
+      takeRow(program, cursor, row);
       row.label = whole ? labelAt[wrapAddress(a)] : -1;
     } else {
       row.address = a;
-      row.rowClass = rowClass;
+      row.rowClass = step.rowClass;
       row.label = -1;
       row.comment = nullptr;
       clearText(row.text);
       row.next = asmRowEnd(program, a, row.flowBreak);
+      leaveRow(cursor, row);
     }
-    flowBreak = row.flowBreak;
-    visit(row, separatorBefore);
+    visit(row, step.separatorBefore);
   }
 }
 

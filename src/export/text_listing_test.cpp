@@ -55,8 +55,7 @@ class TextListingTest : public WorkspaceTest {
     size_t t = 0;
     int32_t top = ws.program.startAddress;
     for (int page = 0; page < 1000; ++page) {
-      LineMap lineMap;
-      drawPage(ws, top, lineMap);
+      const PageFound found = drawPage(ws, top);
       int last = kListingLastRow;
       while (last > 0 && ws.console.trimmedRow(ws.displayPage, last).empty()) --last;
       // The page's first row never has the empty row that stands before it
@@ -67,8 +66,8 @@ class TextListingTest : public WorkspaceTest {
         ASSERT_EQ(text[t], cp437TextToUtf8(ws.console.trimmedRow(ws.displayPage, r)))
             << "page " << page << " row " << r;
       }
-      if (ws.nextPageAddress == top) break;
-      top = ws.nextPageAddress;
+      if (found.nextPageAddress == top) break;
+      top = found.nextPageAddress;
     }
     EXPECT_EQ(t, text.size());
   }

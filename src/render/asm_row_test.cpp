@@ -139,8 +139,8 @@ TEST_F(AsmPageTest, OperandBytesAreReadPastTheEndOfTheProgram) {
   draw(0x1000);
   EXPECT_EQ(content(1), "jsr $FFD2");
   EXPECT_EQ(entries(), std::vector<std::string>{"1000"});
-  EXPECT_EQ(ws.nextPageAddress, 0x1000);
-  EXPECT_EQ(ws.lastRowLength, 3);
+  EXPECT_EQ(page.nextPageAddress, 0x1000);
+  EXPECT_EQ(page.lastRowLength, 3);
 }
 
 TEST_F(AsmPageTest, OperandsAtARegionsRunAddressesNameItsRows) {

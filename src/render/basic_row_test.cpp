@@ -88,8 +88,8 @@ TEST_F(BasicRowTest, TheTextStopsAtTheEndOfTheProgram) {
   load(0x0801, {0x10, 0x08, 0x01, 0x00, 0x41, 0x42}, kClassBasic);
   draw(0x0801);
   EXPECT_EQ(content(1), "(0810)1 AB <Premature end>");
-  EXPECT_EQ(ws.nextPageAddress, 0x0801);
-  EXPECT_EQ(ws.lastRowLength, 6);
+  EXPECT_EQ(page.nextPageAddress, 0x0801);
+  EXPECT_EQ(page.lastRowLength, 6);
 }
 
 struct WrapCase {
@@ -140,7 +140,7 @@ TEST_F(BasicRowTest, CountedWrapsShortenThePage) {
   draw(0x0801);
   EXPECT_EQ(entries().size(), 24u);
   EXPECT_EQ(text(47).substr(0, 4), hex4(0x0801 + 23 * 65));
-  EXPECT_EQ(ws.nextPageAddress, 0x0801 + 24 * 65);
+  EXPECT_EQ(page.nextPageAddress, 0x0801 + 24 * 65);
 }
 
 TEST_F(BasicRowTest, LongLinesNeverScrollThePage) {
@@ -154,7 +154,7 @@ TEST_F(BasicRowTest, LongLinesNeverScrollThePage) {
   const std::vector<std::string> rows = entries();
   ASSERT_FALSE(rows.empty());
   // The next page starts with the line after the last one drawn.
-  EXPECT_EQ(ws.nextPageAddress, 0x0801 + 155 * static_cast<int32_t>(rows.size()));
+  EXPECT_EQ(page.nextPageAddress, 0x0801 + 155 * static_cast<int32_t>(rows.size()));
 }
 
 TEST_F(BasicRowTest, NoSeparatorBelowTheListingRows) {
@@ -174,7 +174,7 @@ TEST_F(BasicRowTest, NoSeparatorBelowTheListingRows) {
   EXPECT_EQ(entries().back(), hex4(shortLine));
   EXPECT_EQ(text(47).substr(0, 4), hex4(shortLine));
   EXPECT_EQ(text(48), "");
-  EXPECT_EQ(ws.nextPageAddress, after);
+  EXPECT_EQ(page.nextPageAddress, after);
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST_F(DataRowTest, Class0RowsStopAtTheEndOfTheProgram) {
   draw(0x6000);
   EXPECT_EQ(content(1), "01 02 03");
   EXPECT_EQ(entries(), std::vector<std::string>{"6000"});
-  EXPECT_EQ(ws.lastRowLength, 3);
+  EXPECT_EQ(page.lastRowLength, 3);
 }
 
 // Addresses of the rows of a page, separators left out.
@@ -213,7 +213,7 @@ TEST_F(DataRowTest, HiResShortLastStrip) {
   EXPECT_EQ(content(1), bitRow(0x60) + " " + bitRow(0x68) + " " + bitRow(0x70));
   EXPECT_EQ(content(5), bitRow(0x64) + " " + bitRow(0x6C));
   // The eighth row covers up to $2073, the end of the run and the program.
-  EXPECT_EQ(ws.lastRowLength, 0x2074 - 0x2067);
+  EXPECT_EQ(page.lastRowLength, 0x2074 - 0x2067);
 }
 
 TEST_F(DataRowTest, MultiColourHiResShortStripGoesOnByteByByte) {

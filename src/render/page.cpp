@@ -4,6 +4,7 @@
 #include <span>
 
 #include "render/line_map.h"
+#include "render/row_walk.h"
 #include "trace/labels.h"
 
 namespace morva {
@@ -84,7 +85,7 @@ void paintRow(Workspace& ws, const Row& row, bool highlighted) {
   endRow(con, row, top + lines);
 }
 
-void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
+PageFound drawPage(Workspace& ws, int32_t top) {
   Console& con = ws.console;
   // Draw on the page that is not on screen.
   if (ws.displayPage == kFirstPage) {
@@ -93,54 +94,51 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
     con.setPages(0, 1);
   }
   con.clearScreen();
-  lineMap.entries.clear();
+  PageFound found;
+  found.secondRowAddress = top;
+  LineMap& lineMap = found.lineMap;
+  lineMap.entries.reserve(kListingLastRow);  // at most one entry a screen row
 
-  PageState state;
-  state.address = top;
-  state.rowAddress = top;
-  state.prevClass = readClass(ws, top);
+  const Program& program = ws.program;
+  RowWalk cursor = rowWalkAt(program, top);
+  int32_t rowAddress = top;  // where the last row began
+  int rowCount = 0;          // screen rows counted so far
   bool firstRow = true;
   Row row;
 
-  while (state.rowCount <= kPageRowCount - 1) {
+  while (rowCount <= kPageRowCount - 1) {
     // A BASIC line that wraps without being counted can fill the listing
     // rows early; the rest of the page then waits for the next page.
     if (con.cursorRow() > kListingLastRow) break;
-    state.rowAddress = state.address;
-    const int rowClass = readClass(ws, state.address);
-
-    if (rowClass != state.prevClass || state.flowBreak) {
+    rowAddress = cursor.address;
+    if (enterRow(program, cursor).separatorBefore) {
       if (con.cursorRow() >= kListingLastRow) break;
       con.writeLine();
-      ++state.rowCount;
-      state.prevClass = rowClass;
+      ++rowCount;
       appendSeparatorEntry(lineMap);
-      state.flowBreak = false;
     }
 
-    const int32_t a = state.address;
+    const int32_t a = cursor.address;
     const bool selected = ws.selectionStart <= a && a <= ws.selectionEnd;
-    makeRow(ws.program, state.strip, a, row);
-    row.label = findLabelByAddress(ws.program.labels, a);
+    takeRow(program, cursor, row);
+    row.label = findLabelByAddress(program.labels, a);
     appendRowEntry(lineMap, a);
     paintRow(ws, row, selected);
-    state.flowBreak = row.flowBreak;
-    state.rowCount += row.extraRows;
-    state.address = row.next;
+    rowCount += row.extraRows;
 
-    if (state.address > ws.program.endAddress) break;
+    if (cursor.address > program.endAddress) break;
     if (firstRow) {
-      ws.secondRowAddress = state.address;
+      found.secondRowAddress = cursor.address;
       firstRow = false;
     }
-    ++state.rowCount;
+    ++rowCount;
   }
 
-  if (state.address > ws.program.endAddress) {
-    ws.nextPageAddress = top;
-    ws.lastRowLength = state.address - state.rowAddress;
+  if (cursor.address > program.endAddress) {
+    found.nextPageAddress = top;
+    found.lastRowLength = cursor.address - rowAddress;
   } else {
-    ws.nextPageAddress = state.address;
+    found.nextPageAddress = cursor.address;
   }
 
   // Show the finished page; later prompts write to the page on screen.
@@ -151,6 +149,7 @@ void drawPage(Workspace& ws, int32_t top, LineMap& lineMap) {
     con.setPages(0, 0);
     ws.displayPage = kFirstPage;
   }
+  return found;
 }
 
 }  // namespace morva

@@ -13,22 +13,24 @@ namespace morva {
 constexpr int kListingLastRow = 48;
 constexpr int kPageRowCount = 47;
 
-// What one drawPage call keeps from row to row.
-struct PageState {
-  int32_t address = 0;     // the current address
-  int32_t rowAddress = 0;  // where the current row began
-  int prevClass = 0;       // class of the previous row
-  bool flowBreak = false;  // set by a jump or return: an empty row follows
-  int rowCount = 0;        // screen rows counted so far
-  HiResStrip strip;        // the hi-res strip being listed
+// What drawing a page found.
+struct PageFound {
+  LineMap lineMap;  // one entry per screen row used (see line_map.h)
+  // Where the page's second row starts; the top itself when the first row
+  // already runs past the end of the program.
+  int32_t secondRowAddress = 0;
+  // Where the next page starts; the top itself when the page reaches the
+  // end of the program.
+  int32_t nextPageAddress = 0;
+  // When the page reaches the end: the bytes of its last row, counted to
+  // the address after it (which may lie past the end).  0 otherwise.
+  int32_t lastRowLength = 0;
 };
 
 // Draws the page that starts at `top` out of sight, then shows it: each
-// row made by the format of its class (render/row.h) and painted.  lineMap
-// receives one entry per screen row used (see line_map.h).  Leaves
-// secondRowAddress, nextPageAddress, lastRowLength and displayPage in the
-// workspace.
-void drawPage(Workspace& ws, int32_t top, LineMap& lineMap);
+// row made by the format of its class (render/row.h) and painted.  Leaves
+// displayPage in the workspace.
+PageFound drawPage(Workspace& ws, int32_t top);
 
 // The frame of a row: the address (colour 15 when highlighted, else 7),
 // ": ", the label's name if the address has one, and the cursor on column

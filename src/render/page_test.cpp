@@ -47,13 +47,12 @@ TEST_F(PageTest, TheFirstRowNeverGetsASeparator) {
 
 TEST_F(PageTest, CountsFortySevenRowsAndMovesOn) {
   load(0x1000, std::vector<int>(100, 0), kClassCharacter);
-  ws.secondRowAddress = -5;
   draw(0x1000);
   ASSERT_EQ(entries().size(), 47u);
   EXPECT_EQ(entries().back(), "102E");
   EXPECT_EQ(text(48), "");
-  EXPECT_EQ(ws.secondRowAddress, 0x1001);
-  EXPECT_EQ(ws.nextPageAddress, 0x102F);
+  EXPECT_EQ(page.secondRowAddress, 0x1001);
+  EXPECT_EQ(page.nextPageAddress, 0x102F);
 }
 
 TEST_F(PageTest, SeparatorOnTheLastCountedRowIsFollowedByItsRow) {
@@ -66,37 +65,34 @@ TEST_F(PageTest, SeparatorOnTheLastCountedRowIsFollowedByItsRow) {
   EXPECT_EQ(e[46], "----");
   EXPECT_EQ(e[47], hex4(0x1000 + 46 * 16));
   EXPECT_EQ(text(48).substr(0, 4), hex4(0x1000 + 46 * 16));
-  EXPECT_EQ(ws.nextPageAddress, 0x1000 + 46 * 16 + 1);
+  EXPECT_EQ(page.nextPageAddress, 0x1000 + 46 * 16 + 1);
 }
 
 TEST_F(PageTest, FirstRowHoldingTheEndDrawsOneRow) {
   load(0x2000, std::vector<int>(20, 0x22), kClassHexDump);
-  ws.secondRowAddress = 0x2005;
-  ws.lastRowLength = 99;
   draw(0x2010);
   EXPECT_EQ(entries(), std::vector<std::string>{"2010"});
-  EXPECT_EQ(ws.nextPageAddress, 0x2010);
-  EXPECT_EQ(ws.lastRowLength, 4);
-  EXPECT_EQ(ws.secondRowAddress, 0x2005);
+  EXPECT_EQ(page.nextPageAddress, 0x2010);
+  EXPECT_EQ(page.lastRowLength, 4);
+  // No second row: the last row of the program stays on top.
+  EXPECT_EQ(page.secondRowAddress, 0x2010);
   EXPECT_EQ(text(2), "");
 }
 
 TEST_F(PageTest, PageReachingTheEndPointsBackAtItsTop) {
   load(0x2000, std::vector<int>(40, 0x22), kClassHexDump);
-  ws.lastRowLength = 99;
   draw(0x2000);
   EXPECT_EQ(entries(), (std::vector<std::string>{"2000", "2010", "2020"}));
-  EXPECT_EQ(ws.nextPageAddress, 0x2000);
-  EXPECT_EQ(ws.lastRowLength, 8);
-  EXPECT_EQ(ws.secondRowAddress, 0x2010);
+  EXPECT_EQ(page.nextPageAddress, 0x2000);
+  EXPECT_EQ(page.lastRowLength, 8);
+  EXPECT_EQ(page.secondRowAddress, 0x2010);
 }
 
-TEST_F(PageTest, PageNotReachingTheEndKeepsTheLastRowLength) {
+TEST_F(PageTest, PageNotReachingTheEndHasNoLastRowLength) {
   load(0x2000, std::vector<int>(47 * 16 + 1, 0x22), kClassHexDump);
-  ws.lastRowLength = 99;
   draw(0x2000);
-  EXPECT_EQ(ws.nextPageAddress, 0x2000 + 47 * 16);
-  EXPECT_EQ(ws.lastRowLength, 99);
+  EXPECT_EQ(page.nextPageAddress, 0x2000 + 47 * 16);
+  EXPECT_EQ(page.lastRowLength, 0);
 }
 
 TEST_F(PageTest, SelectedAddressesInColour15) {
@@ -153,9 +149,9 @@ TEST_F(PageTest, LabelsOnEveryRowKindAndTheMixedLauncherPage) {
   label(0x080D, "Entry00");
   label(0xFFD2, "kCHROUT");
   draw(0x0801);
-  std::string page;
-  for (int r = 1; r <= 9; ++r) page += text(r) + "\n";
-  EXPECT_EQ(page,
+  std::string shown;
+  for (int r = 1; r <= 9; ++r) shown += text(r) + "\n";
+  EXPECT_EQ(shown,
             "0801:                 (080B)10 SYS2061\n"
             "080B:                 (0000)<End of BASIC program>\n"
             "\n"
@@ -165,8 +161,8 @@ TEST_F(PageTest, LabelsOnEveryRowKindAndTheMixedLauncherPage) {
             "\n"
             "0813:                 HELLO\n"
             "\n");
-  EXPECT_EQ(ws.nextPageAddress, 0x0801);
-  EXPECT_EQ(ws.lastRowLength, 5);
+  EXPECT_EQ(page.nextPageAddress, 0x0801);
+  EXPECT_EQ(page.lastRowLength, 5);
 }
 
 // Any image, class map, label set and top address: the page ends, stays in
@@ -207,10 +203,10 @@ TEST_F(PageTest, ArbitraryWorkspacesGiveAWellFormedPage) {
     std::vector<std::string> rows = e;
     std::erase(rows, "----");
     for (size_t i = 1; i < rows.size(); ++i) EXPECT_NE(rows[i], rows[i - 1]);
-    if (ws.nextPageAddress != top) {
-      EXPECT_GT(ws.nextPageAddress, top);
+    if (page.nextPageAddress != top) {
+      EXPECT_GT(page.nextPageAddress, top);
     }
-    EXPECT_LE(ws.nextPageAddress, ws.program.endAddress + 1);
+    EXPECT_LE(page.nextPageAddress, ws.program.endAddress + 1);
   }
 }
 

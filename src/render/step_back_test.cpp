@@ -151,19 +151,16 @@ std::vector<int32_t> rowStarts(Workspace& ws) {
   std::vector<int32_t> starts;
   int32_t top = ws.program.startAddress;
   for (int page = 0; page < 10000; ++page) {
-    const std::vector<std::string> e = [&] {
-      LineMap map;
-      drawPage(ws, top, map);
-      return lineMapEntries(map);
-    }();
+    const PageFound found = drawPage(ws, top);
+    const std::vector<std::string> e = lineMapEntries(found.lineMap);
     for (const auto& entry : e) {
       if (entry == "----") continue;
       int32_t a = parseHex4(entry);
       while (a < top) a += 65536;  // the range never wraps in this test
       starts.push_back(a);
     }
-    if (ws.nextPageAddress == top) break;
-    top = ws.nextPageAddress;
+    if (found.nextPageAddress == top) break;
+    top = found.nextPageAddress;
   }
   return starts;
 }

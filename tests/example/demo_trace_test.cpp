@@ -114,8 +114,7 @@ TEST_F(DemoProgram, UpFromS0855ShowsTheListedRows) {
     EXPECT_EQ(hex4(top), hex4(want));
   }
   EXPECT_EQ(stepBackRows(ws.program, 0x0855, 7), 0x0844);
-  LineMap lineMap;
-  drawPage(ws, top, lineMap);
+  const LineMap lineMap = drawPage(ws, top).lineMap;
   EXPECT_EQ(ws.console.trimmedRow(ws.displayPage, 1).substr(0, 4), "0844");
   for (const std::string& row : lineMapEntries(lineMap)) {
     EXPECT_TRUE(row != "0842" && row != "0840") << "a row at " << row;

@@ -56,7 +56,7 @@ class BrowseTest : public WorkspaceTest {
   // Draws the page at `top` as the browser would before a command.
   void showPage(int32_t top) {
     state.topAddress = top;
-    drawPage(ws, state.topAddress, state.lineMap);
+    state.page = drawPage(ws, state.topAddress);
   }
 
   // Row r of a frame the backend kept (0: the last one shown, 1: the one

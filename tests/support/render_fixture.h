@@ -37,8 +37,8 @@ inline std::string colourDigits(const std::vector<Segment>& segments) {
 class RenderTest : public WorkspaceTest {
  protected:
   std::string draw(int32_t top) {
-    drawPage(ws, top, map);
-    lineMap = lineMapText(map);
+    page = drawPage(ws, top);
+    lineMap = lineMapText(page.lineMap);
     return lineMap;
   }
 
@@ -58,7 +58,7 @@ class RenderTest : public WorkspaceTest {
   uint8_t glyphAt(int row, int column) const { return cellAt(shown(), row, column).glyph; }
 
   // The LineMap split into its four-character entries.
-  std::vector<std::string> entries() const { return lineMapEntries(map); }
+  std::vector<std::string> entries() const { return lineMapEntries(page.lineMap); }
 
   void expectContent(int row, const std::vector<Segment>& segments) {
     const std::string want = joined(segments);
@@ -66,7 +66,7 @@ class RenderTest : public WorkspaceTest {
     EXPECT_EQ(contentColours(row, want.size()), colourDigits(segments)) << "row " << row;
   }
 
-  LineMap map;
+  PageFound page;  // what the last draw found
   std::string lineMap;  // map as text (line_map_text.h)
 };
 
