@@ -14,8 +14,6 @@ bool written(const uint8_t* seen, uint32_t a) { return (seen[a] & kSeenWritten) 
 
 bool inside(const UnpackedProgram& stage, uint16_t pc) { return pc >= stage.first && pc <= stage.last; }
 
-std::string hexAddress(uint16_t address) { return std::string("$").append(hex4(address)); }
-
 // In `cleared`: an address whose written flag was taken away; a later
 // execution of it still counts as written before executed.
 constexpr uint8_t kWrittenEarlier = 0x80;

@@ -28,8 +28,6 @@ bool parseCycles(const std::string& text, uint64_t& cycles) {
   return cycles >= 1 && cycles <= kMostCycles;
 }
 
-std::string hexAddress(uint16_t address) { return std::string("$").append(hex4(address)); }
-
 }  // namespace
 
 std::string diskImageOf(const std::string& program, int& entry) {

@@ -42,8 +42,6 @@ std::string trimmed(const std::string& image, size_t at, size_t length) {
   return end == std::string::npos ? std::string() : name.substr(0, end + 1);
 }
 
-std::string hexAddress(size_t address) { return std::string("$").append(hex4(static_cast<int32_t>(address & 0xFFFF))); }
-
 // Converters leave the header's counts of entries wrong (no used ones,
 // room for one): the directory is every slot before the first file's data,
 // the first offset that lies past its own slot.
@@ -106,7 +104,7 @@ void readTapeDirectory(const std::string& image, DiskImage& tape) {
     const size_t room = entry.offset < limit ? limit - entry.offset : 0;
     const size_t length = std::min(room, size_t{0x10000} - entry.loadAddress);
     if (length != entry.length && entry.offset < image.size()) {
-      entry.note = "end address repaired: was " + hexAddress(ends[i]);
+      entry.note = "end address repaired: was " + hexAddress(static_cast<int32_t>(ends[i] & 0xFFFF));
       entry.length = length;
     }
     entry.blocks = static_cast<int>((entry.length + 2 + kBlockData - 1) / kBlockData);

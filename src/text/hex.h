@@ -32,6 +32,9 @@ inline std::string hex4(int32_t value) {
   return text;
 }
 
+// "$" and four digits: an address as the reports and notes write it.
+inline std::string hexAddress(int32_t value) { return std::string("$").append(hex4(value)); }
+
 // True for exactly four hexadecimal digits (either case).
 inline bool isHex4(std::string_view text) {
   if (text.size() != 4) return false;
